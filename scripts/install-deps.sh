@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package Ferrowick needs to build, run and test.
+# Idempotent: packages already present are left alone, and the package lists
+# are refreshed at most once, only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libcurl4-openssl-dev libpcre2-dev libicu-dev
+  qt6-base-dev libgl-dev
+  libsecret-1-dev gnome-keyring dbus dbus-x11
+  libcpp-httplib-dev libssl-dev openssl
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-cjk xvfb xauth
+  clang libclang-rt-14-dev
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: every package is present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,51 @@
+// The Web request: one HTTP or HTTPS exchange from start to finish, through
+// which every page download and the blog's write page go. Every failure is a
+// numbered status text ("700 …" to "713 …") and an empty result; the request
+// never shows a message, never throws and never stops the program.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ferrowick::http {
+
+using text::Bytes;
+using text::Text;
+
+// The optional parameters, in their fixed order; a field left empty is a
+// parameter the caller left out. Fill with designated initializers:
+//   WebRequest(url, {.method = 0, .cookie_text = &session_cookies});
+struct WebRequestOptions {
+  std::optional<int> method;              // 0 GET (default) … 7 CONNECT; others GET
+  std::optional<Text> post_text;          // body, unless post_bytes is not empty
+  Text* cookie_text = nullptr;            // in/out: cookies sent, merged cookies back
+  std::optional<Text> header_text;        // extra request lines, CR LF separated
+  std::optional<bool> no_redirect;        // true: redirects are not followed
+  std::optional<Text> user_name;          // basic authentication for the server
+  std::optional<Text> password;
+  std::optional<Text> proxy;              // host:port; empty means none
+  std::optional<Text> proxy_user;
+  std::optional<Text> proxy_password;
+  std::optional<int> timeout_seconds;     // per phase; 0 or less: 30 s
+  std::optional<bool> merge_cookies;      // default true
+  std::optional<bool> default_headers;    // default true
+  std::optional<Bytes> post_bytes;        // body as bytes; wins when not empty
+  std::optional<bool> normalize_headers;  // default true
+};
+
+// The result and the out values; an out value is set only on the paths where
+// the request writes it.
+struct WebResponse {
+  Text text;                               // body decoded to Text; empty on failure
+  std::optional<Text> status_text;         // "200 OK", or a numbered failure text
+  std::optional<Text> returned_cookies;    // name=value pairs of this response
+  std::optional<Text> returned_headers;    // raw header block of the final response
+  std::optional<Text> returned_location;   // value of the Location header
+  std::optional<Bytes> returned_body;      // raw body bytes
+};
+
+WebResponse WebRequest(std::string_view url, const WebRequestOptions& options = {});
+
+}  // namespace ferrowick::http

@@ -1,0 +1,41 @@
+// Time of day and date texts from pictures ("yyyy-MM-dd ", "hh:mm:ss" …) on
+// the local clock. A time value is an automation date: days since
+// 30 December 1899, the fraction giving the time of day.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ferrowick::text {
+
+// The current local time as a time value.
+double Now();
+
+// Style 0..3 picks the pictures (others: 0); kind 1..5 which of them (others:
+// date and time). On a 24-hour locale "hh" in the time picture becomes "HH".
+//   TimeText(t, 1, 3) == "14:05:09"
+Text TimeText(std::optional<double> time = std::nullopt, std::optional<int> style = std::nullopt,
+              std::optional<int> kind = std::nullopt);
+
+// Date text (picture of 3 bytes or more) followed by time text (likewise);
+// empty when neither picture is given or the time value cannot be converted.
+Text FormatDateTime(double time, std::optional<std::string_view> date_picture = std::nullopt,
+                    std::optional<std::string_view> time_picture = std::nullopt);
+
+// Whether the LC_TIME locale writes the time with a 24-hour clock.
+bool Uses24HourClock();
+
+// Year in full, the other fields in two digits. Style 1 time, 2 date, 3 date
+// space time, 4 date and time run together; other styles give empty Text.
+//   DateTimeText(t) == "14:05:09"; DateTimeText(t, "-", ":", 3) == "2021-07-05 14:05:09"
+Text DateTimeText(double time, std::string_view date_separator = "-",
+                  std::string_view time_separator = ":", int style = 1);
+
+// Replaces the clock and the 24-hour test, for tests; empty functions restore
+// the real ones.
+void SetClockForTesting(std::function<double()> now, std::function<bool()> uses_24_hour);
+
+}  // namespace ferrowick::text

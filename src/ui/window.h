@@ -1,0 +1,74 @@
+// What the core sees of the main window: fields to read and write, the
+// category box, the status label, the two tables, the activity log and a
+// message box. Every call is one whole operation; the Qt window carries calls
+// from other threads to the window's thread. Texts are Text (GB18030); form
+// names are the controls' object names, in UTF-8 as the source spells them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ferrowick::ui {
+
+using text::Text;
+
+// Form names of the fields the core reads and writes.
+inline constexpr std::string_view kFieldAccount = "编辑框_账号";
+inline constexpr std::string_view kFieldPassword = "编辑框_密码";
+inline constexpr std::string_view kFieldSite = "编辑框_网址";
+inline constexpr std::string_view kFieldThreadCount = "编辑框_线程数";
+inline constexpr std::string_view kFieldTaskCount = "编辑框_任务数";
+inline constexpr std::string_view kFieldTarget = "编辑框_采集目标";
+inline constexpr std::string_view kFieldPageCount = "编辑框_页数";
+inline constexpr std::string_view kFieldLinkPrefix = "编辑框_补齐链接";
+inline constexpr std::string_view kFieldContentBefore = "编辑框_文章内容前";
+inline constexpr std::string_view kFieldContentAfter = "编辑框_文章内容后";
+inline constexpr std::string_view kFieldImagePath = "编辑框_图片替换";
+inline constexpr std::string_view kFieldImageReplacement = "编辑框_替换内容";
+inline constexpr std::string_view kFieldTitleBefore = "编辑框_标题前";
+inline constexpr std::string_view kFieldTitleAfter = "编辑框_标题后";
+
+// The two report tables. Rows and columns count from 0.
+enum class Table {
+  kResults,  // 超级列表框1: "ID", "标题", "内容"
+  kLinks,    // 超级列表框2: "ID", "链接"
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Current text of the edit box `form_name`; empty for an unknown name.
+  virtual Text FieldText(std::string_view form_name) = 0;
+  virtual void SetFieldText(std::string_view form_name, const Text& text) = 0;
+
+  // Text of the item selected in 组合框1; nullopt when nothing is selected.
+  virtual std::optional<Text> SelectedCategory() = 0;
+  // Appends an item to 组合框1 without changing the selection.
+  virtual void AddCategory(const Text& item) = 0;
+
+  // Makes 标签_状态 visible / sets its caption.
+  virtual void ShowStatusLabel() = 0;
+  virtual void SetStatusText(const Text& caption) = 0;
+
+  // Appends an empty row at the end of `table` and returns its number.
+  virtual int AppendRow(Table table) = 0;
+  virtual void SetCell(Table table, int row, int column, const Text& text) = 0;
+  // Empty for a cell that does not exist.
+  virtual Text Cell(Table table, int row, int column) = 0;
+  virtual int RowCount(Table table) = 0;
+  virtual void ScrollToRow(Table table, int row) = 0;
+
+  // Puts the caret at the end of 编辑框_日志, inserts `text` there and lets the
+  // view follow the end.
+  virtual void AppendLogText(const Text& text) = 0;
+  // The whole text of 编辑框_日志.
+  virtual Text LogText() = 0;
+
+  // A modal message box with an OK button; returns once it is dismissed.
+  virtual void MessageBox(const Text& message, const Text& caption) = 0;
+};
+
+}  // namespace ferrowick::ui
