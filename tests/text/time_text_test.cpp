@@ -1,0 +1,198 @@
+#include "text/time_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+namespace ferrowick::text {
+namespace {
+
+// 5 July 2021 is day 44382 of the automation date.
+constexpr double kJuly5 = 44382.0;
+
+double At(double day, int hour, int minute, int second) {
+  return day + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+// Sets the 24-hour test (and a fixed clock) for one test and restores the
+// real ones afterwards.
+class ClockScope {
+ public:
+  explicit ClockScope(bool uses_24_hour, double now = At(kJuly5, 14, 5, 9)) {
+    SetClockForTesting([now] { return now; }, [uses_24_hour] { return uses_24_hour; });
+  }
+  ~ClockScope() { SetClockForTesting(nullptr, nullptr); }
+};
+
+TEST(TimeText, StylesAndKindsOnA24HourClock) {
+  ClockScope clock(true);
+  const double t = At(kJuly5, 14, 5, 9);
+  struct Case {
+    int style, kind;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {1, 0, "2021-07-05 14:05:09"},
+           {1, 1, "2021-07-05"},  // no trailing space
+           {1, 2, "07-05"},
+           {1, 3, "14:05:09"},
+           {1, 4, "14:05"},
+           {1, 5, "05:09"},
+           {2, 0, "2021/07/05 14/05/09"},
+           {2, 2, "07/05"},
+           {2, 4, "14/05"},
+           {3, 0, "20210705140509"},  // 14 digits, no separator
+           {3, 1, "20210705"},
+           {3, 5, "0509"},
+           {7, 1,
+            "2021\xC4\xEA"
+            "07\xD4\xC2"
+            "05\xC8\xD5"},  // style 7 counts as style 0
+           {-1, 3,
+            "14\xCA\xB1"
+            "05\xB7\xD6"
+            "09\xC3\xEB"},                 // so does a negative style
+           {1, 9, "2021-07-05 14:05:09"},  // kind 9 counts as kind 0
+           {1, -2, "2021-07-05 14:05:09"},
+       }) {
+    SCOPED_TRACE("style " + std::to_string(c.style) + " kind " + std::to_string(c.kind));
+    EXPECT_EQ(TimeText(t, c.style, c.kind), c.want);
+  }
+}
+
+TEST(TimeText, Style0CarriesTheChineseUnitsAsGbkText) {
+  ClockScope clock(true);
+  // 2021年07月05日 14时05分09秒
+  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9), 0, 0),
+            "2021\xC4\xEA"
+            "07\xD4\xC2"
+            "05\xC8\xD5 14\xCA\xB1"
+            "05\xB7\xD6"
+            "09\xC3\xEB");
+  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9)), TimeText(At(kJuly5, 14, 5, 9), 0, 0));
+}
+
+TEST(TimeText, TwelveHourClockShowsNoMarker) {
+  ClockScope clock(false);
+  struct Case {
+    int hour;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {14, "02:05:09"}, {0, "12:05:09"}, {12, "12:05:09"}, {9, "09:05:09"}}) {
+    SCOPED_TRACE(c.hour);
+    EXPECT_EQ(TimeText(At(kJuly5, c.hour, 5, 9), 1, 3), c.want);
+  }
+  // The date part keeps its letters whatever the clock.
+  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9), 3, 0), "20210705020509");
+}
+
+TEST(TimeText, WithoutATimeReadsTheClock) {
+  ClockScope clock(true, At(kJuly5, 23, 59, 58));
+  EXPECT_EQ(TimeText(std::nullopt, 1, 3), "23:59:58");
+  EXPECT_EQ(Now(), At(kJuly5, 23, 59, 58));
+}
+
+TEST(FormatDateTime, PicturesAndTheirEdges) {
+  const double t = At(kJuly5, 14, 5, 9);
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> date, time;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"neither picture", std::nullopt, std::nullopt, ""},
+           {"two-byte date picture alone", "dd", std::nullopt, ""},
+           {"two-byte pictures count as absent", "dd", "ss", ""},
+           {"short date, full time", "yy", "HH:mm", "14:05"},
+           {"date then time, nothing between", "yyyyMMdd", "HHmmss", "20210705140509"},
+           {"single letters drop the zero", "y/M/d", "h:m:s",
+            "21/7/5"
+            "2:5:9"},
+           {"time letters in a date picture are copied", "dd hh", std::nullopt, "05 hh"},
+           {"date letters in a time picture are copied", std::nullopt, "HH yyyy", "14 yyyy"},
+           {"am/pm letters", std::nullopt, "hh tt", "02 PM"},
+           {"names", "ddd dddd MMM MMMM", std::nullopt, "Mon Monday Jul July"},
+           // B0 64 is one character whose second byte is 'd'; it must not
+           // become a day number.
+           {"GBK trail byte is no letter",
+            "\xB0"
+            "d-dd",
+            std::nullopt,
+            "\xB0"
+            "d-05"},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatDateTime(t, c.date, c.time), c.want);
+  }
+}
+
+TEST(FormatDateTime, ResultMustFitTheFiftyByteBuffer) {
+  const double t = At(kJuly5, 14, 5, 9);
+  std::string fits(45, '-');  // 45 + "2021" = 49 bytes
+  std::string too_long(46, '-');
+  EXPECT_EQ(FormatDateTime(t, fits + "yyyy"), fits + "2021");
+  EXPECT_EQ(FormatDateTime(t, too_long + "yyyy"), "");
+  // A date that does not fit leaves the time text standing.
+  EXPECT_EQ(FormatDateTime(t, too_long + "yyyy", "HH:mm"), "14:05");
+}
+
+TEST(FormatDateTime, ConversionOfTheTimeValue) {
+  struct Case {
+    const char* name;
+    double time;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"day zero", 0.0, "1899-12-30 00:00:00"},
+           {"before day zero the fraction is still the time", -1.25, "1899-12-29 06:00:00"},
+           {"rounds to the nearest second", At(kJuly5, 14, 5, 9) + 0.6 / 86400,
+            "2021-07-05 14:05:10"},
+           {"rounding carries into the next day", kJuly5 + 1 - 0.2 / 86400, "2021-07-06 00:00:00"},
+           {"leap day", 43890.5, "2020-02-29 12:00:00"},
+           {"first date", -657434.0, "100-01-01 00:00:00"},
+           {"last date", 2958465.0, "9999-12-31 00:00:00"},
+           {"past the last date", 2958466.0, ""},
+           {"before the first date", -657435.0, ""},
+           {"not a number", std::numeric_limits<double>::quiet_NaN(), ""},
+           {"infinity", std::numeric_limits<double>::infinity(), ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatDateTime(c.time, "yyyy-MM-dd ", "HH:mm:ss"), c.want);
+  }
+}
+
+TEST(TimeText, FailedConversionGivesEmptyText) {
+  ClockScope clock(true);
+  EXPECT_EQ(TimeText(std::numeric_limits<double>::quiet_NaN(), 1, 3), "");
+}
+
+TEST(DateTimeText, Styles) {
+  const double t = At(44202.0, 4, 3, 2);  // 6 January 2021, 04:03:02
+  struct Case {
+    std::string_view date_separator, time_separator;
+    int style;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"-", ":", 1, "04:03:02"},
+           {"-", ":", 2, "2021-01-06"},
+           {"-", ":", 3, "2021-01-06 04:03:02"},
+           {"-", ":", 4, "2021-01-0604:03:02"},
+           {"/", ".", 3, "2021/01/06 04.03.02"},
+           {"", "", 4, "20210106040302"},
+           {"-", ":", 0, ""},
+           {"-", ":", 5, ""},
+       }) {
+    SCOPED_TRACE(c.style);
+    EXPECT_EQ(DateTimeText(t, c.date_separator, c.time_separator, c.style), c.want);
+  }
+  EXPECT_EQ(DateTimeText(t), "04:03:02");
+  EXPECT_EQ(DateTimeText(std::numeric_limits<double>::quiet_NaN(), "-", ":", 3), "");
+}
+
+}  // namespace
+}  // namespace ferrowick::text
