@@ -1,0 +1,92 @@
+// The sample source site: a small CMS-shaped news site served on 127.0.0.1,
+// for trying a scrape by hand and for the scrape tests and benchmarks.
+//
+// Routes:
+//   /news/list.html            the first list page (the same links as list-1)
+//   /news/list-1.html … list-N.html
+//   /news/article-<id>.html    article pages, id 1 … pages × articles per page
+//   /uploads/…                 small images
+//   /plus/download.php?aid=…   attachment downloads
+// Odd articles are GBK pages, even ones UTF-8, each with a meta charset
+// declaration; article 2 holds characters that GBK cannot encode.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace ferrowick::sample_site {
+
+struct SiteOptions {
+  int list_pages = 3;         // list-1.html … list-N.html
+  int articles_per_page = 1;  // links on each list page
+  // Approximate size of each article page in bytes; the content block is
+  // padded with paragraphs up to this size.
+  std::size_t article_bytes = 4096;
+  int delay_ms = 0;  // pause before each article answer
+  // When set, the pause before article `id` instead of delay_ms.
+  std::function<int(int id)> delay_for;
+  int server_threads = 64;  // requests the server answers at once
+};
+
+// The article that holds characters outside GBK.
+inline constexpr int kOutsideGbkArticle = 2;
+
+// Texts of article `id` as UTF-8, as the page shows them.
+std::string ArticleTitle(int id);
+// The content block's text up to its first inner "</div>", as a scrape with
+// the default markers cuts it (before any rewrite).
+std::string ArticleContent(int id, const SiteOptions& options);
+// Path of article `id`, such as "/news/article-7.html".
+std::string ArticlePath(int id);
+// Whole pages as served (bytes in the page's own charset).
+std::string ListPage(int page, const SiteOptions& options);
+std::string ArticlePage(int id, const SiteOptions& options);
+// True for an article served as a GBK page.
+inline bool IsGbkArticle(int id) { return id % 2 == 1; }
+
+class SampleSite {
+ public:
+  explicit SampleSite(SiteOptions options = {});
+  ~SampleSite();  // stops the server
+  SampleSite(const SampleSite&) = delete;
+  SampleSite& operator=(const SampleSite&) = delete;
+
+  // The server, for adding routes of one's own before Start.
+  httplib::Server& server();
+
+  // Binds 127.0.0.1:`port` (0: a free port) and serves on a thread of its
+  // own. False when the port cannot be bound.
+  bool Start(int port = 0);
+  void Stop();
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>".
+  std::string Root() const;
+
+  // Article requests counted as they arrive and end.
+  int ArticleRequests() const { return article_requests_.load(); }
+  int MaxArticlesInFlight() const { return max_in_flight_.load(); }
+  int ListRequests() const { return list_requests_.load(); }
+
+ private:
+  void AddRoutes();
+  void ServeArticle(int id, std::string& body);
+
+  SiteOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> article_requests_{0};
+  std::atomic<int> in_flight_{0};
+  std::atomic<int> max_in_flight_{0};
+  std::atomic<int> list_requests_{0};
+};
+
+}  // namespace ferrowick::sample_site
