@@ -1,0 +1,113 @@
+// The demo blog: an HTTP server on 127.0.0.1 that answers the admin pages of
+// an emlog 6.0.0 blog the way a stock install does (login, admin start page,
+// write page with its form token and categories, save page), so the program
+// can log in and post without a real blog. It keeps every post it accepts in
+// memory and lists them at "/" (HTML) and "/posts.json" (JSON). Tests use it
+// in-process; the ferrowick-demo-blog program serves it from the command line.
+// All texts here are UTF-8, as the real blog speaks them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ferrowick::demo_blog {
+
+struct Category {
+  int id = 0;
+  std::string name;  // plain text; the pages HTML-escape it
+};
+
+// One request to the save page, with the fields as the blog parsed them.
+struct Post {
+  int id = 0;         // 1, 2, … in the order of acceptance; 0 when not stored
+  std::string title;  // the fields as posted, trimmed where the blog trims
+  std::string content;
+  std::string excerpt;
+  int sort = -1;          // the "sort" field read as an integer, as the blog does
+  std::string sort_text;  // the "sort" field as posted
+  std::string tag;
+  std::string postdate;
+  std::string alias;
+  std::string password;
+  std::string allow_remark;
+  std::string ishide;
+  std::string gid;
+  std::string author;
+  std::string token;
+  // Every form field in the order it arrived (name, value).
+  std::vector<std::pair<std::string, std::string>> fields;
+  // The request as it arrived: its Content-Type, Cookie and User-Agent header
+  // values, its Referer, and its body byte for byte.
+  std::string content_type;
+  std::string cookie_header;
+  std::string user_agent;
+  std::string referer;
+  std::string raw_body;
+  int answer_status = 0;  // what the blog answered
+};
+
+// One request to the login page.
+struct LoginAttempt {
+  std::string user;  // the "user" field as posted, before trimming
+  std::string pw;    // the "pw" field as posted; kept in memory only
+  std::string user_agent;
+  std::string content_type;
+  std::string raw_body;
+  bool accepted = false;
+};
+
+struct Options {
+  std::string account = "admin";
+  // The administrator's password. There is no built-in one: with an empty
+  // password every login fails, as the blog refuses empty passwords.
+  std::string password;
+  std::vector<Category> categories = {{1, "科技新闻"}, {2, "Tech"}, {3, "Life & Travel"}};
+  std::string blog_name = "点滴记忆";
+  // The blog's time zone, as minutes east of UTC (the write page's default
+  // publish time is written in it).
+  int utc_offset_minutes = 8 * 60;
+  // 0: the save page behaves like the blog's. Another value: every save
+  // request is recorded and answered with that status and nothing is stored.
+  int save_status = 0;
+  // Called on the server's thread for every save request, after it is
+  // recorded and before it is answered.
+  std::function<void(const Post&)> on_save;
+};
+
+class DemoBlog {
+ public:
+  explicit DemoBlog(Options options = {});
+  ~DemoBlog();  // stops the server
+  DemoBlog(const DemoBlog&) = delete;
+  DemoBlog& operator=(const DemoBlog&) = delete;
+
+  // Binds 127.0.0.1 on `port` (0: a free one) and serves on a thread of its
+  // own. Returns the bound port, or -1 when the port cannot be bound.
+  int Start(int port = 0);
+  // Binds like Start and serves on the calling thread until Stop.
+  bool Serve(int port);
+  // Stops serving; safe to call from any thread, more than once.
+  void Stop();
+
+  int port() const;
+  // "http://127.0.0.1:<port>", the blog site address to log in to.
+  std::string SiteAddress() const;
+
+  // The posts the blog stored, oldest first.
+  std::vector<Post> Posts() const;
+  // Every request the save page received, stored or not, oldest first.
+  std::vector<Post> SaveRequests() const;
+  std::vector<LoginAttempt> Logins() const;
+  // The value of the token the write page hands out to a client that has no
+  // token cookie yet is new each time; this is the last one handed out.
+  std::string LastToken() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace ferrowick::demo_blog

@@ -1,0 +1,118 @@
+// ferrowick-demo-blog: serves the demo blog on 127.0.0.1 until interrupted.
+//   ferrowick-demo-blog --password SECRET [--port 18632] [--account admin]
+//                       [--category ID:NAME]... [--save-status N]
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "demo-blog/demo_blog.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: ferrowick-demo-blog --password SECRET [--port N] [--account NAME]\n"
+    "                           [--category ID:NAME]... [--save-status N]\n"
+    "  --port N          port on 127.0.0.1 (default 18632; 0 picks a free one)\n"
+    "  --account NAME    administrator account (default admin)\n"
+    "  --password SECRET administrator password (required)\n"
+    "  --password-file F read the password from the first line of file F\n"
+    "  --category ID:NAME  a category of the write page; repeat for more\n"
+    "                    (default 1:科技新闻 2:Tech 3:Life & Travel)\n"
+    "  --save-status N   answer every post with status N and store nothing\n";
+
+bool ParseInt(const char* text, int& out) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < -1000000 || value > 1000000) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ReadPasswordFile(const char* path, std::string& out) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[1024];
+  size_t n = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  out.assign(buffer, n);
+  size_t end = out.find_first_of("\r\n");
+  if (end != std::string::npos) out.resize(end);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using ferrowick::demo_blog::Category;
+  ferrowick::demo_blog::Options options;
+  int port = 18632;
+  bool custom_categories = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = value != nullptr;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (ok && arg == "--port") {
+      ok = ParseInt(value, port) && port >= 0 && port <= 65535;
+    } else if (ok && arg == "--account") {
+      options.account = value;
+    } else if (ok && arg == "--password") {
+      options.password = value;
+    } else if (ok && arg == "--password-file") {
+      ok = ReadPasswordFile(value, options.password);
+    } else if (ok && arg == "--category") {
+      const char* colon = std::strchr(value, ':');
+      Category category;
+      ok = colon != nullptr && ParseInt(std::string(value, colon).c_str(), category.id);
+      if (ok) {
+        category.name = colon + 1;
+        if (!custom_categories) options.categories.clear();
+        custom_categories = true;
+        options.categories.push_back(category);
+      }
+    } else if (ok && arg == "--save-status") {
+      ok = ParseInt(value, options.save_status) && options.save_status >= 100 &&
+           options.save_status <= 599;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "ferrowick-demo-blog: bad argument %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+    ++i;
+  }
+  if (options.password.empty()) {
+    std::fprintf(stderr, "ferrowick-demo-blog: a password is required\n%s", kUsage);
+    return 2;
+  }
+
+  // SIGINT and SIGTERM are taken by a thread of their own, which stops the
+  // server; the serving threads never see them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  ferrowick::demo_blog::DemoBlog blog(options);
+  if (blog.Start(port) < 0) {
+    std::fprintf(stderr, "ferrowick-demo-blog: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("ferrowick-demo-blog: serving %s (account %s)\n", blog.SiteAddress().c_str(),
+              options.account.c_str());
+  std::fflush(stdout);
+  int received = 0;
+  sigwait(&signals, &received);
+  blog.Stop();
+  return 0;
+}
