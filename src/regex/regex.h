@@ -16,10 +16,10 @@ namespace ferrowick::regex {
 using text::Text;
 
 struct SearchOptions {
-  std::optional<bool> case_sensitive;  // left out: false
-  std::optional<bool> multiline;       // left out: true
-  std::optional<bool> global;          // left out: true
-  std::optional<bool> quote_marker;    // left out: false; true turns "#引号" into '"'
+  std::optional<bool> case_sensitive = std::nullopt;  // left out: false
+  std::optional<bool> multiline = std::nullopt;       // left out: true
+  std::optional<bool> global = std::nullopt;          // left out: true
+  std::optional<bool> quote_marker = std::nullopt;  // left out: false; true turns "#引号" into '"'
 };
 
 class Regex {

@@ -2,6 +2,7 @@
 // five pairs in one pass. Positions are 1-based byte positions in a Text.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -26,8 +27,8 @@ Text RightOf(std::string_view text, std::string_view marker, int start = 0,
 // Text between the first `before` and the first `after` behind it; empty when
 // either is missing. "#引号" in a marker stands for a double quote.
 //   Between("a<b>c<d>", "<", ">") == "b"
-Text Between(std::string_view text, std::string_view before, std::string_view after,
-             int start = 0, bool ignore_case = false);
+Text Between(std::string_view text, std::string_view before, std::string_view after, int start = 0,
+             bool ignore_case = false);
 
 // One old/new pair of ReplacePairs.
 struct ReplacePair {
@@ -36,12 +37,14 @@ struct ReplacePair {
 };
 
 struct ReplaceOptions {
-  std::optional<int> count;           // left out or negative: every occurrence
-  std::optional<int> start;           // left out or 0: 1
-  std::optional<bool> case_sensitive; // left out: ASCII letters compared without case
+  std::optional<int> count = std::nullopt;  // left out or negative: every occurrence
+  std::optional<int> start = std::nullopt;  // left out or 0: 1
+  std::optional<bool> case_sensitive =
+      std::nullopt;  // left out: ASCII letters compared without case
 };
 
-// Applies pair 1, then 2 … 5 to the result of the one before; each pass copies
+// Applies pair 1, then 2 … 5 (any further pair likewise) to the result of the
+// one before; a pair with an empty old text changes nothing. Each pass copies
 // the first start - 1 bytes, then replaces up to `count` occurrences of old by
 // new, scanning character by character and never rescanning emitted text.
 //   ReplacePairs("A/b/a", {{"a", "x"}}) == "x/b/x"

@@ -16,8 +16,8 @@
 
 namespace ferrowick::text {
 
-using Text = std::string;      // GB18030 bytes; the empty Text stands for none
-using Bytes = std::string;     // raw bytes that may hold zero bytes
+using Text = std::string;            // GB18030 bytes; the empty Text stands for none
+using Bytes = std::string;           // raw bytes that may hold zero bytes
 using TextList = std::vector<Text>;  // numbered from 1 by callers: entry n is [n - 1]
 
 // Bytes taken by the character that starts at 0-based `pos`: 2 for a lead byte

@@ -1,0 +1,116 @@
+#include "text/code_page.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+
+namespace ferrowick::text {
+
+namespace {
+
+constexpr char kTextCharset[] = "gb18030";
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// To-Unicode callback: a lone 0x80 is the euro sign of code page 936; every
+// other byte sequence that forms no character becomes U+FFFD.
+void EuroOrReplacement(const void* /*context*/, UConverterToUnicodeArgs* args,
+                       const char* code_units, int32_t length, UConverterCallbackReason reason,
+                       UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
+  *error = U_ZERO_ERROR;
+  const UChar replacement =
+      (length == 1 && static_cast<unsigned char>(code_units[0]) == 0x80) ? 0x20AC : 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+// A converter for `name`, or null when ICU knows no such charset. Decoding
+// replaces what forms no character by U+FFFD; encoding replaces what the set
+// cannot hold by U+FFFD's own form where it has one.
+Converter Open(const char* name, bool euro_lead = false) {
+  UErrorCode error = U_ZERO_ERROR;
+  Converter converter(ucnv_open(name, &error));
+  if (U_FAILURE(error) || !converter) return nullptr;
+  if (euro_lead) {
+    ucnv_setToUCallBack(converter.get(), EuroOrReplacement, nullptr, nullptr, nullptr, &error);
+  } else {
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                        &error);
+  }
+  static const UChar kReplacement[] = {0xFFFD};
+  UErrorCode ignored = U_ZERO_ERROR;
+  ucnv_setSubstString(converter.get(), kReplacement, 1, &ignored);
+  return converter;
+}
+
+std::u16string Decode(UConverter* converter, std::string_view bytes,
+                      std::vector<int32_t>* offsets) {
+  std::u16string out(bytes.size() + 16, u'\0');
+  if (offsets) offsets->assign(out.size(), 0);
+  const char* source = bytes.data();
+  const char* const source_end = bytes.data() + bytes.size();
+  std::size_t written = 0;
+  for (;;) {
+    UChar* target = out.data() + written;
+    const char* const chunk_start = source;
+    int32_t* offset_target = offsets ? offsets->data() + written : nullptr;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, out.data() + out.size(), &source, source_end, offset_target,
+                   true, &error);
+    const std::size_t now = static_cast<std::size_t>(target - out.data());
+    if (offsets) {
+      // ICU counts offsets from the source pointer of each call.
+      const int32_t base = static_cast<int32_t>(chunk_start - bytes.data());
+      for (std::size_t i = written; i < now; ++i) (*offsets)[i] += base;
+    }
+    written = now;
+    if (error != U_BUFFER_OVERFLOW_ERROR) break;
+    out.resize(out.size() * 2);
+    if (offsets) offsets->resize(out.size());
+  }
+  out.resize(written);
+  if (offsets) offsets->resize(written);
+  return out;
+}
+
+Text Encode(UConverter* converter, std::u16string_view utf16) {
+  Text out(utf16.size() * 4 + 16, '\0');  // GB18030 needs at most 4 bytes per code unit
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                         utf16.data(), static_cast<int32_t>(utf16.size()), &error);
+  if (U_FAILURE(error) && error != U_STRING_NOT_TERMINATED_WARNING) return Text();
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+}  // namespace
+
+std::u16string TextToUtf16(std::string_view text, std::vector<int32_t>* offsets) {
+  Converter converter = Open(kTextCharset, true);
+  if (!converter) return std::u16string();
+  return Decode(converter.get(), text, offsets);
+}
+
+Text Utf16ToText(std::u16string_view utf16) {
+  Converter converter = Open(kTextCharset);
+  if (!converter) return Text();
+  return Encode(converter.get(), utf16);
+}
+
+std::optional<Text> DecodeFromCharset(std::string_view bytes, std::string_view charset) {
+  if (charset.empty()) return std::nullopt;  // ICU would open its default converter
+  const std::string name(charset);
+  Converter source = Open(name.c_str());
+  if (!source) return std::nullopt;
+  std::u16string utf16 = Decode(source.get(), bytes, nullptr);
+  std::u16string_view view(utf16);
+  if (!view.empty() && view.front() == u'\uFEFF') view.remove_prefix(1);
+  return Utf16ToText(view);
+}
+
+}  // namespace ferrowick::text
