@@ -1,10 +1,104 @@
 #include "scrape/scrape_job.h"
 
-namespace ferrowick::scrape {
+#include <atomic>
+#include <memory>
 
-// Placeholder until the scrape pipeline lands: the buttons do nothing.
-bool StartScrapeJob(ScrapeContext&) { return false; }
-void StopScrapeJob(ScrapeContext&) {}
-int32_t RunScrapeJob(ScrapeContext&) { return 0; }
+#include "scrape/field_number.h"
+#include "scrape/messages.h"
+#include "scrape/scrape_task.h"
+#include "threads/wait.h"
+#include "ui/log.h"
+
+namespace ferrowick::scrape {
+namespace {
+
+using threads::PoolState;
+
+constexpr int kQueuePauseMs = 60;
+constexpr int kClosedPollMs = 500;
+
+bool Is(const threads::ThreadPool& pool, PoolState state) {
+  return pool.State() == static_cast<int32_t>(state);
+}
+
+// A pause that a stop request ends: false when the job must end now.
+bool PauseAndPump(int ms) {
+  if (!threads::Pause(ms)) return false;
+  threads::Pump();
+  return true;
+}
+
+// Brings the job pool to Running with `workers` workers. A pool that an
+// earlier, stopped run left behind is dealt with first, so the job never waits
+// on something that cannot happen: a pool still Closing (its task running to
+// its end) or Creating is waited for in 60 ms pauses; a pool left Running by a
+// job stopped before it closed is closed in mode 1 (its queued task runs
+// first). When Create fails on a Closed pool the run goes on with nothing to
+// queue. False only when the job has been asked to stop.
+bool PreparePool(threads::ThreadPool& pool, int workers) {
+  for (;;) {
+    if (Is(pool, PoolState::kClosed)) {
+      if (pool.Create(workers, workers) || Is(pool, PoolState::kClosed)) return true;
+    } else if (Is(pool, PoolState::kRunning)) {
+      pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+      if (threads::StopRequested()) return false;
+    } else if (!PauseAndPump(kQueuePauseMs)) {
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool StartScrapeJob(ScrapeContext& context) {
+  // The job waits at this gate until the start line is in the log, so that a
+  // line the job writes at once ("线程数小于0") always comes after it.
+  auto gate = std::make_shared<std::atomic<bool>>(false);
+  ScrapeContext* job_context = &context;
+  const bool started = context.job_thread->Start([job_context, gate](int32_t) {
+    gate->wait(false);
+    return RunScrapeJob(*job_context);
+  });
+  if (started) ui::AppendLog(*context.window, Message(kJobStarted));
+  gate->store(true);
+  gate->notify_all();
+  return started;
+}
+
+void StopScrapeJob(ScrapeContext& context) {
+  context.job_thread->Terminate();
+  context.job_thread->Close();
+}
+
+int32_t RunScrapeJob(ScrapeContext& context) {
+  ui::Window& window = *context.window;
+  threads::ThreadPool& pool = *context.job_pool;
+  const int workers = FieldNumber(window.FieldText(ui::kFieldThreadCount));
+  if (workers <= 0) {
+    ui::AppendLog(window, Message(kBadThreadCount));
+    return 0;
+  }
+  if (!PreparePool(pool, workers)) return 0;
+
+  // The idle count is read afresh at each turn; a pool that is not Running
+  // (Create failed) has nothing to queue into, so the loop ends.
+  const ScrapeContext task_context = context;
+  for (int remaining = 1; remaining > 0;) {
+    if (!Is(pool, PoolState::kRunning)) break;
+    if (pool.IdleWorkers() > 0) {
+      --remaining;
+      pool.QueueTask([task_context](int32_t, int32_t) { RunScrapeTask(task_context); });
+    }
+    if (!PauseAndPump(kQueuePauseMs)) return 0;
+  }
+
+  pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+  if (threads::StopRequested()) return 0;
+  while (!Is(pool, PoolState::kClosed)) {
+    if (!PauseAndPump(kClosedPollMs)) return 0;
+  }
+  ui::AppendLog(window, Message(kJobDone));
+  return 0;
+}
 
 }  // namespace ferrowick::scrape

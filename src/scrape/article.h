@@ -1,0 +1,38 @@
+// Cutting one downloaded article page into its title and content by the
+// window's marker fields, and the two address rewrites inside the content.
+#pragma once
+
+#include <string_view>
+
+#include "text/text.h"
+#include "ui/window.h"
+
+namespace ferrowick::scrape {
+
+using text::Text;
+
+struct Article {
+  Text title;
+  Text content;
+};
+
+// The first ten "/plus/download.php" in `content`, in any letter case, become
+// link_prefix + "/plus/download.php"; later ones stay.
+//   RewriteDownloads("<a href=\"/PLUS/download.php?aid=1\">", "http://s")
+//       == "<a href=\"http://s/plus/download.php?aid=1\">"
+Text RewriteDownloads(std::string_view content, std::string_view link_prefix);
+
+// Every `image_path` in `content`, in any letter case, becomes `replacement`.
+//   RewriteImages("<IMG SRC=\"/uploads/a.jpg\">", "<img src=\"/uploads",
+//                 "<img src=\"http://s/uploads") == "<img src=\"http://s/uploads/a.jpg\">"
+Text RewriteImages(std::string_view content, std::string_view image_path,
+                   std::string_view replacement);
+
+// Title = Between(page, 编辑框_标题前, 编辑框_标题后); content =
+// Between(page, 编辑框_文章内容前, 编辑框_文章内容后), then the download rewrite
+// with 编辑框_补齐链接 and the image rewrite with 编辑框_图片替换 →
+// 编辑框_替换内容. Each field is read when it is needed. A missing marker gives
+// an empty title or content.
+Article CutArticle(ui::Window& window, std::string_view page);
+
+}  // namespace ferrowick::scrape

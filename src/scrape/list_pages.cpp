@@ -1,0 +1,27 @@
+#include "scrape/list_pages.h"
+
+#include <string>
+
+#include "scrape/fetch.h"
+#include "scrape/field_number.h"
+#include "text/slicing.h"
+
+namespace ferrowick::scrape {
+
+Text NumberedPageAddress(std::string_view target, int n) {
+  return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
+}
+
+Text CollectListPages(ui::Window& window) {
+  const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
+  const Text target = window.FieldText(ui::kFieldTarget);
+  if (page_count < 2) return FetchPage(target);
+  const Text base = text::LeftOf(target, ".html");
+  Text pages;
+  for (long long n = 1; n <= page_count; ++n) {  // wide: no overflow at INT_MAX
+    pages += FetchPage(base + "-" + std::to_string(n) + ".html");
+  }
+  return pages;
+}
+
+}  // namespace ferrowick::scrape

@@ -1,0 +1,24 @@
+// The texts the scrape shows, as Text. They are written here in UTF-8 and
+// converted once, on first use.
+#pragma once
+
+#include <string_view>
+
+#include "text/codecs.h"
+#include "text/text.h"
+
+namespace ferrowick::scrape {
+
+// The Text form of a UTF-8 message literal; the same literal always gives the
+// same Text.
+inline text::Text Message(std::string_view utf8) { return text::Utf8ToText(utf8); }
+
+inline constexpr std::string_view kJobStarted = "任务已经开始运行";
+inline constexpr std::string_view kJobDone = "程序执行完毕";
+inline constexpr std::string_view kBadThreadCount = "线程数小于0";
+inline constexpr std::string_view kLinksDone = "列表链接采集完毕！";
+inline constexpr std::string_view kArticleLine = "正在采集内容:";
+inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表达式";
+inline constexpr std::string_view kNoRuleCaption = "信息：";
+
+}  // namespace ferrowick::scrape

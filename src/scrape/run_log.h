@@ -1,0 +1,24 @@
+// The run-log file "运行日志.txt" in the run directory, which receives a copy
+// of the whole activity log at the end of every scrape, and the working-set
+// trim that starts every scrape.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace ferrowick::scrape {
+
+// File name of the run-log file (UTF-8, the Linux file-name encoding).
+inline constexpr std::string_view kRunLogName = "运行日志.txt";
+
+// Replaces the run-log file in `run_directory` with `log_text`, its bytes
+// unchanged: no byte-order mark, no terminating NUL. A file that cannot be
+// written is left as it is and nothing is reported; returns whether the write
+// succeeded, for tests.
+bool WriteRunLog(const std::filesystem::path& run_directory, std::string_view log_text);
+
+// Hands the program's free heap pages back to the system (malloc_trim). Its
+// result is of no interest; nothing visible changes.
+void TrimWorkingSet();
+
+}  // namespace ferrowick::scrape

@@ -1,0 +1,64 @@
+#include "scrape/scrape_task.h"
+
+#include <string>
+
+#include "regex/regex.h"
+#include "scrape/article.h"
+#include "scrape/fetch.h"
+#include "scrape/list_pages.h"
+#include "scrape/messages.h"
+#include "scrape/run_log.h"
+#include "ui/log.h"
+
+namespace ferrowick::scrape {
+namespace {
+
+using ui::Table;
+
+// Appends one Link table row per match of the link rule over `pages`.
+void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
+  regex::Regex regex;
+  regex.Search(rule, pages);  // an invalid rule simply gives no matches
+  for (int i = 1; i <= regex.MatchCount(); ++i) {
+    const int row = window.AppendRow(Table::kLinks);
+    window.SetCell(Table::kLinks, row, 0, std::to_string(i));
+    window.SetCell(Table::kLinks, row, 1,
+                   window.FieldText(ui::kFieldLinkPrefix) + regex.SubMatchText(i, 1));
+    window.ScrollToRow(Table::kLinks, row);
+  }
+}
+
+// Fills Results row `row` with number `j` and the article cut from `page`.
+void FillResult(ui::Window& window, int row, int j, const Text& page) {
+  const Article article = CutArticle(window, page);
+  window.SetCell(Table::kResults, row, 0, std::to_string(j));
+  window.SetCell(Table::kResults, row, 1, article.title);
+  window.SetCell(Table::kResults, row, 2, article.content);
+  window.ScrollToRow(Table::kResults, row);
+  ui::AppendLog(window, Message(kArticleLine) + article.title);
+}
+
+}  // namespace
+
+void RunScrapeTask(const ScrapeContext& context) {
+  ui::Window& window = *context.window;
+  TrimWorkingSet();
+  const Text rule = context.link_rule ? context.link_rule->Get() : Text();
+  if (rule.empty()) {
+    window.MessageBox(Message(kNoRuleMessage), Message(kNoRuleCaption));
+    return;
+  }
+  ListLinks(window, rule, CollectListPages(window));
+  ui::AppendLog(window, Message(kLinksDone));
+
+  const int n = window.RowCount(Table::kLinks);
+  for (int j = 1; j <= n; ++j) {
+    const int row = window.AppendRow(Table::kResults);
+    const Text url = window.Cell(Table::kLinks, j - 1, 1);
+    const Text page = FetchPage(url);
+    FillResult(window, row, j, page);
+  }
+  WriteRunLog(context.run_directory, window.LogText());
+}
+
+}  // namespace ferrowick::scrape

@@ -1,0 +1,23 @@
+// The Scrape task, the unit of work of a scrape run on a pool worker: list
+// pages, links into the Link table, every Link table row's article into the
+// Results table, and the run-log file at the end.
+#pragma once
+
+#include "scrape/scrape_job.h"
+
+namespace ferrowick::scrape {
+
+// Runs one Scrape task from start to end:
+// 1. Trims the working set.
+// 2. No link rule: shows "请先导入列表正则表达式" (caption "信息："), waits until
+//    it is dismissed and ends; nothing is logged or written.
+// 3. Runs the link rule over CollectListPages; match i (from 1) appends a Link
+//    row "i" | 编辑框_补齐链接 + group 1. Logs "列表链接采集完毕！".
+// 4. For each Link table row j (1 … the row count read once, earlier runs' rows
+//    included): appends a Results row, downloads the row's link, fills
+//    "j" | title | content (CutArticle) and logs "正在采集内容:" + title. A failed
+//    download leaves an empty title and content; the loop goes on.
+// 5. Writes the whole log text to the run-log file (a failure is not reported).
+void RunScrapeTask(const ScrapeContext& context);
+
+}  // namespace ferrowick::scrape
