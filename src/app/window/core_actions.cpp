@@ -1,0 +1,29 @@
+#include "app/account/account_file.h"
+#include "app/window/program.h"
+#include "app/window/skin_style.h"
+#include "publish/login.h"
+#include "publish/posting.h"
+#include "scrape/scrape_job.h"
+
+namespace ferrowick::app {
+
+CoreActions DefaultCoreActions() {
+  return {
+      .attach_skin = [](QWidget& window) { AttachWindowSkin(window); },
+      .load_account =
+          [](ui::Window& window, const std::filesystem::path& run_directory) {
+            LoadAccount(window, run_directory);
+          },
+      .save_account =
+          [](ui::Window& window, const std::filesystem::path& run_directory) {
+            SaveAccount(window, run_directory);
+          },
+      .start_scrape =
+          [](scrape::ScrapeContext& context) { return scrape::StartScrapeJob(context); },
+      .stop_scrape = [](scrape::ScrapeContext& context) { scrape::StopScrapeJob(context); },
+      .login = [](publish::PublishContext& context) { return publish::RunLogin(context); },
+      .posting = [](publish::PublishContext& context) { publish::RunPosting(context); },
+  };
+}
+
+}  // namespace ferrowick::app

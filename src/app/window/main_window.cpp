@@ -1,0 +1,238 @@
+#include "app/window/main_window.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "ui/defaults.h"
+#include "ui/window.h"
+
+namespace ferrowick::app {
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The default text of an edit box, "" when it has none.
+QString DefaultText(std::string_view form_name) {
+  for (const auto& [name, value] : ui::kFieldDefaults) {
+    if (name == form_name) return Utf8(value);
+  }
+  return {};
+}
+
+template <typename Control>
+Control* Place(Control* control, std::string_view form_name, QRect place) {
+  control->setObjectName(Utf8(form_name));
+  control->setGeometry(place);
+  return control;
+}
+
+// Keeps the controls of the tab pages at their places relative to the tab
+// control: a page starts below the tab bar and inside the frame, so each
+// control is moved back by the page's own offset whenever the tab control
+// lays its pages out again (first show, a new style, a new size).
+class TabPlacement : public QObject {
+ public:
+  TabPlacement(QTabWidget* tabs, QWidget* stack) : QObject(tabs), tabs_(tabs) {
+    stack->installEventFilter(this);
+  }
+
+  void Add(QWidget* page, QWidget* control, QRect place) {
+    controls_.push_back({page, control, place});
+    Reposition();
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+        event->type() == QEvent::Show) {
+      Reposition();
+    }
+    return false;
+  }
+
+ private:
+  struct Placed {
+    QWidget* page;
+    QWidget* control;
+    QRect place;
+  };
+
+  void Reposition() {
+    for (const Placed& p : controls_) {
+      QPoint offset = p.page->mapTo(tabs_, QPoint(0, 0));
+      p.control->setGeometry(p.place.translated(-offset));
+    }
+  }
+
+  QTabWidget* tabs_;
+  std::vector<Placed> controls_;
+};
+
+QLabel* MakeLabel(QWidget* parent, std::string_view name, QRect place, std::string_view text) {
+  return Place(new QLabel(Utf8(text), parent), name, place);
+}
+
+QTreeWidget* MakeReportView(QWidget* parent, std::string_view name,
+                            std::initializer_list<std::pair<std::string_view, int>> columns) {
+  auto* view = new QTreeWidget(parent);
+  view->setObjectName(Utf8(name));
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setUniformRowHeights(true);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setColumnCount(static_cast<int>(columns.size()));
+  QStringList labels;
+  for (const auto& column : columns) labels << Utf8(column.first);
+  view->setHeaderLabels(labels);
+  view->header()->setStretchLastSection(false);
+  int index = 0;
+  for (const auto& column : columns) view->setColumnWidth(index++, column.second);
+  return view;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  setObjectName(QString());  // the window has no name of its own
+  setWindowTitle(Utf8(kCaption));
+  move(50, 50);
+  resize(911, 503);
+  BuildLeftColumn();
+  BuildTabs();
+}
+
+void MainWindow::BuildLeftColumn() {
+  auto field = [this](QWidget* parent, std::string_view name, QRect place) {
+    auto* edit = Place(new QLineEdit(DefaultText(name), parent), name, place);
+    fields_.emplace(std::string(name), edit);
+    return edit;
+  };
+  auto button = [this](std::string_view name, QRect place, std::string_view text) {
+    auto* b = Place(new QPushButton(Utf8(text), this), name, place);
+    buttons_.emplace(std::string(name), b);
+    return b;
+  };
+
+  auto* login = Place(new QGroupBox(Utf8("账号登录"), this), "分组框_登录", {0, 0, 312, 112});
+  MakeLabel(login, "标签19", {8, 20, 40, 24}, "网站：");
+  field(login, ui::kFieldSite, {64, 20, 160, 24});
+  MakeLabel(this, "标签1", {8, 52, 40, 24}, "账号：");
+  field(this, ui::kFieldAccount, {64, 52, 88, 24});
+  MakeLabel(this, "标签2", {8, 84, 40, 24}, "密码：");
+  QLineEdit* password = field(this, ui::kFieldPassword, {64, 84, 88, 24});
+  password->setEchoMode(QLineEdit::Password);
+  // Masked with "*" as the layout asks, whatever the style's own mask is.
+  password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  button("按钮_登录", {160, 52, 64, 56}, "登录");
+  status_ = MakeLabel(this, "标签_状态", {234, 60, 64, 40}, "");
+  status_->setWordWrap(true);
+  status_->hide();
+
+  auto* threads =
+      Place(new QGroupBox(Utf8("线程操作"), this), "分组框_线程分类", {0, 112, 312, 96});
+  MakeLabel(threads, "标签17", {8, 24, 48, 24}, "线程数：");
+  field(threads, ui::kFieldThreadCount, {64, 24, 80, 24});
+  MakeLabel(threads, "标签18", {160, 24, 48, 24}, "任务数：");
+  field(threads, ui::kFieldTaskCount, {216, 24, 80, 24})->setReadOnly(true);
+  button("按钮_开始任务", {8, 168, 80, 32}, "开始采集");
+  button("按钮_线程结束", {112, 168, 80, 32}, "结束采集");
+  button("按钮5", {216, 168, 80, 32}, "发帖测试");
+
+  auto* log_box = Place(new QGroupBox(Utf8("日志打印"), this), "分组框_日志", {0, 208, 312, 264});
+  log_ = Place(new QPlainTextEdit(log_box), "编辑框_日志", {0, 18, 304, 242});
+  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void MainWindow::BuildTabs() {
+  tabs_ = Place(new QTabWidget(this), "高级选择夹1", {312, 0, 592, 472});
+  auto* home = new QWidget;
+  auto* rules = new QWidget;
+  auto* notes = new QWidget;
+  tabs_->addTab(home, Utf8("采集首页"));
+  tabs_->addTab(rules, Utf8("规则配置"));
+  tabs_->addTab(notes, Utf8("必读说明"));
+  auto* placement = new TabPlacement(tabs_, tabs_->findChild<QStackedWidget*>());
+
+  results_ = MakeReportView(home, "超级列表框1", {{"ID", 30}, {"标题", 180}, {"内容", 380}});
+  placement->Add(home, results_, {4, 24, 588, 448});
+
+  BuildRulePage(rules);
+  for (QWidget* control : rules->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    placement->Add(rules, control, control->geometry());
+  }
+
+  QLabel* note = MakeLabel(notes, "标签12", {0, 24, 592, 32},
+                           "运行软件前，先导入采集列表规则！内容页根据内容前后进行截取！");
+  placement->Add(notes, note, note->geometry());
+
+  dialog_ = new QFileDialog(this);
+  dialog_->setObjectName(Utf8("通用对话框1"));
+  dialog_->setOption(QFileDialog::DontUseNativeDialog);
+  dialog_->setFileMode(QFileDialog::ExistingFile);
+  dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog_->setWindowTitle(QString());
+}
+
+// Page 2: the rule fields, placed (relative to the tab control) before the
+// tab placement takes them over.
+void MainWindow::BuildRulePage(QWidget* page) {
+  auto field = [this, page](std::string_view name, QRect place) {
+    fields_.emplace(std::string(name), Place(new QLineEdit(DefaultText(name), page), name, place));
+  };
+  auto* frame = Place(new QGroupBox(page), "分组框1", {0, 24, 584, 176});
+  frame->lower();
+  MakeLabel(page, "标签3", {16, 40, 72, 24}, "采集目标站：");
+  field(ui::kFieldTarget, {96, 40, 272, 24});
+  MakeLabel(page, "标签4", {400, 40, 40, 24}, "页数：");
+  field(ui::kFieldPageCount, {456, 40, 48, 24});
+  buttons_.emplace("按钮3",
+                   Place(new QPushButton(Utf8("导入正则"), page), "按钮3", {512, 40, 64, 24}));
+  MakeLabel(page, "标签8", {16, 74, 72, 24}, "链接补齐：");
+  field(ui::kFieldLinkPrefix, {96, 74, 184, 24});
+  MakeLabel(page, "标签7", {320, 72, 48, 24}, "分类ID：");
+  categories_ = Place(new QComboBox(page), "组合框1", {400, 72, 40, 20});
+  MakeLabel(page, "标签11", {456, 72, 120, 24}, "注：对应网站分类ID");
+  MakeLabel(page, "标签15", {16, 106, 48, 24}, "内容前：");
+  field(ui::kFieldContentBefore, {96, 106, 184, 24});
+  MakeLabel(page, "标签16", {320, 106, 48, 24}, "内容后：");
+  field(ui::kFieldContentAfter, {400, 106, 176, 24});
+  MakeLabel(page, "标签5", {16, 136, 48, 24}, "图片替换：");
+  field(ui::kFieldImagePath, {96, 136, 184, 24});
+  MakeLabel(page, "标签6", {320, 136, 48, 24}, "替换内容");
+  field(ui::kFieldImageReplacement, {400, 136, 176, 24});
+  MakeLabel(page, "标签9", {16, 168, 48, 24}, "标题前：");
+  field(ui::kFieldTitleBefore, {96, 168, 184, 24});
+  MakeLabel(page, "标签10", {320, 168, 48, 24}, "标题后：");
+  field(ui::kFieldTitleAfter, {400, 168, 176, 24});
+  links_ = MakeReportView(page, "超级列表框2", {{"ID", 50}, {"链接", 400}});
+  links_->setGeometry(0, 200, 584, 272);
+}
+
+QLineEdit* MainWindow::Field(std::string_view form_name) const {
+  auto it = fields_.find(form_name);
+  return it == fields_.end() ? nullptr : it->second;
+}
+
+QPushButton* MainWindow::Button(std::string_view form_name) const {
+  auto it = buttons_.find(form_name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+}  // namespace ferrowick::app

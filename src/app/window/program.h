@@ -1,0 +1,91 @@
+// The running program: the state its handlers share (the link rule, the blog
+// session, the job thread and the job pool), the main window, the
+// window-created handler, the five button handlers and the exit routine.
+#pragma once
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/window/main_window.h"
+#include "app/window/qt_window.h"
+#include "publish/session.h"
+#include "scrape/scrape_job.h"
+#include "threads/thread.h"
+#include "threads/thread_pool.h"
+#include "ui/shared_text.h"
+
+namespace ferrowick::app {
+
+// The core routines the handlers dispatch to. DefaultCoreActions() binds the
+// real ones; a test may bind others to watch the dispatch itself.
+struct CoreActions {
+  std::function<void(QWidget& window)> attach_skin;
+  std::function<void(ui::Window& window, const std::filesystem::path& run_directory)> load_account;
+  std::function<void(ui::Window& window, const std::filesystem::path& run_directory)> save_account;
+  std::function<bool(scrape::ScrapeContext& context)> start_scrape;
+  std::function<void(scrape::ScrapeContext& context)> stop_scrape;
+  std::function<bool(publish::PublishContext& context)> login;    // on a detached thread
+  std::function<void(publish::PublishContext& context)> posting;  // on a detached thread
+};
+
+// The skin, the Account file, the Scrape job control, the login and the
+// posting run.
+CoreActions DefaultCoreActions();
+
+class Program {
+ public:
+  // Start-up step 2: the job thread (no thread attached) and the job pool
+  // (closed), the empty link rule and blog session; also installs the pump of
+  // the project's waits. A QApplication must exist.
+  explicit Program(std::filesystem::path run_directory, CoreActions actions = DefaultCoreActions());
+  // Tears the window down and destroys the job objects; for tests, which end
+  // every thread they start first. The program itself never destroys its
+  // Program: it runs the exit routine and ends the process.
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Start-up step 4: creates the main window, runs the window-created handler
+  // and shows the window.
+  void Open();
+
+  // The exit routine: forgets the link rule and the session texts, then does
+  // what destroying the job thread and the job pool does (the thread object
+  // lets go of its thread without stopping it; the pool is closed without
+  // waiting). Their memory is left to the ending process, because a job
+  // still running may be using them.
+  void RunExitRoutine();
+
+  MainWindow& window() { return *window_; }
+  ui::Window& core_window() { return *core_window_; }
+  const std::filesystem::path& run_directory() const { return run_directory_; }
+  ui::SharedText& link_rule() { return link_rule_; }
+  publish::Session& session() { return session_; }
+  threads::Thread& job_thread() { return *job_thread_; }
+  threads::ThreadPool& job_pool() { return *job_pool_; }
+
+ private:
+  void OnCreated();
+  void OnImportRule();
+  void OnStart();
+  void OnStop();
+  void OnLogin();
+  void OnPosting();
+  void ConnectButtons();
+
+  std::filesystem::path run_directory_;
+  CoreActions actions_;
+  ui::SharedText link_rule_;
+  publish::Session session_;
+  std::unique_ptr<threads::Thread> job_thread_;
+  std::unique_ptr<threads::ThreadPool> job_pool_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<QtWindow> core_window_;
+  scrape::ScrapeContext scrape_context_;
+  publish::PublishContext publish_context_;
+};
+
+}  // namespace ferrowick::app

@@ -1,0 +1,210 @@
+// The control tree of the main window: names, kinds, places, texts, defaults,
+// columns and pages, as the program shows them.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <initializer_list>
+
+#include "window_fixture.h"
+
+namespace ferrowick::app::testing {
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QWidget* Find(QWidget& root, const char* name) { return root.findChild<QWidget*>(Utf8(name)); }
+
+// The text a control shows: a group box's title, a label's, button's or
+// edit box's text.
+QString ShownText(QWidget* control) {
+  if (auto* box = qobject_cast<QGroupBox*>(control)) return box->title();
+  if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+  if (auto* button = qobject_cast<QPushButton*>(control)) return button->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return edit->toPlainText();
+  return {};
+}
+
+using ControlTree = ProgramTest;
+
+TEST_F(ControlTree, TheWindowItself) {
+  EXPECT_EQ(window().windowTitle(), "Ferrowick");
+  EXPECT_EQ(window().size(), QSize(911, 503));
+  EXPECT_EQ(window().pos(), QPoint(50, 50));
+  EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(ControlTree, EveryControlWithKindPlaceContainerAndText) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* container;  // "" for the window itself
+    QRect place;
+    const char* text;
+  };
+  const char* http = "http://127.0.0.1:18631";
+  for (const Case& c : std::initializer_list<Case>{
+           {"分组框_登录", "QGroupBox", "", {0, 0, 312, 112}, "账号登录"},
+           {"标签19", "QLabel", "分组框_登录", {8, 20, 40, 24}, "网站："},
+           {"编辑框_网址", "QLineEdit", "分组框_登录", {64, 20, 160, 24}, "http://blog.test"},
+           {"标签1", "QLabel", "", {8, 52, 40, 24}, "账号："},
+           {"编辑框_账号", "QLineEdit", "", {64, 52, 88, 24}, ""},
+           {"标签2", "QLabel", "", {8, 84, 40, 24}, "密码："},
+           {"编辑框_密码", "QLineEdit", "", {64, 84, 88, 24}, ""},
+           {"按钮_登录", "QPushButton", "", {160, 52, 64, 56}, "登录"},
+           {"标签_状态", "QLabel", "", {234, 60, 64, 40}, ""},
+           {"分组框_线程分类", "QGroupBox", "", {0, 112, 312, 96}, "线程操作"},
+           {"标签17", "QLabel", "分组框_线程分类", {8, 24, 48, 24}, "线程数："},
+           {"编辑框_线程数", "QLineEdit", "分组框_线程分类", {64, 24, 80, 24}, "5"},
+           {"标签18", "QLabel", "分组框_线程分类", {160, 24, 48, 24}, "任务数："},
+           {"编辑框_任务数", "QLineEdit", "分组框_线程分类", {216, 24, 80, 24}, "1"},
+           {"按钮_开始任务", "QPushButton", "", {8, 168, 80, 32}, "开始采集"},
+           {"按钮_线程结束", "QPushButton", "", {112, 168, 80, 32}, "结束采集"},
+           {"按钮5", "QPushButton", "", {216, 168, 80, 32}, "发帖测试"},
+           {"分组框_日志", "QGroupBox", "", {0, 208, 312, 264}, "日志打印"},
+           {"编辑框_日志", "QPlainTextEdit", "分组框_日志", {0, 18, 304, 242}, ""},
+           {"高级选择夹1", "QTabWidget", "", {312, 0, 592, 472}, ""},
+           // The pages' controls: places relative to the tab control.
+           {"超级列表框1", "QTreeWidget", "高级选择夹1", {4, 24, 588, 448}, ""},
+           {"分组框1", "QGroupBox", "高级选择夹1", {0, 24, 584, 176}, ""},
+           {"标签3", "QLabel", "高级选择夹1", {16, 40, 72, 24}, "采集目标站："},
+           {"编辑框_采集目标",
+            "QLineEdit",
+            "高级选择夹1",
+            {96, 40, 272, 24},
+            "http://127.0.0.1:18631/news/list.html"},
+           {"标签4", "QLabel", "高级选择夹1", {400, 40, 40, 24}, "页数："},
+           {"编辑框_页数", "QLineEdit", "高级选择夹1", {456, 40, 48, 24}, "1"},
+           {"按钮3", "QPushButton", "高级选择夹1", {512, 40, 64, 24}, "导入正则"},
+           {"标签8", "QLabel", "高级选择夹1", {16, 74, 72, 24}, "链接补齐："},
+           {"编辑框_补齐链接", "QLineEdit", "高级选择夹1", {96, 74, 184, 24}, http},
+           {"标签7", "QLabel", "高级选择夹1", {320, 72, 48, 24}, "分类ID："},
+           {"组合框1", "QComboBox", "高级选择夹1", {400, 72, 40, 20}, ""},
+           {"标签11", "QLabel", "高级选择夹1", {456, 72, 120, 24}, "注：对应网站分类ID"},
+           {"标签15", "QLabel", "高级选择夹1", {16, 106, 48, 24}, "内容前："},
+           {"编辑框_文章内容前",
+            "QLineEdit",
+            "高级选择夹1",
+            {96, 106, 184, 24},
+            "<div class=\"article-content\">"},
+           {"标签16", "QLabel", "高级选择夹1", {320, 106, 48, 24}, "内容后："},
+           {"编辑框_文章内容后", "QLineEdit", "高级选择夹1", {400, 106, 176, 24}, "</div>"},
+           {"标签5", "QLabel", "高级选择夹1", {16, 136, 48, 24}, "图片替换："},
+           {"编辑框_图片替换",
+            "QLineEdit",
+            "高级选择夹1",
+            {96, 136, 184, 24},
+            "<img src=\"/uploads"},
+           {"标签6", "QLabel", "高级选择夹1", {320, 136, 48, 24}, "替换内容"},
+           {"编辑框_替换内容",
+            "QLineEdit",
+            "高级选择夹1",
+            {400, 136, 176, 24},
+            "<img src=\"http://127.0.0.1:18631/uploads"},
+           {"标签9", "QLabel", "高级选择夹1", {16, 168, 48, 24}, "标题前："},
+           {"编辑框_标题前",
+            "QLineEdit",
+            "高级选择夹1",
+            {96, 168, 184, 24},
+            "<h1 class=\"article-title\">"},
+           {"标签10", "QLabel", "高级选择夹1", {320, 168, 48, 24}, "标题后："},
+           {"编辑框_标题后", "QLineEdit", "高级选择夹1", {400, 168, 176, 24}, "</h1>"},
+           {"超级列表框2", "QTreeWidget", "高级选择夹1", {0, 200, 584, 272}, ""},
+           {"标签12",
+            "QLabel",
+            "高级选择夹1",
+            {0, 24, 592, 32},
+            "运行软件前，先导入采集列表规则！内容页根据内容前后进行截取！"},
+       }) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Find(window(), c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->metaObject()->className(), c.kind);
+    EXPECT_EQ(ShownText(control), Utf8(c.text));
+    QWidget* container =
+        *c.container == '\0' ? static_cast<QWidget*>(&window()) : Find(window(), c.container);
+    ASSERT_NE(container, nullptr);
+    ASSERT_TRUE(container->isAncestorOf(control));
+    QRect place(control->mapTo(container, QPoint(0, 0)), control->size());
+    EXPECT_EQ(place, c.place);
+  }
+}
+
+TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(tabs->tabText(0), Utf8("采集首页"));
+  EXPECT_EQ(tabs->tabText(1), Utf8("规则配置"));
+  EXPECT_EQ(tabs->tabText(2), Utf8("必读说明"));
+  EXPECT_TRUE(tabs->widget(0)->isAncestorOf(Find(window(), "超级列表框1")));
+  EXPECT_TRUE(tabs->widget(1)->isAncestorOf(Find(window(), "超级列表框2")));
+  EXPECT_TRUE(tabs->widget(2)->isAncestorOf(Find(window(), "标签12")));
+
+  struct Column {
+    const char* view;
+    int index;
+    const char* title;
+    int width;
+  };
+  for (const Column& c : std::initializer_list<Column>{{"超级列表框1", 0, "ID", 30},
+                                                       {"超级列表框1", 1, "标题", 180},
+                                                       {"超级列表框1", 2, "内容", 380},
+                                                       {"超级列表框2", 0, "ID", 50},
+                                                       {"超级列表框2", 1, "链接", 400}}) {
+    SCOPED_TRACE(std::string(c.view) + " " + c.title);
+    auto* view = qobject_cast<QTreeWidget*>(Find(window(), c.view));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->columnCount(), std::string(c.view) == "超级列表框1" ? 3 : 2);
+    EXPECT_EQ(view->headerItem()->text(c.index), Utf8(c.title));
+    EXPECT_EQ(view->columnWidth(c.index), c.width);
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+  }
+
+  auto* password = qobject_cast<QLineEdit*>(Find(window(), "编辑框_密码"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
+            '*');
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(Find(window(), "编辑框_任务数"))->isReadOnly());
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(Find(window(), "编辑框_线程数"))->isReadOnly());
+
+  auto* categories = qobject_cast<QComboBox*>(Find(window(), "组合框1"));
+  EXPECT_EQ(categories->count(), 0);
+  EXPECT_EQ(categories->currentIndex(), -1);
+
+  auto* dialog = window().findChild<QFileDialog*>(Utf8("通用对话框1"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->windowTitle().isEmpty());
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST_F(ControlTree, StatusLabelIsHiddenUntilShown) {
+  QWidget* status = Find(window(), "标签_状态");
+  EXPECT_FALSE(status->isVisible());
+  program().core_window().SetStatusText("OK");
+  EXPECT_FALSE(status->isVisible());
+  program().core_window().ShowStatusLabel();
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_EQ(qobject_cast<QLabel*>(status)->text(), "OK");
+}
+
+TEST_F(ControlTree, TaskCountCannotBeTypedInto) {
+  auto* tasks = qobject_cast<QLineEdit*>(Find(window(), "编辑框_任务数"));
+  tasks->setFocus();
+  QTest::keyClicks(tasks, "9");
+  EXPECT_EQ(tasks->text(), "1");
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
