@@ -1,6 +1,8 @@
 // The blog session shared by the login and the posting runs: the blog site
 // address, the session cookie text and the form token. Readers get a whole,
-// consistent copy; writers replace whole values.
+// consistent copy; writers replace whole values, and the cookies a response
+// sets are merged in under the same lock, so a login and a posting run that
+// overlap never see a half-written value and never undo each other's cookies.
 #pragma once
 
 #include <mutex>
@@ -34,6 +36,13 @@ class Session {
     std::lock_guard lock(mutex_);
     state_.token = std::move(token);
   }
+
+  // Merges the cookies one response set (name=value pairs joined by "; ")
+  // into the session cookie text by the cookie merge rules, as a request that
+  // was handed the session cookie text would have done in place; returns the
+  // merged text.
+  //   cookies "a=1; b=2", MergeCookies("b=3") -> "b=3; a=1"
+  text::Text MergeCookies(text::Text returned_cookies);
 
  private:
   mutable std::mutex mutex_;

@@ -1,0 +1,104 @@
+#include "publish/login.h"
+
+#include <utility>
+
+#include "http/com_request.h"
+#include "http/web_request.h"
+#include "publish/admin_pages.h"
+#include "publish/form_encoding.h"
+#include "regex/regex.h"
+#include "text/codecs.h"
+#include "text/slicing.h"
+#include "ui/log.h"
+
+namespace ferrowick::publish {
+namespace {
+
+using text::Text;
+
+// `text` without white space at both ends: ASCII spaces, tabs, CR and LF,
+// and full-width spaces where they start a character.
+Text TrimWhiteSpace(std::string_view text) {
+  Text trimmed(text);
+  for (;;) {
+    const std::size_t first = trimmed.find_first_not_of(" \t\r\n");
+    if (first == Text::npos) return Text();
+    const std::size_t last = trimmed.find_last_not_of(" \t\r\n");
+    Text next = text::Trim(std::string_view(trimmed).substr(first, last - first + 1));
+    if (next == trimmed) return trimmed;
+    trimmed = std::move(next);
+  }
+}
+
+Text AlertText(std::string_view body) {
+  return text::Between(text::UrlDecode(body, true), kAlertStart, kAlertEnd);
+}
+
+}  // namespace
+
+Text LoginMessage(std::string_view admin_page_body, std::string_view login_answer_body) {
+  Text message = AlertText(admin_page_body);
+  if (message.empty()) message = AlertText(login_answer_body);
+  return TrimWhiteSpace(message);
+}
+
+bool RunLogin(PublishContext& context) {
+  ui::Window& window = *context.window;
+  Session& session = *context.session;
+  regex::Regex regex;
+
+  const Text account = window.FieldText(ui::kFieldAccount);
+  const Text site = session.Snapshot().site;
+  const Text body = LoginBody(account, window.FieldText(ui::kFieldPassword));
+
+  // Each request is handed a copy of the session cookie text and merges what
+  // its response set back into the session under the session's lock.
+  Text cookies = session.Snapshot().cookies;
+  http::ComRequestOptions login_options;
+  login_options.method = 1;
+  login_options.post_text = body;
+  login_options.cookie_text = &cookies;
+  login_options.header_text = Text(kChromeUserAgentLine);
+  login_options.no_redirect = true;
+  login_options.merge_cookies = false;
+  http::ComResponse login = http::ComRequest(site + Text(kLoginPath), login_options);
+  session.MergeCookies(login.returned_cookies.value_or(""));
+  const int login_status = login.status_code.value_or(0);
+
+  cookies = session.Snapshot().cookies;
+  http::ComRequestOptions admin_options;
+  admin_options.method = 0;
+  admin_options.cookie_text = &cookies;
+  admin_options.merge_cookies = false;
+  http::ComResponse admin = http::ComRequest(site + Text(kAdminStartPath), admin_options);
+  session.MergeCookies(admin.returned_cookies.value_or(""));
+
+  window.ShowStatusLabel();
+  if (login_status != 302) {
+    const Text message = LoginMessage(admin.body, login.body);
+    window.SetStatusText(message);
+    ui::AppendLog(window, message);
+    return false;
+  }
+
+  window.SetStatusText(Message(kLoginSucceeded));
+  ui::AppendLog(window, Message(kLoginSucceeded));
+
+  // The Web request merges cookies only into a cookie text that is not empty.
+  cookies = session.Snapshot().cookies;
+  const bool merge = !cookies.empty();
+  http::WebRequestOptions write_options;
+  write_options.method = 0;
+  write_options.cookie_text = &cookies;
+  write_options.merge_cookies = false;
+  http::WebResponse write = http::WebRequest(site + Text(kWritePath), write_options);
+  if (merge) session.MergeCookies(write.returned_cookies.value_or(""));
+
+  session.SetToken(text::Between(write.text, kTokenStart, kTokenEnd));
+  if (regex.Search(kCategoryPattern, write.text)) {
+    for (int n = 1; n <= regex.MatchCount(); ++n) window.AddCategory(regex.SubMatchText(n, 1));
+  }
+  return true;
+}
+
+}  // namespace ferrowick::publish
