@@ -1,0 +1,184 @@
+#include "regex/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <vector>
+
+#include "regex/replacement.h"
+#include "regex/subject.h"
+#include "text/codecs.h"
+#include "text/slicing.h"
+
+namespace ferrowick::regex {
+
+namespace {
+
+// "#引号" in code page 936, the stand-in for a double quote.
+constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
+
+// Bounds that make a pathological pattern end with no match: backtracking
+// steps per match attempt, backtracking depth, and the JIT's own stack.
+constexpr uint32_t kMatchLimit = 5'000'000;
+constexpr uint32_t kDepthLimit = 100'000;
+constexpr std::size_t kJitStackMax = 16 << 20;
+// Below this subject size, compiling the pattern to machine code costs more
+// than it saves.
+constexpr std::size_t kJitMinSubject = 16 * 1024;
+
+constexpr std::size_t kUnset = std::string_view::npos;
+
+struct CodeDeleter {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataDeleter {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+struct MatchContextDeleter {
+  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct CompileContextDeleter {
+  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
+};
+struct JitStackDeleter {
+  void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
+};
+
+using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
+
+Code Compile(std::string_view pattern, const SearchOptions& options) {
+  std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
+      pcre2_compile_context_create(nullptr));
+  if (!context) return nullptr;
+  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+  uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+                   PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
+  if (!options.case_sensitive.value_or(false)) flags |= PCRE2_CASELESS;
+  if (options.multiline.value_or(true)) flags |= PCRE2_MULTILINE;
+  const std::string utf8 = text::TextToUtf8(pattern);
+  int error = 0;
+  PCRE2_SIZE error_offset = 0;
+  return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), flags, &error,
+                            &error_offset, context.get()));
+}
+
+}  // namespace
+
+struct Regex::State {
+  bool has_expression = false;
+  Text pattern;
+  Text subject;
+  Code code;
+  std::size_t groups = 0;
+  std::vector<MatchSpans> matches;
+};
+
+Regex::Regex() : state_(std::make_unique<State>()) {}
+Regex::~Regex() = default;
+
+bool Regex::Search(std::string_view pattern, std::string_view subject,
+                   const SearchOptions& options) {
+  State& s = *state_;
+  s.code.reset();
+  s.matches.clear();
+  s.groups = 0;
+  s.has_expression = true;
+  s.pattern = options.quote_marker.value_or(false)
+                  ? text::ReplacePairs(pattern, {{kQuoteMarker, "\""}}, {.case_sensitive = true})
+                  : Text(pattern);
+  s.subject = Text(subject);
+  s.code = Compile(s.pattern, options);
+  if (!s.code) return false;
+
+  uint32_t capture_count = 0;
+  pcre2_pattern_info(s.code.get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
+  s.groups = capture_count;
+
+  const Utf8Subject converted(s.subject);
+  const std::string& utf8 = converted.utf8();
+  const auto* data = reinterpret_cast<PCRE2_SPTR>(utf8.data());
+
+  std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(
+      pcre2_match_context_create(nullptr));
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> match_data(
+      pcre2_match_data_create_from_pattern(s.code.get(), nullptr));
+  if (!context || !match_data) return true;
+  pcre2_set_match_limit(context.get(), kMatchLimit);
+  pcre2_set_depth_limit(context.get(), kDepthLimit);
+  std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
+  if (utf8.size() >= kJitMinSubject && pcre2_jit_compile(s.code.get(), PCRE2_JIT_COMPLETE) == 0) {
+    jit_stack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
+    if (jit_stack) pcre2_jit_stack_assign(context.get(), nullptr, jit_stack.get());
+  }
+
+  // The global walk of pcre2demo: after an empty match, first look for a
+  // non-empty one at the same place, else step one character on.
+  const bool global = options.global.value_or(true);
+  PCRE2_SIZE offset = 0;
+  uint32_t flags = 0;
+  while (offset <= utf8.size()) {
+    const int rc = pcre2_match(s.code.get(), data, utf8.size(), offset, flags | PCRE2_NO_UTF_CHECK,
+                               match_data.get(), context.get());
+    if (rc == PCRE2_ERROR_NOMATCH && flags != 0) {
+      ++offset;
+      while (offset < utf8.size() && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80) {
+        ++offset;
+      }
+      flags = 0;
+      continue;
+    }
+    if (rc < 0) break;  // no further match, or a limit reached: the walk ends here
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
+    if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
+    MatchSpans spans(s.groups + 1, Span{kUnset, kUnset});
+    for (std::size_t k = 0; k <= s.groups && k < static_cast<std::size_t>(rc); ++k) {
+      if (ovector[2 * k] == PCRE2_UNSET) continue;
+      spans[k] = {converted.TextOffset(ovector[2 * k]), converted.TextOffset(ovector[2 * k + 1])};
+    }
+    s.matches.push_back(std::move(spans));
+    if (!global) break;
+    offset = ovector[1];
+    flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    if (ovector[0] == ovector[1] && offset == utf8.size()) break;
+  }
+  return true;
+}
+
+Text Regex::GetPattern() const { return state_->has_expression ? state_->pattern : Text(); }
+
+Text Regex::ReplaceMatches(std::string_view replacement) const {
+  const State& s = *state_;
+  if (!s.code) return Text();
+  return ExpandMatches(s.subject, s.matches, s.groups, replacement);
+}
+
+int Regex::MatchCount() const { return static_cast<int>(state_->matches.size()); }
+
+Text Regex::MatchText(int n, int* position) const { return SpanText(n, 0, position); }
+
+Text Regex::SubMatchText(int n, int k, int* position) const {
+  if (k < 1) {
+    if (position) *position = -1;
+    return Text();
+  }
+  return SpanText(n, k, position);
+}
+
+Text Regex::SpanText(int n, int k, int* position) const {
+  const State& s = *state_;
+  if (position) *position = -1;
+  if (n < 1 || static_cast<std::size_t>(n) > s.matches.size() || k < 0 ||
+      static_cast<std::size_t>(k) > s.groups) {
+    return Text();
+  }
+  const Span& span = s.matches[n - 1][k];
+  if (span.begin == kUnset) return Text();
+  if (position) *position = static_cast<int>(span.begin);
+  return s.subject.substr(span.begin, span.end - span.begin);
+}
+
+int Regex::SubMatchCount() const {
+  return state_->matches.empty() ? 0 : static_cast<int>(state_->groups);
+}
+
+}  // namespace ferrowick::regex

@@ -1,0 +1,17 @@
+// The UTF-8 form of every two-byte GB18030 character, read once from ICU's
+// converter into a table, for the conversions that run over whole pages
+// (the regex subject). Anything else (four-byte characters, bytes that form no
+// character, the lone 0x80) is left to ICU by the caller.
+#pragma once
+
+#include <cstdint>
+
+namespace ferrowick::text {
+
+// The UTF-8 bytes of the two-byte character lead, trail packed as
+// (length << 24) | bytes, the first byte highest; 0 when lead, trail is not a
+// two-byte character. Thread-safe; the table is built on first use.
+//   DoubleByteUtf8(0xD6, 0xD0) == 0x03E4B8AD  (中, E4 B8 AD)
+uint32_t DoubleByteUtf8(unsigned char lead, unsigned char trail);
+
+}  // namespace ferrowick::text
