@@ -2,8 +2,8 @@
 
 #include <unicode/utf8.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "text/codecs.h"
@@ -45,10 +45,13 @@ text::Text LinkRuleFromBytes(std::string_view bytes) {
 }
 
 text::Text ReadLinkRuleFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return {};
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return {};
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+  if (std::ferror(file.get())) return {};  // a folder, an I/O error
   std::size_t nul = bytes.find('\0');
   if (nul != std::string::npos) bytes.resize(nul);
   return LinkRuleFromBytes(bytes);
