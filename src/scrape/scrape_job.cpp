@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 
+#include "scrape/download_board.h"
+#include "scrape/fetch.h"
 #include "scrape/field_number.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_task.h"
@@ -48,6 +50,14 @@ bool PreparePool(threads::ThreadPool& pool, int workers) {
   }
 }
 
+// Finishes a download board when the last copy of the Scrape task's routine
+// goes, whether the task ran or was dropped.
+struct BoardCloser {
+  explicit BoardCloser(std::shared_ptr<DownloadBoard> b) : board(std::move(b)) {}
+  ~BoardCloser() { board->Finish(); }
+  std::shared_ptr<DownloadBoard> board;
+};
+
 }  // namespace
 
 bool StartScrapeJob(ScrapeContext& context) {
@@ -80,14 +90,22 @@ int32_t RunScrapeJob(ScrapeContext& context) {
   }
   if (!PreparePool(pool, workers)) return 0;
 
-  // The idle count is read afresh at each turn; a pool that is not Running
-  // (Create failed) has nothing to queue into, so the loop ends.
+  // The Scrape task and, beside it, one download helper for each further
+  // worker, so that `workers` article requests run at once. They are queued
+  // together in the first turn that finds an idle worker; the idle count is
+  // read afresh at each turn, and a pool that is not Running (Create failed)
+  // has nothing to queue into, so the loop ends.
   const ScrapeContext task_context = context;
+  auto board = std::make_shared<DownloadBoard>(workers, FetchPage);
   for (int remaining = 1; remaining > 0;) {
     if (!Is(pool, PoolState::kRunning)) break;
     if (pool.IdleWorkers() > 0) {
       --remaining;
-      pool.QueueTask([task_context](int32_t, int32_t) { RunScrapeTask(task_context); });
+      pool.QueueTask(
+          [task_context, board](int32_t, int32_t) { RunScrapeTask(task_context, board); });
+      for (int helper = 1; helper < workers; ++helper) {
+        pool.QueueTask([board](int32_t, int32_t) { board->Help(); });
+      }
     }
     if (!PauseAndPump(kQueuePauseMs)) return 0;
   }

@@ -1,6 +1,7 @@
 #include "scrape/scrape_task.h"
 
 #include <string>
+#include <vector>
 
 #include "regex/regex.h"
 #include "scrape/article.h"
@@ -40,7 +41,13 @@ void FillResult(ui::Window& window, int row, int j, const Text& page) {
 
 }  // namespace
 
-void RunScrapeTask(const ScrapeContext& context) {
+void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared) {
+  const std::shared_ptr<DownloadBoard> board =
+      shared ? shared : std::make_shared<DownloadBoard>(1, FetchPage);
+  struct FinishBoard {
+    DownloadBoard& board;
+    ~FinishBoard() { board.Finish(); }
+  } finish_board{*board};
   ui::Window& window = *context.window;
   TrimWorkingSet();
   const Text rule = context.link_rule ? context.link_rule->Get() : Text();
@@ -52,10 +59,13 @@ void RunScrapeTask(const ScrapeContext& context) {
   ui::AppendLog(window, Message(kLinksDone));
 
   const int n = window.RowCount(Table::kLinks);
+  std::vector<Text> urls;
+  urls.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+  for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
+  board->Open(std::move(urls));
   for (int j = 1; j <= n; ++j) {
     const int row = window.AppendRow(Table::kResults);
-    const Text url = window.Cell(Table::kLinks, j - 1, 1);
-    const Text page = FetchPage(url);
+    const Text page = board->Take(static_cast<std::size_t>(j - 1));
     FillResult(window, row, j, page);
   }
   WriteRunLog(context.run_directory, window.LogText());

@@ -3,6 +3,9 @@
 // Results table, and the run-log file at the end.
 #pragma once
 
+#include <memory>
+
+#include "scrape/download_board.h"
 #include "scrape/scrape_job.h"
 
 namespace ferrowick::scrape {
@@ -14,10 +17,15 @@ namespace ferrowick::scrape {
 // 3. Runs the link rule over CollectListPages; match i (from 1) appends a Link
 //    row "i" | 编辑框_补齐链接 + group 1. Logs "列表链接采集完毕！".
 // 4. For each Link table row j (1 … the row count read once, earlier runs' rows
-//    included): appends a Results row, downloads the row's link, fills
-//    "j" | title | content (CutArticle) and logs "正在采集内容:" + title. A failed
-//    download leaves an empty title and content; the loop goes on.
+//    included), in order: appends a Results row, takes the row link's page from
+//    `board`, fills "j" | title | content (CutArticle) and logs
+//    "正在采集内容:" + title. A failed download leaves an empty title and
+//    content; the loop goes on.
 // 5. Writes the whole log text to the run-log file (a failure is not reported).
-void RunScrapeTask(const ScrapeContext& context);
+// The board is finished on every way out, so its helpers end with the task.
+// Without a board (or with no helper beside it) every page is downloaded by
+// the task itself, one after another.
+void RunScrapeTask(const ScrapeContext& context,
+                   const std::shared_ptr<DownloadBoard>& board = nullptr);
 
 }  // namespace ferrowick::scrape

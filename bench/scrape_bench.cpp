@@ -1,0 +1,120 @@
+// A scrape of 500 articles of 30 KB from the sample site on loopback, driven
+// through the in-memory window, against the same 500 pages fetched one after
+// another by a bare libcurl loop in the same run.
+//   vs_curl:        scrape time / libcurl loop time (goal: at most 1.3)
+//   peak_mem_ratio: peak memory growth during the scrape / the article bytes
+//                   (goal: at most 3)
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sample_site.h"
+#include "scrape/scrape_task.h"
+#include "ui/memory_window.h"
+
+namespace {
+
+using ferrowick::sample_site::SampleSite;
+using ferrowick::sample_site::SiteOptions;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kArticles = 500;
+constexpr std::size_t kArticleBytes = 30 * 1024;
+
+SiteOptions Options() {
+  SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = kArticles;
+  options.article_bytes = kArticleBytes;
+  return options;
+}
+
+std::size_t Collect(char*, std::size_t size, std::size_t count, void* total) {
+  *static_cast<std::size_t*>(total) += size * count;
+  return size * count;
+}
+
+// The 500 pages through one libcurl easy handle per request, as the Web
+// request opens one per call. Returns the bytes received.
+std::size_t CurlLoop(const std::string& root) {
+  std::size_t total = 0;
+  for (int id = 1; id <= kArticles; ++id) {
+    CURL* handle = curl_easy_init();
+    const std::string url = root + ferrowick::sample_site::ArticlePath(id);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &total);
+    curl_easy_perform(handle);
+    curl_easy_cleanup(handle);
+  }
+  return total;
+}
+
+// Resident set size and its peak in bytes, from /proc/self/status.
+std::size_t StatusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key + ":", 0) == 0) return std::stoul(line.substr(key.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
+  SampleSite site(Options());
+  if (!site.Start(0)) {
+    state.SkipWithError("cannot start the sample site");
+    return;
+  }
+  const std::filesystem::path run_dir =
+      std::filesystem::temp_directory_path() / "ferrowick-scrape-bench";
+  std::filesystem::create_directories(run_dir);
+  double curl_total = 0, scrape_total = 0, peak_ratio = 0;
+  std::size_t article_bytes = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    article_bytes = CurlLoop(site.Root());
+    const double curl_seconds = Seconds(start);
+
+    ferrowick::ui::MemoryWindow window;
+    window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
+    window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
+    ferrowick::ui::SharedText rule(R"re(<a href="(/news/article-\d+\.html)")re");
+    ferrowick::scrape::ScrapeContext context;
+    context.window = &window;
+    context.run_directory = run_dir;
+    context.link_rule = &rule;
+    ResetPeak();
+    const std::size_t before = StatusBytes("VmRSS");
+    start = Clock::now();
+    ferrowick::scrape::RunScrapeTask(context);
+    const double scrape_seconds = Seconds(start);
+    const std::size_t peak = StatusBytes("VmHWM");
+    state.SetIterationTime(scrape_seconds);
+    if (window.RowCount(ferrowick::ui::Table::kResults) != kArticles) {
+      state.SkipWithError("the scrape did not fill every row");
+      break;
+    }
+    curl_total += curl_seconds;
+    scrape_total += scrape_seconds;
+    peak_ratio = std::max(peak_ratio, static_cast<double>(peak - before) / article_bytes);
+  }
+  state.counters["vs_curl"] = curl_total > 0 ? scrape_total / curl_total : 0;
+  state.counters["peak_mem_ratio"] = peak_ratio;
+  state.counters["article_MB"] = static_cast<double>(article_bytes) / (1024 * 1024);
+  std::filesystem::remove_all(run_dir);
+}
+BENCHMARK(BM_ScrapeAgainstCurlLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

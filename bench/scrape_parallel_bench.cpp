@@ -1,0 +1,94 @@
+// Article downloads with the thread count's requests in flight: whole scrape
+// runs (the job, its pool and the Scrape task) of 500 articles of 30 KB from
+// the sample site, for thread counts 1, 5 and 16, timed in the same run.
+//   delay 50 ms per article: speedup_5 = time(1) / time(5) (goal: at least 4),
+//                            speedup_16 = time(1) / time(16) (goal: at least 10)
+//   no delay:                slowdown_5 = time(5) / time(1) (goal: at most 1.1)
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "sample_site.h"
+#include "scrape/scrape_job.h"
+#include "ui/memory_window.h"
+
+namespace {
+
+using ferrowick::sample_site::SampleSite;
+using ferrowick::sample_site::SiteOptions;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kArticles = 500;
+
+// Seconds of one whole run with `threads` as the thread count.
+double RunSeconds(SampleSite& site, int threads, bool& complete) {
+  const std::filesystem::path run_dir =
+      std::filesystem::temp_directory_path() / "ferrowick-scrape-parallel-bench";
+  std::filesystem::create_directories(run_dir);
+  ferrowick::ui::MemoryWindow window;
+  window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
+  window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
+  window.SetFieldText(ferrowick::ui::kFieldThreadCount, std::to_string(threads));
+  ferrowick::ui::SharedText rule(R"re(<a href="(/news/article-\d+\.html)")re");
+  ferrowick::threads::Thread job_thread;
+  ferrowick::threads::ThreadPool pool;
+  ferrowick::scrape::ScrapeContext context;
+  context.window = &window;
+  context.run_directory = run_dir;
+  context.link_rule = &rule;
+  context.job_thread = &job_thread;
+  context.job_pool = &pool;
+  const auto start = Clock::now();
+  ferrowick::scrape::RunScrapeJob(context);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
+  std::filesystem::remove_all(run_dir);
+  return seconds;
+}
+
+SiteOptions Options(int delay_ms) {
+  SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = kArticles;
+  options.article_bytes = 30 * 1024;
+  options.delay_ms = delay_ms;
+  return options;
+}
+
+void BM_DelayedArticles(benchmark::State& state) {
+  SampleSite site(Options(50));
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  bool complete = true;
+  for (auto _ : state) {
+    const double one = RunSeconds(site, 1, complete);
+    const double five = RunSeconds(site, 5, complete);
+    const double sixteen = RunSeconds(site, 16, complete);
+    state.SetIterationTime(one + five + sixteen);
+    state.counters["seconds_1"] = one;
+    state.counters["speedup_5"] = one / five;
+    state.counters["speedup_16"] = one / sixteen;
+  }
+  if (!complete) state.SkipWithError("a run did not fill every row");
+}
+BENCHMARK(BM_DelayedArticles)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ImmediateArticles(benchmark::State& state) {
+  SampleSite site(Options(0));
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  bool complete = true;
+  double one = 0, five = 0;
+  for (auto _ : state) {
+    one += RunSeconds(site, 1, complete);
+    five += RunSeconds(site, 5, complete);
+    state.SetIterationTime(one + five);
+  }
+  state.counters["slowdown_5"] = five / one;
+  if (!complete) state.SkipWithError("a run did not fill every row");
+}
+BENCHMARK(BM_ImmediateArticles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

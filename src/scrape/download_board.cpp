@@ -1,0 +1,80 @@
+#include "scrape/download_board.h"
+
+#include <utility>
+
+namespace ferrowick::scrape {
+
+DownloadBoard::DownloadBoard(int width, Fetch fetch)
+    : width_(width < 1 ? 1 : static_cast<std::size_t>(width)), fetch_(std::move(fetch)) {}
+
+void DownloadBoard::Open(std::vector<Text> urls) {
+  {
+    std::lock_guard lock(mutex_);
+    urls_ = std::move(urls);
+    open_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool DownloadBoard::CanClaim() const {
+  const std::size_t next_claim = next_take_ + slots_.size();
+  return open_ && !finished_ && next_claim < urls_.size() && slots_.size() < width_;
+}
+
+Text DownloadBoard::Take(std::size_t row) {
+  std::unique_lock lock(mutex_);
+  // Out of order, beyond the addresses or after the end: nothing.
+  if (finished_ || row != next_take_ || row >= urls_.size()) return Text();
+  if (slots_.empty()) {
+    // Nobody has claimed this row: the task downloads it itself.
+    slots_.emplace_back();
+    const Text url = urls_[row];
+    lock.unlock();
+    Text page = fetch_(url);
+    lock.lock();
+    slots_.pop_front();
+    ++next_take_;
+    lock.unlock();
+    changed_.notify_all();
+    return page;
+  }
+  changed_.wait(lock, [this] { return slots_.front().state == SlotState::kArrived; });
+  Text page = std::move(slots_.front().page);
+  slots_.pop_front();
+  ++next_take_;
+  lock.unlock();
+  changed_.notify_all();  // the window moved: a helper may claim again
+  return page;
+}
+
+void DownloadBoard::Finish() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    slots_.clear();
+  }
+  changed_.notify_all();
+}
+
+void DownloadBoard::Help() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] {
+      return finished_ || CanClaim() || (open_ && next_take_ + slots_.size() >= urls_.size());
+    });
+    if (!CanClaim()) return;  // finished, or every address is claimed
+    const std::size_t row = next_take_ + slots_.size();
+    slots_.emplace_back();
+    const Text url = urls_[row];
+    lock.unlock();
+    Text page = fetch_(url);
+    lock.lock();
+    if (finished_) return;
+    Slot& slot = slots_[row - next_take_];
+    slot.page = std::move(page);
+    slot.state = SlotState::kArrived;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace ferrowick::scrape

@@ -1,0 +1,93 @@
+#include "scrape/download_board.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ferrowick::scrape {
+namespace {
+
+// A fetch that takes a while, answers "page:" + url and records how many
+// fetches ran at once.
+struct CountingFetch {
+  std::atomic<int> now{0}, most{0}, calls{0};
+  DownloadBoard::Fetch Function(int sleep_ms_for_first, int sleep_ms_rest) {
+    return [this, sleep_ms_for_first, sleep_ms_rest](const Text& url) {
+      const int running = ++now;
+      for (int seen = most.load(); running > seen && !most.compare_exchange_weak(seen, running);) {
+      }
+      const int n = ++calls;
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(n == 1 ? sleep_ms_for_first : sleep_ms_rest));
+      --now;
+      return "page:" + url;
+    };
+  }
+};
+
+std::vector<Text> Urls(int n) {
+  std::vector<Text> urls;
+  for (int i = 0; i < n; ++i) urls.push_back(std::to_string(i));
+  return urls;
+}
+
+TEST(DownloadBoard, TaskAloneDownloadsOneAfterAnother) {
+  CountingFetch fetch;
+  DownloadBoard board(1, fetch.Function(2, 2));
+  board.Open(Urls(6));
+  for (int row = 0; row < 6; ++row) EXPECT_EQ(board.Take(row), "page:" + std::to_string(row));
+  EXPECT_EQ(fetch.most.load(), 1);
+  EXPECT_EQ(fetch.calls.load(), 6);
+}
+
+TEST(DownloadBoard, HelpersKeepWithinTheWidthAndPagesComeInRowOrder) {
+  for (int width : {1, 3, 8}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    CountingFetch fetch;
+    // The first page is slow, the rest fast: later pages arrive first and must
+    // wait on the board, never more than `width` of them.
+    DownloadBoard board(width, fetch.Function(60, 3));
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < width; ++h) helpers.emplace_back([&board] { board.Help(); });
+    board.Open(Urls(40));
+    for (int row = 0; row < 40; ++row) ASSERT_EQ(board.Take(row), "page:" + std::to_string(row));
+    board.Finish();
+    for (auto& helper : helpers) helper.join();
+    EXPECT_LE(fetch.most.load(), width);
+    if (width > 1) {
+      EXPECT_GT(fetch.most.load(), 1);
+    }
+    EXPECT_EQ(fetch.calls.load(), 40);  // every row fetched exactly once
+  }
+}
+
+TEST(DownloadBoard, FinishReleasesHelpersThatNeverSawAnOpenBoard) {
+  CountingFetch fetch;
+  DownloadBoard board(4, fetch.Function(1, 1));
+  std::vector<std::thread> helpers;
+  for (int h = 0; h < 3; ++h) helpers.emplace_back([&board] { board.Help(); });
+  board.Finish();
+  for (auto& helper : helpers) helper.join();
+  board.Help();  // a helper that starts late returns at once
+  EXPECT_EQ(fetch.calls.load(), 0);
+}
+
+TEST(DownloadBoard, FinishMidRunDropsPagesStillArriving) {
+  CountingFetch fetch;
+  DownloadBoard board(4, fetch.Function(30, 30));
+  std::vector<std::thread> helpers;
+  for (int h = 0; h < 3; ++h) helpers.emplace_back([&board] { board.Help(); });
+  board.Open(Urls(100));
+  EXPECT_EQ(board.Take(0), "page:0");
+  board.Finish();
+  for (auto& helper : helpers) helper.join();
+  EXPECT_LT(fetch.calls.load(), 100);
+  EXPECT_EQ(board.Take(1), "");  // nothing more after the end
+}
+
+}  // namespace
+}  // namespace ferrowick::scrape

@@ -1,0 +1,113 @@
+#include "scrape/list_pages.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/memory_window.h"
+
+namespace ferrowick::scrape {
+namespace {
+
+TEST(NumberedPageAddress, CutsBeforeTheFirstExactHtml) {
+  struct Case {
+    std::string_view target;
+    int n;
+    std::string want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"http://s/news/list.html", 1, "http://s/news/list-1.html"},
+           {"http://s/news/list.html", 12, "http://s/news/list-12.html"},
+           {"http://s/a.html/b.html", 2, "http://s/a-2.html"},  // first ".html"
+           {"http://s/news/LIST.HTML", 3, "-3.html"},           // case is exact
+           {"http://s/news/list", 2, "-2.html"},                // no ".html"
+       }) {
+    SCOPED_TRACE(std::string(c.target) + " #" + std::to_string(c.n));
+    EXPECT_EQ(NumberedPageAddress(c.target, c.n), c.want);
+  }
+}
+
+// A server that answers every path with "<path>" and records the paths in
+// the order they arrive.
+class EchoServer {
+ public:
+  EchoServer() {
+    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(request.path);
+      }
+      response.set_content("<" + request.path + ">", "text/html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~EchoServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Paths() {
+    std::lock_guard lock(mutex_);
+    return paths_;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+TEST(CollectListPages, FetchesTheTargetOrTheNumberedPagesInOrder) {
+  EchoServer server;
+  struct Case {
+    std::string target_path;
+    std::string page_count;
+    std::vector<std::string> want_paths;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"/news/list.html", "1", {"/news/list.html"}},
+           {"/news/list.html",
+            "3",
+            {"/news/list-1.html", "/news/list-2.html", "/news/list-3.html"}},
+           {"/news/list.html", "0", {"/news/list.html"}},
+           {"/news/list.html", "", {"/news/list.html"}},
+           {"/news/list.html", "abc", {"/news/list.html"}},
+           {"/news/list.html", "-2", {"/news/list.html"}},
+           {"/news/list.html?x=1.html", "2", {"/news/list-1.html", "/news/list-2.html"}},
+       }) {
+    SCOPED_TRACE(c.target_path + " count " + c.page_count);
+    ui::MemoryWindow window;
+    window.SetFieldText(ui::kFieldTarget, server.Root() + c.target_path);
+    window.SetFieldText(ui::kFieldPageCount, c.page_count);
+    const size_t before = server.Paths().size();
+    const Text pages = CollectListPages(window);
+    std::vector<std::string> paths = server.Paths();
+    paths.erase(paths.begin(), paths.begin() + static_cast<long>(before));
+    EXPECT_EQ(paths, c.want_paths);
+    std::string joined;
+    for (const auto& p : c.want_paths) joined += "<" + p + ">";
+    EXPECT_EQ(pages, joined);  // bodies in page order, nothing between them
+  }
+}
+
+TEST(CollectListPages, UpperCaseExtensionGivesAddressesWithoutBase) {
+  EchoServer server;
+  ui::MemoryWindow window;
+  window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/LIST.HTML");
+  window.SetFieldText(ui::kFieldPageCount, "2");
+  // "-1.html" and "-2.html" are no URLs: both requests fail, nothing arrives.
+  EXPECT_EQ(CollectListPages(window), "");
+  EXPECT_TRUE(server.Paths().empty());
+}
+
+}  // namespace
+}  // namespace ferrowick::scrape

@@ -1,0 +1,146 @@
+// What the scrape tests share: an in-memory window whose rule fields point at
+// a sample site on loopback, the link rule, the job thread and pool, a
+// temporary run directory, and readers for the log's lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sample_site.h"
+#include "scrape/messages.h"
+#include "scrape/scrape_job.h"
+#include "text/codecs.h"
+#include "ui/memory_window.h"
+
+namespace ferrowick::scrape::testing {
+
+inline const std::string kSampleRule = R"re(<a href="(/news/article-\d+\.html)")re";
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("ferrowick-scrape-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path path_;
+};
+
+struct ScrapeRig {
+  // `routes` adds test routes to the site before it starts serving.
+  explicit ScrapeRig(sample_site::SiteOptions options = {},
+                     const std::function<void(sample_site::SampleSite&)>& routes = {})
+      : site(std::move(options)) {
+    if (routes) routes(site);
+    EXPECT_TRUE(site.Start(0));
+    PointAt(site.Root());
+    rule.Set(kSampleRule);
+    context.window = &window;
+    context.run_directory = run_dir.path();
+    context.link_rule = &rule;
+    context.job_thread = &job_thread;
+    context.job_pool = &job_pool;
+  }
+
+  // Sets the rule fields to the defaults' shape on `root`.
+  void PointAt(const std::string& root) {
+    window.SetFieldText(ui::kFieldTarget, root + "/news/list.html");
+    window.SetFieldText(ui::kFieldLinkPrefix, root);
+    window.SetFieldText(ui::kFieldImageReplacement, "<img src=\"" + root + "/uploads");
+  }
+
+  ui::MemoryWindow window;
+  ui::SharedText rule;
+  threads::Thread job_thread;
+  threads::ThreadPool job_pool;
+  TempDir run_dir;
+  sample_site::SampleSite site;
+  ScrapeContext context;
+};
+
+// The log's messages without their "[time] " prefix, in order.
+inline std::vector<text::Text> LogMessages(ui::MemoryWindow& window) {
+  std::vector<text::Text> messages;
+  const text::Text log = window.LogText();
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    const std::size_t close = line.find("] ");
+    messages.push_back(close == std::string::npos ? line : line.substr(close + 2));
+    start = end + 2;
+  }
+  return messages;
+}
+
+inline int CountMessages(ui::MemoryWindow& window, const text::Text& message) {
+  int count = 0;
+  for (const auto& m : LogMessages(window)) count += m == message;
+  return count;
+}
+
+inline int CountMessagesStartingWith(ui::MemoryWindow& window, const text::Text& prefix) {
+  int count = 0;
+  for (const auto& m : LogMessages(window)) count += m.rfind(prefix, 0) == 0;
+  return count;
+}
+
+// Polls `done` every 5 ms for up to `limit`; true when it held.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A loopback port that refuses connections: bound once to learn a free
+// number, then released.
+inline int RefusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+inline text::Text T(std::string_view utf8) { return text::Utf8ToText(utf8); }
+
+}  // namespace ferrowick::scrape::testing

@@ -1,0 +1,294 @@
+// The Scrape task end to end against the sample site on loopback, driven
+// through the in-memory window.
+#include "scrape/scrape_task.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+#include "scrape_rig.h"
+
+namespace ferrowick::scrape {
+namespace {
+
+using namespace ferrowick::scrape::testing;
+using sample_site::ArticleContent;
+using sample_site::ArticlePath;
+using sample_site::ArticleTitle;
+using ui::Table;
+
+// The content of article `id` after both rewrites, spelled out from the
+// spellings the sample site uses.
+text::Text ExpectedContent(int id, const sample_site::SiteOptions& options,
+                           const std::string& root) {
+  std::string content = ArticleContent(id, options);
+  auto replace = [&content](const std::string& from, const std::string& to) {
+    for (size_t at = content.find(from); at != std::string::npos;
+         at = content.find(from, at + to.size())) {
+      content.replace(at, from.size(), to);
+    }
+  };
+  replace("/plus/download.php", root + "/plus/download.php");
+  replace("/Plus/Download.PHP", root + "/plus/download.php");
+  replace("<img src=\"/uploads", "<img src=\"" + root + "/uploads");
+  replace("<IMG SRC=\"/uploads", "<img src=\"" + root + "/uploads");
+  return T(content);
+}
+
+std::vector<text::Text> ArticleLines(const std::vector<int>& ids) {
+  std::vector<text::Text> lines;
+  for (int id : ids) lines.push_back(Message(kArticleLine) + T(ArticleTitle(id)));
+  return lines;
+}
+
+TEST(ScrapeTask, NumberedPagesFillBothTablesAndTheLogInOrder) {
+  ScrapeRig rig;  // three list pages, one article on each
+  rig.window.SetFieldText(ui::kFieldPageCount, "3");
+  RunScrapeTask(rig.context);
+
+  const std::string root = rig.site.Root();
+  std::vector<std::vector<text::Text>> links, results;
+  for (int id = 1; id <= 3; ++id) {
+    links.push_back({std::to_string(id), root + ArticlePath(id)});
+    results.push_back({std::to_string(id), T(ArticleTitle(id)),
+                       ExpectedContent(id, sample_site::SiteOptions{}, root)});
+  }
+  EXPECT_EQ(rig.window.Rows(Table::kLinks), links);
+  EXPECT_EQ(rig.window.Rows(Table::kResults), results);
+  std::vector<text::Text> log = {Message(kLinksDone)};
+  for (const auto& line : ArticleLines({1, 2, 3})) log.push_back(line);
+  EXPECT_EQ(LogMessages(rig.window), log);
+  EXPECT_EQ(rig.site.ListRequests(), 3);  // list-1..3, never list.html
+  // The run-log file holds the log box's text byte for byte.
+  EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
+}
+
+TEST(ScrapeTask, SecondRunAppendsAndRevisitsEveryLink) {
+  ScrapeRig rig;
+  rig.window.SetFieldText(ui::kFieldPageCount, "3");
+  RunScrapeTask(rig.context);
+  rig.window.AppendLogText("a line from another routine\r\n");
+  RunScrapeTask(rig.context);
+
+  std::vector<text::Text> link_ids, result_ids;
+  for (const auto& row : rig.window.Rows(Table::kLinks)) link_ids.push_back(row[0]);
+  for (const auto& row : rig.window.Rows(Table::kResults)) result_ids.push_back(row[0]);
+  EXPECT_EQ(link_ids, (std::vector<text::Text>{"1", "2", "3", "1", "2", "3"}));
+  EXPECT_EQ(result_ids, (std::vector<text::Text>{"1", "2", "3", "1", "2", "3", "4", "5", "6"}));
+  const auto rows = rig.window.Rows(Table::kResults);
+  EXPECT_EQ(rows[8][1], T(ArticleTitle(3)));  // row 6 of the second run is link row 6
+  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 2);
+  EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
+}
+
+TEST(ScrapeTask, MissingRuleShowsTheMessageBoxOnly) {
+  ScrapeRig rig;
+  rig.rule.Set("");
+  RunScrapeTask(rig.context);
+  const auto shown = rig.window.Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].message, T("请先导入列表正则表达式"));
+  EXPECT_EQ(shown[0].caption, T("信息："));
+  EXPECT_TRUE(rig.window.Rows(Table::kLinks).empty());
+  EXPECT_TRUE(rig.window.Rows(Table::kResults).empty());
+  EXPECT_EQ(rig.window.LogText(), "");
+  EXPECT_FALSE(std::filesystem::exists(rig.run_dir.path() / "运行日志.txt"));
+  EXPECT_EQ(rig.site.ListRequests(), 0);
+}
+
+TEST(ScrapeTask, GbkAndUtf8PagesGiveTheSameTextAndKeepCharactersOutsideGbk) {
+  ScrapeRig rig;
+  rig.window.SetFieldText(ui::kFieldPageCount, "3");
+  RunScrapeTask(rig.context);
+  const auto rows = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(rows.size(), 3u);
+  // Article 1 is a GBK page, article 2 a UTF-8 page holding 𠮷, 𩸽 and 😀.
+  ASSERT_TRUE(sample_site::IsGbkArticle(1));
+  ASSERT_FALSE(sample_site::IsGbkArticle(sample_site::kOutsideGbkArticle));
+  EXPECT_EQ(text::TextToUtf8(rows[0][1]), ArticleTitle(1));
+  EXPECT_EQ(text::TextToUtf8(rows[1][1]), "生僻字𠮷与表情😀：第2篇");
+  EXPECT_NE(text::TextToUtf8(rows[1][2]).find("生僻字𠮷、𩸽与表情😀都应原样保留。"),
+            std::string::npos);
+  EXPECT_EQ(rows[1][1].find('?'), std::string::npos);
+}
+
+TEST(ScrapeTask, RuleWithoutGroupGivesThePrefixAlone) {
+  ScrapeRig rig;
+  rig.rule.Set(R"(<a href="/news/article-\d+\.html")");
+  rig.window.SetFieldText(ui::kFieldPageCount, "2");
+  RunScrapeTask(rig.context);
+  const auto links = rig.window.Rows(Table::kLinks);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0][1], rig.site.Root());
+  EXPECT_EQ(rig.window.Rows(Table::kResults).size(), 2u);  // the root has no article markers
+  EXPECT_EQ(rig.window.Rows(Table::kResults)[0][1], "");
+}
+
+TEST(ScrapeTask, UselessRulesGiveNoLinksAndStillVisitEarlierRows) {
+  for (const std::string rule : {"(", "zzz(\\d+)zzz", "(?<"}) {
+    SCOPED_TRACE(rule);
+    ScrapeRig rig;
+    RunScrapeTask(rig.context);  // one link row from list.html
+    rig.rule.Set(rule);
+    RunScrapeTask(rig.context);
+    EXPECT_EQ(rig.window.Rows(Table::kLinks).size(), 1u);
+    const auto results = rig.window.Rows(Table::kResults);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1][1], T(ArticleTitle(1)));
+    EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 2);
+  }
+}
+
+TEST(ScrapeTask, PathologicalRuleEndsWithoutHanging) {
+  ScrapeRig rig({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/bad/aaa.html", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(30000, 'a') + "!", "text/html");
+    });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/aaa.html");
+  rig.rule.Set("((a+)+)+b");
+  RunScrapeTask(rig.context);
+  EXPECT_EQ(rig.window.Rows(Table::kLinks).size(), 0u);
+  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 1);
+}
+
+// Routes that the sample site does not have, added for one test each.
+void AddBadRoutes(sample_site::SampleSite& site) {
+  site.server().Get("/bad/big.html", [](const httplib::Request&, httplib::Response& response) {
+    std::string body = "<a href=\"/news/article-1.html\">";
+    body += std::string(20 * 1024 * 1024, 'x');
+    body += "<a href=\"/news/article-2.html\">";
+    response.set_content(std::move(body), "text/html");
+  });
+  site.server().Get("/bad/many.html", [](const httplib::Request&, httplib::Response& response) {
+    std::string body;
+    for (int i = 1; i <= 2000; ++i) body += "<a href=\"/bad/tiny-" + std::to_string(i) + ".html\">";
+    response.set_content(std::move(body), "text/html");
+  });
+  site.server().Get(
+      R"(/bad/tiny-(\d+)\.html)", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content("<h1 class=\"article-title\">" + request.matches[1].str() + "</h1>",
+                             "text/html");
+      });
+}
+
+TEST(ScrapeTask, ListPageOf20MegabytesIsSearchedWhole) {
+  ScrapeRig rig({}, AddBadRoutes);
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/big.html");
+  RunScrapeTask(rig.context);
+  const auto links = rig.window.Rows(Table::kLinks);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[1][1], rig.site.Root() + ArticlePath(2));
+  EXPECT_EQ(rig.window.Rows(Table::kResults)[1][1], T(ArticleTitle(2)));
+}
+
+TEST(ScrapeTask, TwoThousandLinksAreAllVisitedInOrder) {
+  ScrapeRig rig({}, AddBadRoutes);
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/many.html");
+  rig.rule.Set(R"re(<a href="(/bad/tiny-\d+\.html)")re");
+  RunScrapeTask(rig.context);
+  const auto results = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(results.size(), 2000u);
+  for (int j = 1; j <= 2000; ++j) {
+    ASSERT_EQ(results[j - 1][0], std::to_string(j));
+    ASSERT_EQ(results[j - 1][1], std::to_string(j));
+  }
+}
+
+TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/a.html";
+  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+    site.server().Get("/bad/links.html",
+                      [&refused, s = &site](const httplib::Request&, httplib::Response& r) {
+                        r.set_content("<a href=\"file:///etc/passwd\"><a href=\"" + refused +
+                                          "\"><a href=\"gopher://x/\"><a href=\"" + s->Root() +
+                                          ArticlePath(1) + "\">",
+                                      "text/html");
+                      });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/links.html");
+  rig.window.SetFieldText(ui::kFieldLinkPrefix, "");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  const auto results = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(results.size(), 4u);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(results[j], (std::vector<text::Text>{std::to_string(j + 1), "", ""}));
+  }
+  EXPECT_EQ(results[3][1], T(ArticleTitle(1)));
+  EXPECT_EQ(CountMessages(rig.window, Message(kArticleLine)), 3);  // the three empty titles
+}
+
+// A server that takes each connection, holds it for `hold_ms` without a byte
+// and then drops it.
+class StallServer {
+ public:
+  explicit StallServer(int hold_ms) : hold_ms_(hold_ms) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 16);
+    socklen_t size = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms_));
+        ::close(client);
+      }
+    });
+  }
+  ~StallServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+
+ private:
+  int hold_ms_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(ScrapeTask, StallingServerEndsInAnEmptyRow) {
+  StallServer stall(800);
+  const std::string stalled = "http://127.0.0.1:" + std::to_string(stall.port()) + "/a.html";
+  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+    site.server().Get("/bad/stall.html", [&stalled, s = &site](const httplib::Request&,
+                                                               httplib::Response& r) {
+      r.set_content("<a href=\"" + stalled + "\"><a href=\"" + s->Root() + ArticlePath(1) + "\">",
+                    "text/html");
+    });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/stall.html");
+  rig.window.SetFieldText(ui::kFieldLinkPrefix, "");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  const auto results = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0], (std::vector<text::Text>{"1", "", ""}));  // dropped without an answer
+  EXPECT_EQ(results[1][1], T(ArticleTitle(1)));                   // and the loop went on
+  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 1);
+}
+
+TEST(ScrapeTask, UnwritableRunDirectoryIsNotReported) {
+  ScrapeRig rig;
+  const auto blocker = rig.run_dir.path() / "a-file";
+  std::ofstream(blocker) << "x";
+  rig.context.run_directory = blocker / "below-a-file";
+  RunScrapeTask(rig.context);
+  EXPECT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
+  EXPECT_EQ(LogMessages(rig.window).size(), 2u);  // no line about the file
+  EXPECT_TRUE(rig.window.Messages().empty());
+}
+
+}  // namespace
+}  // namespace ferrowick::scrape
