@@ -2,13 +2,16 @@
 // pump hook that keeps the window responsive while its thread waits.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace ferrowick::threads {
 
-// Sleeps `ms` milliseconds. Returns false at once, and on every later call,
-// when the calling thread is a Thread object's thread that has been asked to
-// stop (Thread::Terminate); the routine should then end without another step.
+// Sleeps `ms` milliseconds (0 or less: only looks at the stop request).
+// Returns false at once, and on every later call, when the calling thread is
+// a Thread object's thread that has been asked to stop (Thread::Terminate);
+// the routine should then end without another step. True otherwise.
+//   while (Pause(100)) { ...poll... }   // ends soon after Terminate
 bool Pause(int ms);
 
 // True when the calling thread has been asked to stop.
@@ -21,5 +24,8 @@ void Pump();
 // Installs the routine Pump runs; the window installs one that checks the
 // calling thread itself. An empty function restores the no-op.
 void SetPumpHook(std::function<void()> hook);
+
+// Milliseconds of a monotonic clock, for measuring time-outs.
+int64_t NowMs();
 
 }  // namespace ferrowick::threads
