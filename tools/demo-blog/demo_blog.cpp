@@ -167,9 +167,9 @@ void DemoBlog::State::Login(const httplib::Request& req, httplib::Response& res,
   std::string message;
   if (user.empty() || pw.empty()) {
     message = "";
-  } else if (user != options.account) {
+  } else if (user != TrimPhp(options.account)) {
     message = "用户名错误，请重新输入";
-  } else if (pw != options.password) {
+  } else if (pw != TrimPhp(options.password)) {
     message = "密码错误，请重新输入";
   } else {
     attempt.accepted = true;
