@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "http/transport.h"
 #include "text/text.h"
 
 namespace ferrowick::http {
@@ -16,36 +17,64 @@ using text::Bytes;
 using text::Text;
 
 // A reusable request object a caller may hand to several calls instead of a
-// fresh one per call.
-class RequestObject;
+// fresh one per call; it keeps its connections open between them. Calls that
+// share one must run one after another, never at the same time.
+class RequestObject {
+ public:
+  RequestObject();
+  ~RequestObject();
+  RequestObject(const RequestObject&) = delete;
+  RequestObject& operator=(const RequestObject&) = delete;
+  transport::Handle& handle() { return *handle_; }
+
+ private:
+  std::unique_ptr<transport::Handle> handle_;
+};
 
 // The optional parameters, in their fixed order; a field left empty is a
 // parameter the caller left out.
 struct ComRequestOptions {
-  std::optional<int> method;              // 0 GET (default) … 7; others 0
-  std::optional<Text> post_text;          // sent as UTF-8 unless post_bytes is not empty
-  Text* cookie_text = nullptr;            // in/out; null: no cookie handling at all
-  std::optional<Text> header_text;        // one line, or lines joined by CR LF
-  std::optional<bool> no_redirect;        // true: a redirect is returned as it is
-  std::optional<Bytes> post_bytes;
-  std::optional<Text> proxy;
-  std::optional<int> timeout_seconds;     // default 15; -1 leaves the limits alone
-  std::optional<Text> proxy_user;
-  std::optional<Text> proxy_password;
-  std::optional<int> credential_flags;    // default 1: the credentials are the proxy's
+  std::optional<int> method{};        // 0 GET (default) … 7; others 0
+  std::optional<Text> post_text{};    // sent as UTF-8 unless post_bytes is not empty
+  Text* cookie_text = nullptr;        // in/out; null: no cookie handling at all
+  std::optional<Text> header_text{};  // one line, or lines joined by CR LF
+  std::optional<bool> no_redirect{};  // true: a redirect is returned as it is
+  std::optional<Bytes> post_bytes{};
+  std::optional<Text> proxy{};
+  std::optional<int> timeout_seconds{};  // default 15; -1 leaves the limits alone
+  std::optional<Text> proxy_user{};
+  std::optional<Text> proxy_password{};
+  std::optional<int> credential_flags{};  // default 1: the credentials are the proxy's
   RequestObject* request_object = nullptr;
-  std::optional<bool> merge_cookies;      // default true
-  std::optional<bool> default_headers;    // default true
-  std::optional<bool> normalize_headers;  // default true
+  std::optional<bool> merge_cookies{};      // default true
+  std::optional<bool> default_headers{};    // default true
+  std::optional<bool> normalize_headers{};  // default true
 };
 
 struct ComResponse {
-  Bytes body;                              // exactly as received
-  std::optional<Text> returned_cookies;
-  std::optional<Text> returned_headers;
-  std::optional<int> status_code;          // 0 when no answer arrived
+  Bytes body;  // exactly as received
+  std::optional<Text> returned_cookies{};
+  std::optional<Text> returned_headers{};
+  std::optional<int> status_code{};  // 0 when no answer arrived
 };
 
+// The request header text of a COM request: the header text, then, when
+// `default_headers`, each default line whose key (ignoring case) the text
+// lacks, each preceded by CR LF: Accept, Referer (the URL), Accept-Language,
+// User-Agent, and Content-Type for method 1; then normalised when asked.
+//   BuildComRequestHeaders("http://h/", 0, "", true, false)
+//       == "\r\nAccept: */*\r\nReferer: http://h/\r\nAccept-Language: zh-cn\r\n"
+//          "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
+Text BuildComRequestHeaders(std::string_view url, int method, std::string_view header_text,
+                            bool default_headers, bool normalize_headers);
+
+// Runs one exchange. On the wire: the Cookie line (when a cookie text is given
+// and not empty; "Cookie:" is first removed from the caller's variable), then
+// the header lines in order, a later line of the same name replacing an
+// earlier one; the body is the post bytes, else the post text as UTF-8. A
+// server that cannot be reached, a broken exchange or a URL that is no http or
+// https URL gives an empty body, empty headers and status code 0; with merging
+// on, the cookie text is then merged with nothing.
 ComResponse ComRequest(std::string_view url, const ComRequestOptions& options = {});
 
 }  // namespace ferrowick::http

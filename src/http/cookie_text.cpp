@@ -1,0 +1,70 @@
+#include "http/cookie_text.h"
+
+#include <string>
+
+namespace ferrowick::http {
+
+namespace {
+
+constexpr std::string_view kDeleted = "=deleted";
+
+// Trims the text in place; a text that then ends with ";" gets one space, so
+// splitting at "; " drops the empty piece after it.
+void Tidy(Text& cookies) {
+  cookies = text::Trim(cookies);
+  if (!cookies.empty() && cookies.back() == ';') cookies += ' ';
+}
+
+}  // namespace
+
+Text CookieName(std::string_view cookie) {
+  const std::size_t equals = cookie.find('=');
+  return text::Trim(equals == std::string_view::npos ? cookie : cookie.substr(0, equals));
+}
+
+bool HasCookieName(const TextList& list, std::string_view name) {
+  for (const Text& entry : list) {
+    if (CookieName(entry) == name) return true;
+  }
+  return false;
+}
+
+int IndexOfText(const TextList& list, std::string_view text) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == text) return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
+
+Text JoinDistinct(std::string_view text, std::string_view separator) {
+  TextList seen;
+  Text result;
+  for (Text& piece : text::Split(text, separator)) {
+    if (IndexOfText(seen, piece) != -1) continue;
+    result += piece;
+    result += separator;
+    seen.push_back(std::move(piece));
+  }
+  return text::LeftBytes(result,
+                         static_cast<int>(result.size()) - static_cast<int>(separator.size()));
+}
+
+Text MergeCookies(Text& cookie_text, Text& new_cookies) {
+  Tidy(cookie_text);
+  Tidy(new_cookies);
+  TextList merged = text::Split(new_cookies, "; ");
+  for (Text& old_cookie : text::Split(cookie_text, "; ")) {
+    if (!HasCookieName(merged, CookieName(old_cookie))) merged.push_back(std::move(old_cookie));
+  }
+  Text joined;
+  for (const Text& entry : merged) {
+    if (entry.size() >= kDeleted.size() && entry.ends_with(kDeleted)) continue;
+    joined += entry;
+    joined += "; ";
+  }
+  joined = text::LeftBytes(joined, static_cast<int>(joined.size()) - 2);
+  cookie_text = JoinDistinct(joined, "; ");
+  return cookie_text;
+}
+
+}  // namespace ferrowick::http

@@ -1,0 +1,45 @@
+// Cookie text: cookies as name=value pairs separated by "; ". The cookies a
+// response sets are merged into the cookie text a caller keeps, so they travel
+// with the next request; names and values compare byte for byte, letter case
+// included.
+#pragma once
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ferrowick::http {
+
+using text::Text;
+using text::TextList;
+
+// The name of one cookie: the text before its first "=", trimmed; the whole
+// cookie, trimmed, when it has no "=".
+//   CookieName(" sid =42") == "sid"
+Text CookieName(std::string_view cookie);
+
+// True when the CookieName of some entry equals `name` exactly.
+bool HasCookieName(const TextList& list, std::string_view name);
+
+// 1-based number of the first entry equal to `text` byte for byte; -1 when
+// none is.
+int IndexOfText(const TextList& list, std::string_view text);
+
+// The pieces of `text` split at `separator`, each exact repeat left out,
+// joined by the separator again.
+//   JoinDistinct("x=1; x=1; x=2", "; ") == "x=1; x=2"
+Text JoinDistinct(std::string_view text, std::string_view separator);
+
+// Merges `new_cookies` into `cookie_text` and returns the result, which is
+// also stored into `cookie_text`. Both are first trimmed (a text that then
+// ends with ";" gets one space) and stored back. The new cookies come first in
+// their own order; an old cookie follows only when no earlier entry has its
+// name. Entries whose last eight bytes are exactly "=deleted" are dropped and
+// exact repeats left out.
+//   cookie_text "a=1; b=2", new_cookies "b=3; d=4"  ->  "b=3; d=4; a=1"
+//   cookie_text "a=1; b=2", new_cookies "a=deleted" ->  "b=2"
+//   cookie_text "A=1",      new_cookies "a=2"       ->  "a=2; A=1"
+// Callers that keep the returned cookies store the same result there too.
+Text MergeCookies(Text& cookie_text, Text& new_cookies);
+
+}  // namespace ferrowick::http

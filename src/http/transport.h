@@ -1,0 +1,100 @@
+// The one HTTP transport both clients share: a libcurl easy handle per call
+// speaking HTTP/1.1, only http and https (also after a redirect), TLS peers and
+// host names verified, exactly the given header lines on the wire (plus Host
+// and Content-Length), curl's cookie engine off, and the header block of the
+// final response only. Each client keeps its own header and cookie rules.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ferrowick::http::transport {
+
+// True once libcurl's global initialisation has succeeded and the library
+// speaks http and https; the first call initialises it.
+bool Available();
+
+// Replaces the default certificate authorities with those of one PEM file for
+// every later exchange; an empty path restores the system's bundle. Tests use
+// it to trust a certificate they make themselves.
+void SetTrustedCertificates(std::string pem_file);
+
+struct Credentials {
+  std::string user;
+  std::string password;
+};
+
+// Where an exchange ended, in the order its steps run.
+enum class Outcome {
+  kOk,                    // a whole response arrived; any HTTP status counts
+  kSessionFailed,         // no transport handle
+  kTimeoutsFailed,        // the limits could not be set
+  kConnectionFailed,      // the address or proxy could not be set
+  kRequestFailed,         // the method or body could not be set
+  kCredentialsFailed,     // server or proxy credentials could not be set
+  kCookieOptionFailed,    // the cookie engine could not be kept off
+  kRedirectOptionFailed,  // redirect following could not be set
+  kHeadersFailed,         // a header line is no valid line, or the list failed
+  kSendFailed,            // name resolution, connect, TLS or sending failed
+  kNoResponse,            // the request went out but no whole header block came back
+  kReadFailed,            // the header block came, the body broke off
+};
+
+struct Request {
+  std::string url;  // a checked http or https URL (SplitUrl's wire_url)
+  std::string verb = "GET";
+  std::string_view body;  // sent as it is, with Content-Length; must outlive Perform
+  // Header lines sent to the server in this order, each "Name: value" without
+  // CR LF. A line without a colon, or with CR, LF or NUL in it, is refused.
+  std::vector<std::string> header_lines;
+  // Header lines sent to the proxy as well (in a CONNECT for https).
+  std::vector<std::string> proxy_header_lines;
+  std::string proxy;  // "host:port" of an HTTP proxy; empty: none, whatever the environment says
+  std::optional<Credentials> server_auth;  // basic, sent with the first request
+  std::optional<Credentials> proxy_auth;   // basic, to the proxy
+  long connect_timeout_ms = 30000;         // name resolution and connect
+  long receive_timeout_ms = 30000;         // no byte in either direction for this long
+  bool follow_redirects = true;
+  int max_redirects = 10;
+};
+
+struct Response {
+  Outcome outcome = Outcome::kSessionFailed;
+  // The final response's status line and header lines, each ending in CR LF,
+  // then the empty line; empty when no status line arrived.
+  std::string header_block;
+  std::string body;       // the final response's body, as far as it came
+  int status_code = 0;    // 0 when no status line arrived
+  std::string final_url;  // the URL the final response came from
+};
+
+// A transport handle that may serve several exchanges one after another (never
+// two at once); each exchange starts from a clean handle.
+class Handle {
+ public:
+  Handle();
+  ~Handle();
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  void* raw() const { return raw_; }
+
+ private:
+  void* raw_;
+};
+
+// The lines of a header block split at CR LF, empty lines left out.
+//   HeaderLines("A: 1\r\n\r\nB: 2\r\n") == {"A: 1", "B: 2"}
+std::vector<std::string> HeaderLines(std::string_view block);
+
+// Runs one exchange, following redirects to http and https targets only when
+// asked: 301, 302 and 303 turn into a GET without body (HEAD stays HEAD), 307
+// and 308 repeat the method and body. A redirect to any other scheme, or past
+// max_redirects, is not followed and its response is the final one. Server
+// credentials and Authorization and Cookie lines go to the first origin only.
+// `handle` is used when given, else a fresh one serves this call.
+Response Perform(const Request& request, Handle* handle = nullptr);
+
+}  // namespace ferrowick::http::transport

@@ -1,0 +1,75 @@
+#include "http/cookie_text.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace ferrowick::http {
+namespace {
+
+TEST(MergeCookies, NewCookiesFirstDeletedDroppedRepeatsLeftOut) {
+  struct Case {
+    std::string_view old_cookies, new_cookies, want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a=1; b=2", "b=3; d=4", "b=3; d=4; a=1"},
+           {"a=1; b=2", "a=deleted", "b=2"},
+           {"a=1;", "", "a=1"},
+           {"", "", ""},
+           {"", "x=1; x=1", "x=1"},
+           {"", "x=1; x=2", "x=1; x=2"},    // same name, other value: both stay
+           {"A=1", "a=2", "a=2; A=1"},      // names compare with letter case
+           {"", "a=DELETED", "a=DELETED"},  // only the exact lower-case marker
+           {"a=1; a=2", "", "a=1"},         // a later old cookie of a seen name goes
+           {"  a=1; b=2  ", "  c=3;  ", "c=3; a=1; b=2"},
+           {"flag; a=1", "flag", "flag; a=1"},  // a cookie without "=" is its own name
+           {"a=1", "b=deleted", "a=1"},
+           {"sid=\xD6\xD0", "k=v", "k=v; sid=\xD6\xD0"}}) {
+    SCOPED_TRACE(std::string(c.old_cookies) + " + " + std::string(c.new_cookies));
+    Text cookie_text(c.old_cookies);
+    Text new_cookies(c.new_cookies);
+    EXPECT_EQ(MergeCookies(cookie_text, new_cookies), c.want);
+    EXPECT_EQ(cookie_text, c.want);
+  }
+}
+
+TEST(MergeCookies, StoresTheTidiedNewCookiesBack) {
+  Text cookie_text = " a=1 ";
+  Text new_cookies = " b=2;";
+  MergeCookies(cookie_text, new_cookies);
+  EXPECT_EQ(new_cookies, "b=2; ");
+  EXPECT_EQ(cookie_text, "b=2; a=1");
+}
+
+TEST(CookieName, TextBeforeTheFirstEqualsTrimmed) {
+  EXPECT_EQ(CookieName(" sid =42"), "sid");
+  EXPECT_EQ(CookieName("a=b=c"), "a");
+  EXPECT_EQ(CookieName("  flag "), "flag");
+  EXPECT_EQ(CookieName("=x"), "");
+}
+
+TEST(HasCookieName, ComparesNamesExactly) {
+  const TextList list = {"a=1", " B =2"};
+  EXPECT_TRUE(HasCookieName(list, "B"));
+  EXPECT_FALSE(HasCookieName(list, "b"));
+  EXPECT_FALSE(HasCookieName({}, ""));
+}
+
+TEST(IndexOfText, OneBasedByteForByte) {
+  const TextList list = {"x", "y", "x"};
+  EXPECT_EQ(IndexOfText(list, "x"), 1);
+  EXPECT_EQ(IndexOfText(list, "y"), 2);
+  EXPECT_EQ(IndexOfText(list, "X"), -1);
+  EXPECT_EQ(IndexOfText({}, ""), -1);
+}
+
+TEST(JoinDistinct, LeavesOutExactRepeatsOnly) {
+  EXPECT_EQ(JoinDistinct("x=1; x=1; x=2", "; "), "x=1; x=2");
+  EXPECT_EQ(JoinDistinct("a,b,a,,b,", ","), "a,b,");  // the empty piece counts once
+  EXPECT_EQ(JoinDistinct("", "; "), "");
+}
+
+}  // namespace
+}  // namespace ferrowick::http
