@@ -1,9 +1,54 @@
 #include "app/account/account_file.h"
 
-namespace ferrowick::app {
+#include "app/account/profile_file.h"
+#include "app/account/saved_password.h"
+#include "text/codecs.h"
+#include "text/slicing.h"
 
-// Placeholders until the Account file lands.
-void SaveAccount(ui::Window&, const std::filesystem::path&) {}
-void LoadAccount(ui::Window&, const std::filesystem::path&) {}
+namespace ferrowick::app {
+namespace {
+
+constexpr std::string_view kFileName = "user.ini";
+constexpr std::string_view kSectionUtf8 = "账号";
+constexpr std::string_view kKeyUtf8 = "密码";
+constexpr std::string_view kAccountSeparator = "----";
+constexpr std::string_view kSiteSeparator = "====";
+// The value is read through a buffer of this many bytes.
+constexpr std::size_t kValueBuffer = 10240;
+
+std::filesystem::path AccountFile(const std::filesystem::path& run_directory) {
+  return run_directory / kFileName;
+}
+
+}  // namespace
+
+void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory) {
+  const Text account = window.FieldText(ui::kFieldAccount);
+  Text password = window.FieldText(ui::kFieldPassword);
+  const Text site = window.FieldText(ui::kFieldSite);
+  StoreSavedPassword(password);  // no service: nothing stored, nothing said
+  password.assign(password.size(), '\0');
+  const Text value = account + Text(kAccountSeparator) + Text(kSiteSeparator) + site;
+  WriteProfileString(AccountFile(run_directory), text::Utf8ToText(kSectionUtf8),
+                     text::Utf8ToText(kKeyUtf8), value);  // an unwritable file is not reported
+}
+
+void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory) {
+  const Text value = ReadProfileString(AccountFile(run_directory), text::Utf8ToText(kSectionUtf8),
+                                       text::Utf8ToText(kKeyUtf8), kValueBuffer);
+  const Text account = text::LeftOf(value, kAccountSeparator);
+  const Text password_part = text::Between(value, kAccountSeparator, kSiteSeparator);
+  const Text site = text::RightOf(value, kSiteSeparator);
+  // A file of the older layout holds the password itself. The saved password
+  // belongs to an entry that has the account separator: a missing file, an
+  // empty value or one without "----" leaves the password field empty too.
+  Text password = password_part;
+  if (password.empty() && text::FindForward(value, kAccountSeparator) > 0) {
+    password = LoadSavedPassword().value_or(Text());
+  }
+  window.SetFieldText(ui::kFieldAccount, account);
+  window.SetFieldText(ui::kFieldPassword, password);
+  window.SetFieldText(ui::kFieldSite, site);
+}
 
 }  // namespace ferrowick::app

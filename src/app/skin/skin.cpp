@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/skin/pe_format.h"
 #include "app/skin/pe_loader.h"
@@ -73,7 +74,8 @@ std::optional<SkinLibrary> LoadPeSkinLibrary(const void* image, std::size_t size
       f(hue, saturation, 0);
     };
   }
-  module.release();  // the library is never unloaded
+  static auto* kept = new std::vector<ModulePtr>;  // the library is never unloaded
+  kept->push_back(std::move(module));
   return library;
 #else
   (void)image;

@@ -1,0 +1,202 @@
+#include "app/account/profile_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace ferrowick::app {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// 0-based position of the first `c` that starts a character, or npos; the
+// trail byte of a double-byte character can equal "]".
+std::size_t FindChar(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); i += text::CharLength(s, i)) {
+    if (s[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return text::EqualsIgnoreCase(TrimBlanks(a), TrimBlanks(b));
+}
+
+// One line of the file without its line break.
+struct Line {
+  std::string_view text;
+  std::size_t begin;  // offset of the line in the file
+  std::size_t end;    // offset just past its line break
+};
+
+std::vector<Line> Lines(std::string_view content) {
+  std::vector<Line> lines;
+  std::size_t at = 0;
+  while (at < content.size()) {
+    const std::size_t lf = content.find('\n', at);
+    const std::size_t stop = lf == std::string_view::npos ? content.size() : lf;
+    std::string_view line = content.substr(at, stop - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
+    lines.push_back({line, at, next});
+    at = next;
+  }
+  return lines;
+}
+
+// The section name of a "[name]" line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = TrimBlanks(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  line.remove_prefix(1);
+  const std::size_t close = FindChar(line, ']');
+  return close == std::string_view::npos ? line : line.substr(0, close);
+}
+
+// Key and value of a "key=value" line.
+std::optional<std::pair<std::string_view, std::string_view>> Entry(std::string_view line) {
+  const std::size_t eq = FindChar(line, '=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
+}
+
+std::optional<std::string> ReadAll(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string content;
+  char buffer[8192];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    content.append(buffer, n);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  return content;
+}
+
+// Where a write goes: the line of the key, or the offset to insert at.
+struct Place {
+  std::optional<Line> key_line;
+  bool section_found = false;
+  std::size_t insert_at = 0;  // after the section's last entry
+};
+
+Place Locate(std::string_view content, std::string_view section, std::string_view key) {
+  Place place;
+  bool in_section = false;
+  for (const Line& line : Lines(content)) {
+    if (const auto name = SectionName(line.text)) {
+      if (place.section_found && in_section) return place;  // the section ended without the key
+      in_section = SameName(*name, section);
+      if (in_section && !place.section_found) {
+        place.section_found = true;
+        place.insert_at = line.end;
+      }
+      continue;
+    }
+    if (!in_section) continue;
+    if (!TrimBlanks(line.text).empty()) place.insert_at = line.end;
+    if (const auto entry = Entry(line.text); entry && SameName(entry->first, key)) {
+      place.key_line = line;
+      return place;
+    }
+  }
+  return place;
+}
+
+std::string_view LineBreak(std::string_view content) {
+  const std::size_t lf = content.find('\n');
+  if (lf == std::string_view::npos) return "\r\n";
+  return lf > 0 && content[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+bool ReplaceFile(const std::filesystem::path& file, const std::string& content) {
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temp, file, error);
+  if (error) std::filesystem::remove(temp, error);
+  return !error;
+}
+
+}  // namespace
+
+Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::size_t buffer_size) {
+  const std::optional<std::string> content = ReadAll(file);
+  if (!content || buffer_size == 0) return {};
+  bool in_section = false;
+  for (const Line& line : Lines(*content)) {
+    if (const auto name = SectionName(line.text)) {
+      in_section = SameName(*name, section);
+      continue;
+    }
+    if (!in_section) continue;
+    const auto entry = Entry(line.text);
+    if (!entry || !SameName(entry->first, key)) continue;
+    std::string_view value = entry->second;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    return Text(value.substr(0, buffer_size - 1));
+  }
+  return {};
+}
+
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view value) {
+  std::string content;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::optional<std::string> read = ReadAll(file);
+    if (!read) return false;  // never replace a file that could not be read
+    content = std::move(*read);
+  }
+  std::string one_line;
+  for (char c : value) {
+    if (c != '\r' && c != '\n') one_line += c;
+  }
+  const std::string_view eol = LineBreak(content);
+  const std::string entry = std::string(key) + "=" + one_line;
+  const Place place = Locate(content, section, key);
+  if (place.key_line) {
+    const std::size_t text_end = place.key_line->begin + place.key_line->text.size();
+    content.replace(place.key_line->begin, text_end - place.key_line->begin, entry);
+  } else if (place.section_found) {
+    std::string insert = entry + std::string(eol);
+    std::size_t at = place.insert_at;
+    if (at == content.size() && !content.empty() && content.back() != '\n') {
+      insert = std::string(eol) + insert;
+    }
+    content.insert(at, insert);
+  } else {
+    if (!content.empty() && content.back() != '\n') content += eol;
+    content += "[" + std::string(section) + "]" + std::string(eol) + entry + std::string(eol);
+  }
+  return ReplaceFile(file, content);
+}
+
+}  // namespace ferrowick::app

@@ -1,0 +1,33 @@
+// One value of an INI file read and written as Windows profile strings are:
+// the file's bytes are Text (GB18030), section and key names match without
+// ASCII case, and a write keeps every other line of the file as it was.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ferrowick::app {
+
+using text::Text;
+
+// The value of `key` in the first [section] that holds it, as a buffer of
+// `buffer_size` bytes receives it: spaces and tabs around it removed, one pair
+// of enclosing double or single quotes removed, at most buffer_size - 1 bytes.
+// Empty when the file, the section or the key is missing.
+//   "[账号]\r\n密码 = \"a----====b\"\r\n" gives a----====b for 账号 / 密码.
+Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::size_t buffer_size);
+
+// Sets `key` to `value` in [section]: replaces the key's line, or adds it after
+// the section's last entry, or adds the section at the end of the file, and
+// creates the file when it does not exist. Line breaks follow the file's own
+// (CR LF for a new file); CR and LF inside `value` are dropped, since a line
+// break would end the value and start another entry. The file is replaced as
+// a whole, so a failed write leaves the old one. False when it cannot be
+// written.
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view value);
+
+}  // namespace ferrowick::app

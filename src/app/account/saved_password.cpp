@@ -1,0 +1,208 @@
+#include "app/account/saved_password.h"
+
+#include <libsecret/secret.h>
+#include <string.h>
+
+#include <atomic>
+#include <string>
+
+#include "text/codecs.h"
+
+namespace ferrowick::app {
+namespace {
+
+// How long one store or load may wait for the service, connection included.
+constexpr gint64 kServiceTimeoutMicros = 2 * G_USEC_PER_SEC;
+
+// Set once a service let a call run out of time: later calls in this process
+// skip it at once instead of freezing the window again for the same wait.
+std::atomic<bool> service_silent{false};
+
+const SecretSchema* Schema() {
+  static const SecretSchema schema = {
+      "org.ferrowick.SavedPassword",
+      SECRET_SCHEMA_NONE,
+      {{"program", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
+  return &schema;
+}
+
+GHashTable* Attributes() {
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("program"), const_cast<char*>("ferrowick"));
+  return attributes;
+}
+
+void Wipe(std::string& secret) {
+  explicit_bzero(secret.data(), secret.size());
+  secret.clear();
+}
+
+// Runs asynchronous libsecret calls one after the other on a private main
+// context, so that waiting never runs the window's events, and cancels them
+// when the deadline passes.
+class ServiceCalls {
+ public:
+  ServiceCalls()
+      : context_(g_main_context_new()),
+        cancellable_(g_cancellable_new()),
+        deadline_(g_get_monotonic_time() + kServiceTimeoutMicros) {
+    g_main_context_push_thread_default(context_);
+  }
+  ~ServiceCalls() {
+    g_main_context_pop_thread_default(context_);
+    g_object_unref(cancellable_);
+    g_main_context_unref(context_);
+  }
+  ServiceCalls(const ServiceCalls&) = delete;
+  ServiceCalls& operator=(const ServiceCalls&) = delete;
+
+  GCancellable* cancellable() const { return cancellable_; }
+  static void Done(GObject*, GAsyncResult* result, gpointer self) {
+    static_cast<ServiceCalls*>(self)->result_ = G_ASYNC_RESULT(g_object_ref(result));
+  }
+
+  // Waits for the call just started with Done and `this` as its callback and
+  // returns its result (owned by the caller). Past the deadline the call is
+  // cancelled; a cancelled call still completes, with an error.
+  GAsyncResult* Wait() {
+    while (result_ == nullptr) {
+      const gint64 left = deadline_ - g_get_monotonic_time();
+      if (left <= 0 && !g_cancellable_is_cancelled(cancellable_)) {
+        service_silent = true;
+        g_cancellable_cancel(cancellable_);
+      }
+      GSource* wake = g_timeout_source_new(left > 0 ? static_cast<guint>(left / 1000 + 1) : 50);
+      g_source_set_callback(
+          wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+      g_source_attach(wake, context_);
+      g_main_context_iteration(context_, TRUE);
+      g_source_destroy(wake);
+      g_source_unref(wake);
+    }
+    GAsyncResult* result = result_;
+    result_ = nullptr;
+    return result;
+  }
+
+  // A new connection to the service with a session for secrets; null when
+  // none answers.
+  SecretService* OpenService() {
+    secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_,
+                        &Done, this);
+    GAsyncResult* result = Wait();
+    SecretService* service = secret_service_open_finish(result, nullptr);
+    g_object_unref(result);
+    return service;
+  }
+
+ private:
+  GMainContext* context_;
+  GCancellable* cancellable_;
+  gint64 deadline_;
+  GAsyncResult* result_ = nullptr;
+};
+
+bool ClearSaved(ServiceCalls& calls, SecretService* service) {
+  GHashTable* attributes = Attributes();
+  secret_service_clear(service, Schema(), attributes, calls.cancellable(), &ServiceCalls::Done,
+                       &calls);
+  g_hash_table_unref(attributes);
+  GAsyncResult* result = calls.Wait();
+  GError* error = nullptr;
+  secret_service_clear_finish(service, result, &error);
+  g_object_unref(result);
+  const bool ok = error == nullptr;  // FALSE without an error only means nothing was there
+  g_clear_error(&error);
+  return ok;
+}
+
+SecretCollection* CollectionForAlias(ServiceCalls& calls, SecretService* service,
+                                     const char* alias) {
+  secret_collection_for_alias(service, alias, SECRET_COLLECTION_NONE, calls.cancellable(),
+                              &ServiceCalls::Done, &calls);
+  GAsyncResult* result = calls.Wait();
+  SecretCollection* collection = secret_collection_for_alias_finish(result, nullptr);
+  g_object_unref(result);
+  return collection;
+}
+
+bool CreateSaved(ServiceCalls& calls, SecretService* service, const Text& password) {
+  // A keyring without a default collection (a bare session keyring) still has
+  // its in-memory session collection.
+  SecretCollection* collection = CollectionForAlias(calls, service, SECRET_COLLECTION_DEFAULT);
+  if (collection == nullptr)
+    collection = CollectionForAlias(calls, service, SECRET_COLLECTION_SESSION);
+  if (collection == nullptr) return false;
+  if (secret_collection_get_locked(collection)) {  // unlocking would prompt
+    g_object_unref(collection);
+    return false;
+  }
+  std::string utf8 = text::TextToUtf8(password);
+  SecretValue* value =
+      secret_value_new(utf8.data(), static_cast<gssize>(utf8.size()), "text/plain");
+  Wipe(utf8);
+  GHashTable* attributes = Attributes();
+  secret_item_create(collection, Schema(), attributes, "Ferrowick blog password", value,
+                     SECRET_ITEM_CREATE_REPLACE, calls.cancellable(), &ServiceCalls::Done, &calls);
+  g_hash_table_unref(attributes);
+  secret_value_unref(value);
+  GAsyncResult* result = calls.Wait();
+  SecretItem* item = secret_item_create_finish(result, nullptr);
+  g_object_unref(result);
+  g_object_unref(collection);
+  if (item == nullptr) return false;
+  g_object_unref(item);
+  return true;
+}
+
+}  // namespace
+
+bool StoreSavedPassword(const Text& password) {
+  if (service_silent) return false;
+  ServiceCalls calls;
+  SecretService* service = calls.OpenService();
+  if (service == nullptr) return false;
+  const bool stored =
+      password.empty() ? ClearSaved(calls, service) : CreateSaved(calls, service, password);
+  g_object_unref(service);
+  return stored;
+}
+
+std::optional<Text> LoadSavedPassword() {
+  if (service_silent) return std::nullopt;
+  ServiceCalls calls;
+  SecretService* service = calls.OpenService();
+  if (service == nullptr) return std::nullopt;
+  GHashTable* attributes = Attributes();
+  secret_service_search(service, Schema(), attributes, SECRET_SEARCH_LOAD_SECRETS,
+                        calls.cancellable(), &ServiceCalls::Done, &calls);
+  g_hash_table_unref(attributes);
+  GAsyncResult* result = calls.Wait();
+  GList* items = secret_service_search_finish(service, result, nullptr);
+  g_object_unref(result);
+  std::optional<Text> password;
+  if (items != nullptr) {
+    // Null for an item in a locked collection: its secret stays unread.
+    if (SecretValue* value = secret_item_get_secret(SECRET_ITEM(items->data))) {
+      gsize length = 0;
+      const gchar* bytes = secret_value_get(value, &length);
+      std::string utf8(bytes, length);
+      password = text::Utf8ToText(utf8);
+      Wipe(utf8);
+      secret_value_unref(value);
+    }
+  }
+  g_list_free_full(items, g_object_unref);
+  g_object_unref(service);
+  return password;
+}
+
+}  // namespace ferrowick::app

@@ -1,0 +1,25 @@
+// The program's one saved password, kept in the desktop's Secret Service
+// (GNOME Keyring, KWallet) through libsecret: an item of the schema
+// "org.ferrowick.SavedPassword" with the attribute program = "ferrowick" in
+// the default collection. Nothing ever prompts the user: a locked or missing
+// collection, or a service that does not answer within two seconds, counts
+// as no service, and then nothing is stored or read; after such a silence the
+// process does not ask again.
+#pragma once
+
+#include <optional>
+
+#include "text/text.h"
+
+namespace ferrowick::app {
+
+using text::Text;
+
+// Replaces the saved password with `password`; an empty password removes the
+// saved one. False when no service took it.
+bool StoreSavedPassword(const Text& password);
+
+// The saved password; nullopt when none is saved or no service answered.
+std::optional<Text> LoadSavedPassword();
+
+}  // namespace ferrowick::app
