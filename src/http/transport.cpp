@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 
@@ -26,6 +27,11 @@ struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// Headers libcurl would add on its own, kept off the wire unless the caller's
+// lines hold them.
+constexpr std::initializer_list<const char*> kServerDefaults = {"Accept", "Expect", "Content-Type"};
+constexpr std::initializer_list<const char*> kProxyDefaults = {"Proxy-Connection"};
 
 // What the callbacks collect during one request of a redirect chain.
 struct Exchange {
@@ -131,7 +137,8 @@ bool HasLine(const std::vector<std::string>& lines, std::string_view name) {
 
 // The header list for curl: the lines as given, then an empty "Name:" entry
 // for each header curl would add on its own, which keeps it off the wire.
-bool BuildList(const std::vector<std::string>& lines, bool suppress_defaults, Slist& list) {
+bool BuildList(const std::vector<std::string>& lines, std::initializer_list<const char*> suppressed,
+               Slist& list) {
   list.reset();
   curl_slist* head = nullptr;
   auto append = [&](const char* line) {
@@ -150,8 +157,8 @@ bool BuildList(const std::vector<std::string>& lines, bool suppress_defaults, Sl
     ok = append(line.c_str());
     if (!ok) break;
   }
-  if (ok && suppress_defaults) {
-    for (const char* name : {"Accept", "Expect", "Content-Type"}) {
+  if (ok) {
+    for (const char* name : suppressed) {
       if (HasLine(lines, name)) continue;
       ok = append((std::string(name) + ":").c_str());
       if (!ok) break;
@@ -340,8 +347,8 @@ Response Perform(const Request& request, Handle* handle) {
   std::vector<std::string> lines = request.header_lines;
   Slist header_list;
   Slist proxy_list;
-  if (!BuildList(lines, true, header_list) ||
-      !BuildList(request.proxy_header_lines, false, proxy_list) ||
+  if (!BuildList(lines, kServerDefaults, header_list) ||
+      !BuildList(request.proxy_header_lines, kProxyDefaults, proxy_list) ||
       !Set(curl, CURLOPT_HTTPHEADER, header_list.get()) ||
       !Set(curl, CURLOPT_PROXYHEADER, proxy_list.get())) {
     return fail(Outcome::kHeadersFailed);
@@ -377,7 +384,7 @@ Response Perform(const Request& request, Handle* handle) {
         return text::EqualsIgnoreCase(LineName(line), "Authorization") ||
                text::EqualsIgnoreCase(LineName(line), "Cookie");
       });
-      if (!BuildList(lines, true, header_list) ||
+      if (!BuildList(lines, kServerDefaults, header_list) ||
           !Set(curl, CURLOPT_HTTPHEADER, header_list.get())) {
         response.outcome = Outcome::kHeadersFailed;
         break;

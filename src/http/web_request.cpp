@@ -11,6 +11,7 @@
 #include "http/transport.h"
 #include "http/url_parts.h"
 #include "text/slicing.h"
+#include "threads/wait.h"
 
 namespace ferrowick::http {
 
@@ -178,6 +179,7 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
         text::EqualsIgnoreCase(std::string_view(line).substr(0, 10), "Location: ")) {
       response.returned_location = line.substr(10);
     }
+    threads::Pump();  // keeps the window responsive when called on its thread
   }
   if (cookies.ends_with("; ")) cookies.resize(cookies.size() - 2);
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr &&

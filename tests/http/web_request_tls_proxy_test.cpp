@@ -90,6 +90,19 @@ TEST(WebRequestProxy, PlainRequestGoesThroughTheProxyWithItsCredentials) {
   EXPECT_EQ(origin.Requests()[0].request_line, "GET /p?q=1 HTTP/1.1");
 }
 
+TEST(WebRequestProxy, TheProxySeesNoLineBeyondTheBlockAndItsCredentials) {
+  RawServer origin(RawServer::Reply(HttpResponse(200, "OK")));
+  ForwardProxy proxy;
+  WebRequest(origin.Url("/"), {.header_text = "X-Mine: 1",
+                               .proxy = proxy.HostPort(),
+                               .proxy_user = "pu",
+                               .proxy_password = "pw",
+                               .default_headers = false});
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].HeaderNames(),
+            (std::vector<std::string>{"Host", "Proxy-Authorization", "X-Mine"}));
+}
+
 TEST(WebRequestProxy, ProxyCredentialsNeedBothUserAndPassword) {
   RawServer origin(RawServer::Reply(HttpResponse(200, "OK")));
   ForwardProxy proxy;
@@ -113,7 +126,8 @@ TEST(WebRequestProxy, HttpsTunnelsThroughConnect) {
   const RecordedRequest connect = proxy.Requests()[0];
   EXPECT_EQ(connect.request_line, "CONNECT 127.0.0.1:" + std::to_string(site.port()) + " HTTP/1.1");
   EXPECT_EQ(connect.Header("Proxy-Authorization"), "Basic cHU6cHc=");
-  EXPECT_EQ(connect.Header("X-Private"), "");  // the request's own lines stay inside the tunnel
+  // The request's own lines stay inside the tunnel.
+  EXPECT_EQ(connect.HeaderNames(), (std::vector<std::string>{"Host", "Proxy-Authorization"}));
 }
 
 TEST(WebRequestProxy, UnreachableProxyGives711) {
