@@ -321,8 +321,8 @@ Response Perform(const Request& request, Handle* handle) {
   }
 
   std::string url = request.url;
-  std::optional<UrlParts> current = SplitUrl(url);
-  if (!current || !Set(curl, CURLOPT_URL, url.c_str())) return fail(Outcome::kConnectionFailed);
+  if (!Set(curl, CURLOPT_URL, url.c_str())) return fail(Outcome::kConnectionFailed);
+  std::optional<UrlParts> current;  // split only when a redirect is followed
 
   std::string verb = request.verb;
   std::string_view body = request.body;
@@ -378,7 +378,8 @@ Response Perform(const Request& request, Handle* handle) {
       verb = "GET";
       body = {};
     }
-    if (!SameOrigin(*current, *next)) {
+    if (!current) current = SplitUrl(url);
+    if (!current || !SameOrigin(*current, *next)) {
       server_auth.reset();
       std::erase_if(lines, [](const std::string& line) {
         return text::EqualsIgnoreCase(LineName(line), "Authorization") ||
