@@ -112,6 +112,13 @@ Text CollectCookies(std::string_view headers) {
 RequestObject::RequestObject() : handle_(std::make_unique<transport::Handle>()) {}
 RequestObject::~RequestObject() = default;
 
+ComLimits ComRequestLimits(std::optional<int> timeout_seconds) {
+  const int timeout = timeout_seconds.value_or(0);
+  if (timeout == -1) return {kOwnConnectLimitMs, kOwnReceiveLimitMs};
+  const long limit = timeout >= 1 ? timeout * 1000L : kDefaultLimitMs;
+  return {limit, limit};
+}
+
 Text BuildComRequestHeaders(std::string_view url, int method, std::string_view header_text,
                             bool default_headers, bool normalize_headers) {
   Text headers(header_text);
@@ -148,14 +155,9 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
 
   transport::Request request;
   request.verb = kVerbs[method];
-  const int timeout = options.timeout_seconds.value_or(15);
-  if (timeout == -1) {
-    request.connect_timeout_ms = kOwnConnectLimitMs;
-    request.receive_timeout_ms = kOwnReceiveLimitMs;
-  } else {
-    request.connect_timeout_ms = request.receive_timeout_ms =
-        timeout >= 1 ? timeout * 1000L : kDefaultLimitMs;
-  }
+  const ComLimits limits = ComRequestLimits(options.timeout_seconds);
+  request.connect_timeout_ms = limits.connect_ms;
+  request.receive_timeout_ms = limits.receive_ms;
   request.proxy = options.proxy.value_or(Text());
   request.follow_redirects = !options.no_redirect.value_or(false);
 

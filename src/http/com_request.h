@@ -58,6 +58,16 @@ struct ComResponse {
   std::optional<int> status_code{};  // 0 when no answer arrived
 };
 
+// The connect and receive limits of a COM request, in milliseconds: both
+// timeout × 1000 for a timeout of 1 or more; both 15000 when it is left out, 0
+// or negative; for -1 the request object's own limits (60000 to connect, 30000
+// to receive).
+struct ComLimits {
+  long connect_ms;
+  long receive_ms;
+};
+ComLimits ComRequestLimits(std::optional<int> timeout_seconds);
+
 // The request header text of a COM request: the header text, then, when
 // `default_headers`, each default line whose key (ignoring case) the text
 // lacks, each preceded by CR LF: Accept, Referer (the URL), Accept-Language,

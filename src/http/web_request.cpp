@@ -49,6 +49,11 @@ void RemoveAll(Text& text, std::string_view what) {
 
 }  // namespace
 
+long WebRequestLimitMs(std::optional<int> timeout_seconds) {
+  const int seconds = timeout_seconds.value_or(0);
+  return seconds > 0 ? seconds * 1000L : kDefaultTimeoutMs;
+}
+
 Text BuildWebRequestHeaders(int method, std::string_view header_text, std::string_view cookie_text,
                             bool default_headers, bool normalize_headers) {
   Text block;
@@ -96,10 +101,8 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   request.url = parts->wire_url;
   request.verb = (method >= 0 && method < static_cast<int>(kVerbs.size())) ? kVerbs[method] : "GET";
   request.proxy = options.proxy.value_or(Text());
-  const int timeout_seconds = options.timeout_seconds.value_or(0);
-  const long limit_ms = timeout_seconds > 0 ? timeout_seconds * 1000L : kDefaultTimeoutMs;
-  request.connect_timeout_ms = limit_ms;
-  request.receive_timeout_ms = limit_ms;
+  request.connect_timeout_ms = request.receive_timeout_ms =
+      WebRequestLimitMs(options.timeout_seconds);
   const Text user = options.user_name.value_or(Text());
   const Text password = options.password.value_or(Text());
   if (!user.empty() && !password.empty())

@@ -46,6 +46,11 @@ struct WebResponse {
   std::optional<Bytes> returned_body{};     // raw body bytes
 };
 
+// The per-phase limit of a Web request in milliseconds: timeout × 1000 when it
+// is greater than 0, else (left out, 0 or negative) 30000.
+//   WebRequestLimitMs(5) == 5000, WebRequestLimitMs(-1) == 30000
+long WebRequestLimitMs(std::optional<int> timeout_seconds);
+
 // The request header block of a Web request: the header text and CR LF; the
 // default lines the block lacks (each only when its presence key, a substring
 // ignoring case, is absent; Content-Type for method 1 only); normalised; every

@@ -8,16 +8,22 @@
 #include <vector>
 
 #include "support/forward_proxy.h"
+#include "support/http_server.h"
 #include "support/raw_server.h"
+#include "support/temp_dir.h"
+#include "support/test_certificate.h"
 
 namespace ferrowick::http {
 namespace {
 
 using testing::ForwardProxy;
 using testing::HttpResponse;
+using testing::HttpServer;
 using testing::RawConnection;
 using testing::RawServer;
 using testing::RecordedRequest;
+using testing::TempDir;
+using testing::TestCertificate;
 using Names = std::vector<std::string>;
 
 constexpr std::string_view kUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -216,6 +222,40 @@ TEST(ComRequestProxy, ProxyCredentialsGoAsOneBasicLineToTheProxyOnly) {
   EXPECT_EQ(at_proxy.Header("Proxy-Authorization"), "Basic cHU6cHc=");
   ASSERT_EQ(origin.Requests().size(), 1u);
   EXPECT_EQ(origin.Requests()[0].Header("Proxy-Authorization"), "");
+}
+
+TEST(ComRequestLimits, FifteenSecondsByDefaultAndTheObjectsOwnForMinusOne) {
+  struct Case {
+    std::optional<int> timeout;
+    long connect_ms, receive_ms;
+  };
+  for (const Case& c : std::initializer_list<Case>{{std::nullopt, 15000, 15000},
+                                                   {0, 15000, 15000},
+                                                   {-2, 15000, 15000},
+                                                   {1, 1000, 1000},
+                                                   {40, 40000, 40000},
+                                                   {-1, 60000, 30000}}) {
+    SCOPED_TRACE(c.timeout.value_or(999));
+    const ComLimits limits = ComRequestLimits(c.timeout);
+    EXPECT_EQ(limits.connect_ms, c.connect_ms);
+    EXPECT_EQ(limits.receive_ms, c.receive_ms);
+  }
+}
+
+TEST(ComRequestTls, VerifiesTheServerCertificate) {
+  TempDir folder;
+  const TestCertificate certificate = testing::MakeTestCertificate(folder.path().string());
+  HttpServer server(certificate.cert_file, certificate.key_file);
+  server.server().Post("/save", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("saved " + request.body, "text/plain");
+  });
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ(ComRequest(server.Url("/save"), {.method = 1, .post_text = "a"}).status_code, 0);
+  transport::SetTrustedCertificates(certificate.cert_file);
+  const ComResponse response = ComRequest(server.Url("/save"), {.method = 1, .post_text = "a"});
+  transport::SetTrustedCertificates("");
+  EXPECT_EQ(response.status_code, 200);
+  EXPECT_EQ(response.body, "saved a");
 }
 
 TEST(ComRequestObject, ARequestObjectServesSeveralCallsOverOneConnection) {

@@ -59,6 +59,20 @@ TEST(WebRequestFailure, BadUrlsGive701) {
   }
 }
 
+TEST(WebRequestFailure, ProxyOfAnotherKindGives702) {
+  RawServer origin(RawServer::Reply(HttpResponse(200, "OK")));
+  ExpectOnlyStatus(WebRequest(origin.Url(), {.proxy = "socks5://127.0.0.1:1080"}),
+                   status::kSessionFailed);
+  EXPECT_TRUE(origin.Requests().empty());
+}
+
+TEST(WebRequestLimitMs, SecondsOrThirtySeconds) {
+  EXPECT_EQ(WebRequestLimitMs(5), 5000);
+  EXPECT_EQ(WebRequestLimitMs(-1), 30000);
+  EXPECT_EQ(WebRequestLimitMs(0), 30000);
+  EXPECT_EQ(WebRequestLimitMs(std::nullopt), 30000);
+}
+
 TEST(WebRequestFailure, UnreachableServersGive711) {
   RefusedPort refused;
   ExpectOnlyStatus(WebRequest(refused.Url()), status::kSendFailed);

@@ -159,6 +159,11 @@ TEST(WebRequestWire, CredentialsInsideTheUrlAreNotUsed) {
   EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
 }
 
+TEST(WebRequestWire, PathsOutsideAsciiGoAsEscapedUtf8) {
+  // "中文" in GBK.
+  EXPECT_EQ(Sent({}, "/\xD6\xD0?q=\xCE\xC4").request_line, "GET /%E4%B8%AD?q=%E6%96%87 HTTP/1.1");
+}
+
 TEST(WebRequestWire, HeaderLineWithABareLineFeedIsRefused) {
   RawServer server(RawServer::Reply(HttpResponse(200, "OK")));
   const WebResponse response = WebRequest(

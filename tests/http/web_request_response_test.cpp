@@ -147,6 +147,15 @@ TEST(WebRequestResponse, RedirectToAnotherSchemeIsNotFollowed) {
   EXPECT_EQ(response.status_text, "301 Moved Permanently");
 }
 
+TEST(WebRequestResponse, EndlessRedirectStopsAtTheTenthHop) {
+  Routes routes;
+  routes.Add("/loop", HttpResponse(302, "Found", {"Location: /loop"}, "again"));
+  const WebResponse response = WebRequest(routes.Url("/loop"));
+  EXPECT_EQ(response.status_text, "302 Found");
+  EXPECT_EQ(response.text, "again");
+  EXPECT_EQ(routes.Requests().size(), 11u);
+}
+
 TEST(WebRequestResponse, RedirectMethodRules) {
   Routes routes;
   routes.Add("/see-other", HttpResponse(303, "See Other", {"Location: /target"}));
