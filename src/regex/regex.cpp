@@ -70,7 +70,8 @@ struct Regex::State {
   Text subject;
   Code code;
   std::size_t groups = 0;
-  std::vector<MatchSpans> matches;
+  std::size_t match_count = 0;
+  std::vector<Span> spans;  // per match groups + 1 spans in a row
 };
 
 Regex::Regex() : state_(std::make_unique<State>()) {}
@@ -80,7 +81,8 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
                    const SearchOptions& options) {
   State& s = *state_;
   s.code.reset();
-  s.matches.clear();
+  s.spans.clear();
+  s.match_count = 0;
   s.groups = 0;
   s.has_expression = true;
   s.pattern = options.quote_marker.value_or(false)
@@ -95,7 +97,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   s.groups = capture_count;
 
   const Utf8Subject converted(s.subject);
-  const std::string& utf8 = converted.utf8();
+  const std::string_view utf8 = converted.utf8();
   const auto* data = reinterpret_cast<PCRE2_SPTR>(utf8.data());
 
   std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(
@@ -116,6 +118,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   const bool global = options.global.value_or(true);
   PCRE2_SIZE offset = 0;
   uint32_t flags = 0;
+  std::size_t hint = 0;
   while (offset <= utf8.size()) {
     const int rc = pcre2_match(s.code.get(), data, utf8.size(), offset, flags | PCRE2_NO_UTF_CHECK,
                                match_data.get(), context.get());
@@ -130,12 +133,15 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
     if (rc < 0) break;  // no further match, or a limit reached: the walk ends here
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
     if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
-    MatchSpans spans(s.groups + 1, Span{kUnset, kUnset});
-    for (std::size_t k = 0; k <= s.groups && k < static_cast<std::size_t>(rc); ++k) {
-      if (ovector[2 * k] == PCRE2_UNSET) continue;
-      spans[k] = {converted.TextOffset(ovector[2 * k]), converted.TextOffset(ovector[2 * k + 1])};
+    for (std::size_t k = 0; k <= s.groups; ++k) {
+      if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
+        s.spans.push_back({kUnset, kUnset});
+      } else {
+        s.spans.push_back({converted.TextOffset(ovector[2 * k], &hint),
+                           converted.TextOffset(ovector[2 * k + 1], &hint)});
+      }
     }
-    s.matches.push_back(std::move(spans));
+    ++s.match_count;
     if (!global) break;
     offset = ovector[1];
     flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
@@ -149,10 +155,10 @@ Text Regex::GetPattern() const { return state_->has_expression ? state_->pattern
 Text Regex::ReplaceMatches(std::string_view replacement) const {
   const State& s = *state_;
   if (!s.code) return Text();
-  return ExpandMatches(s.subject, s.matches, s.groups, replacement);
+  return ExpandMatches(s.subject, s.spans, s.groups, replacement);
 }
 
-int Regex::MatchCount() const { return static_cast<int>(state_->matches.size()); }
+int Regex::MatchCount() const { return static_cast<int>(state_->match_count); }
 
 Text Regex::MatchText(int n, int* position) const { return SpanText(n, 0, position); }
 
@@ -167,18 +173,18 @@ Text Regex::SubMatchText(int n, int k, int* position) const {
 Text Regex::SpanText(int n, int k, int* position) const {
   const State& s = *state_;
   if (position) *position = -1;
-  if (n < 1 || static_cast<std::size_t>(n) > s.matches.size() || k < 0 ||
+  if (n < 1 || static_cast<std::size_t>(n) > s.match_count || k < 0 ||
       static_cast<std::size_t>(k) > s.groups) {
     return Text();
   }
-  const Span& span = s.matches[n - 1][k];
+  const Span& span = s.spans[(static_cast<std::size_t>(n) - 1) * (s.groups + 1) + k];
   if (span.begin == kUnset) return Text();
   if (position) *position = static_cast<int>(span.begin);
   return s.subject.substr(span.begin, span.end - span.begin);
 }
 
 int Regex::SubMatchCount() const {
-  return state_->matches.empty() ? 0 : static_cast<int>(state_->groups);
+  return state_->match_count == 0 ? 0 : static_cast<int>(state_->groups);
 }
 
 }  // namespace ferrowick::regex

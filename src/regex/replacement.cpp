@@ -13,7 +13,7 @@ void AppendSpan(text::Text& out, std::string_view subject, const Span& span) {
 }
 
 // Appends `replacement` expanded for one match.
-void Expand(text::Text& out, std::string_view subject, const MatchSpans& match, std::size_t groups,
+void Expand(text::Text& out, std::string_view subject, const Span* match, std::size_t groups,
             std::string_view replacement) {
   for (std::size_t i = 0; i < replacement.size(); ++i) {
     const char c = replacement[i];
@@ -60,12 +60,13 @@ void Expand(text::Text& out, std::string_view subject, const MatchSpans& match, 
 
 }  // namespace
 
-text::Text ExpandMatches(std::string_view subject, const std::vector<MatchSpans>& matches,
+text::Text ExpandMatches(std::string_view subject, const std::vector<Span>& spans,
                          std::size_t groups, std::string_view replacement) {
   text::Text out;
   out.reserve(subject.size());
   std::size_t copied = 0;
-  for (const MatchSpans& match : matches) {
+  for (std::size_t first = 0; first + groups < spans.size(); first += groups + 1) {
+    const Span* match = &spans[first];
     out.append(subject.substr(copied, match[0].begin - copied));
     Expand(out, subject, match, groups, replacement);
     copied = match[0].end;

@@ -11,20 +11,20 @@
 
 namespace ferrowick::regex {
 
-// Byte offsets of one match and its groups in the subject: spans[0] is the
-// whole match, spans[k] group k; a group that took no part has begin npos.
+// Byte offsets of a match or group in the subject; a group that took no part
+// has begin npos.
 struct Span {
   std::size_t begin;
   std::size_t end;
 };
-using MatchSpans = std::vector<Span>;
 
-// `subject` with every match of `matches` (in subject order, each with
-// `groups` + 1 spans) replaced by `replacement` expanded for that match.
-// A group number above `groups` is literal text: with one group, "$2" stays
-// "$2" and "$12" is group 1 followed by "2".
-//   ExpandMatches("a1b2", {{{1,2}}, {{3,4}}}, 0, "<$&>") == "a<1>b<2>"
-text::Text ExpandMatches(std::string_view subject, const std::vector<MatchSpans>& matches,
+// `subject` with every match replaced by `replacement` expanded for that
+// match. `spans` holds the matches in subject order, each as `groups` + 1
+// spans in a row: the whole match, then group 1 … groups. A group number
+// above `groups` is literal text: with one group, "$2" stays "$2" and "$12"
+// is group 1 followed by "2".
+//   ExpandMatches("a1b2", {{1, 2}, {3, 4}}, 0, "<$&>") == "a<1>b<2>"
+text::Text ExpandMatches(std::string_view subject, const std::vector<Span>& spans,
                          std::size_t groups, std::string_view replacement);
 
 }  // namespace ferrowick::regex

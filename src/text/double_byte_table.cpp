@@ -58,10 +58,14 @@ Table BuildTable() {
 
 }  // namespace
 
-uint32_t DoubleByteUtf8(unsigned char lead, unsigned char trail) {
+const uint32_t* DoubleByteUtf8Table() {
   static const Table table = BuildTable();
+  return table.data();
+}
+
+uint32_t DoubleByteUtf8(unsigned char lead, unsigned char trail) {
   if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
-  return table[(lead - 0x81) * kTrails + (trail - 0x40)];
+  return DoubleByteUtf8Table()[(lead - 0x81) * kTrails + (trail - 0x40)];
 }
 
 }  // namespace ferrowick::text

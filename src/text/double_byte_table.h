@@ -14,4 +14,8 @@ namespace ferrowick::text {
 //   DoubleByteUtf8(0xD6, 0xD0) == 0x03E4B8AD  (中, E4 B8 AD)
 uint32_t DoubleByteUtf8(unsigned char lead, unsigned char trail);
 
+// The whole table, for loops over long texts: entry (lead - 0x81) * 191 +
+// (trail - 0x40) for lead 81..FE and trail 40..FE, as DoubleByteUtf8 gives it.
+const uint32_t* DoubleByteUtf8Table();
+
 }  // namespace ferrowick::text

@@ -1,5 +1,6 @@
 #include "text/marker_finder.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ferrowick::text::internal {
@@ -64,6 +65,14 @@ std::size_t MarkerFinder::NextCandidate(std::size_t from, std::size_t last_start
 
 bool MarkerFinder::StartsCharacter(std::size_t pos) {
   std::size_t run_start = pos;
+  // Eight bytes a step through long runs of double-byte characters.
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  while (run_start >= known_ + 8) {
+    uint64_t word;
+    std::memcpy(&word, text_.data() + run_start - 8, 8);
+    if ((word & kHighBits) != kHighBits) break;
+    run_start -= 8;
+  }
   while (run_start > known_ && static_cast<unsigned char>(text_[run_start - 1]) >= 0x80) {
     --run_start;
   }
@@ -83,8 +92,9 @@ std::size_t MarkerFinder::Find(std::size_t from, std::size_t limit) {
     if (c == kNone) return kNone;
     from = c + 1;
     if (c < known_) continue;  // the second byte of a character proved earlier
-    if (!StartsCharacter(c)) continue;
-    if (BytesEqual(text_.data() + c + 1, marker_.data() + 1, m - 1, ignore_case_)) return c;
+    // Bytes first, then the (rarer) question whether a character starts here.
+    if (!BytesEqual(text_.data() + c + 1, marker_.data() + 1, m - 1, ignore_case_)) continue;
+    if (StartsCharacter(c)) return c;
   }
   return kNone;
 }

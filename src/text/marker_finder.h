@@ -20,9 +20,10 @@ inline unsigned char AsciiLower(unsigned char c) {
 bool BytesEqual(const char* a, const char* b, std::size_t n, bool ignore_case);
 
 // A forward scan of one text for one marker. Calls to Find must ask for
-// non-decreasing `from` positions; the finder remembers one character start
-// it has proved and looks back no further than that, so a whole scan costs
-// linear time however many candidates it rejects.
+// non-decreasing `from` positions. A candidate is compared byte for byte
+// first; only a full match asks whether a character starts there. The finder
+// remembers the last character start it proved and never looks back past it,
+// so the look-backs of a whole scan cost linear time together.
 class MarkerFinder {
  public:
   // `boundary` is a 0-based position known to start a character (0 for the

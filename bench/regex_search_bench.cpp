@@ -1,0 +1,92 @@
+// Search of a typical link rule over a 2 MB joined list page, the conversion
+// of the Text subject included, against raw PCRE2 JIT matching of the same
+// pattern over the same subject already in UTF-8, in the same run.
+//   vs_pcre2: Search time / raw PCRE2 JIT time (goal: at most 1.5)
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+
+#include <chrono>
+#include <string>
+
+#include "regex/regex.h"
+#include "text/codecs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ferrowick::text::Text;
+
+constexpr char kLinkRule[] = "<a href=\"(/a/\\d+\\.html)\"";
+
+// About 2 MB of list pages: one link a line with a Chinese title between
+// other markup, about a fifth of the bytes Chinese.
+Text JoinedListPages() {
+  const Text title = ferrowick::text::Utf8ToGbk("中文标题：新闻资讯第");
+  const Text tail = ferrowick::text::Utf8ToGbk("篇");
+  Text page;
+  for (int id = 1; page.size() < 2 * 1024 * 1024; ++id) {
+    page += "<li><a href=\"/a/" + std::to_string(id) + ".html\" target=\"_blank\">" + title +
+            std::to_string(id) + tail + "</a><span class=\"date\">2026-12-01</span></li>\n";
+  }
+  return page;
+}
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Every match of the compiled pattern, as a global search walks them.
+int RawMatches(pcre2_code* code, pcre2_match_data* data, pcre2_match_context* context,
+               const std::string& utf8) {
+  int count = 0;
+  PCRE2_SIZE offset = 0;
+  while (offset <= utf8.size()) {
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), offset,
+                               PCRE2_NO_UTF_CHECK, data, context);
+    if (rc < 0) break;
+    ++count;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+    offset = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+  }
+  return count;
+}
+
+void BM_SearchAgainstRawPcre2(benchmark::State& state) {
+  const Text page = JoinedListPages();
+  const std::string utf8 = ferrowick::text::TextToUtf8(page);
+  int error = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kLinkRule), PCRE2_ZERO_TERMINATED,
+                    PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &error_offset, nullptr);
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  double ours = 0, baseline = 0;
+  int raw_count = 0, count = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    raw_count = RawMatches(code, data, context, utf8);
+    const double raw_seconds = Seconds(start);
+    start = Clock::now();
+    ferrowick::regex::Regex regex;
+    regex.Search(kLinkRule, page);
+    count = regex.MatchCount();
+    const double search_seconds = Seconds(start);
+    state.SetIterationTime(search_seconds);
+    ours += search_seconds;
+    baseline += raw_seconds;
+  }
+  if (count != raw_count || count == 0) state.SkipWithError("Search and raw PCRE2 disagree");
+  state.counters["vs_pcre2"] = baseline > 0 ? ours / baseline : 0;
+  state.counters["matches"] = count;
+  pcre2_match_context_free(context);
+  pcre2_match_data_free(data);
+  pcre2_code_free(code);
+}
+BENCHMARK(BM_SearchAgainstRawPcre2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
