@@ -37,12 +37,14 @@ struct PoolCore : std::enable_shared_from_this<PoolCore> {
   // Counts Creates, so a manager left over from an earlier run never acts
   // for a later one, and a Close can tell that a new run began.
   std::atomic<uint64_t> generation{0};
-  TaskQueue queue;
-  std::atomic<int32_t> run_flag{0};
+  // Each on its own cache line: the queue's lock is written for every
+  // packet, while the flags and signals below are read for every packet.
+  alignas(64) TaskQueue queue;
+  alignas(64) std::atomic<int32_t> run_flag{0};
   Event grow{Event::Kind::kAutoReset, false};
   Event started{Event::Kind::kAutoReset, false};
-  Event task_done{Event::Kind::kAutoReset, false};
-  Event pause_gate{Event::Kind::kManualReset, true};
+  alignas(64) Event task_done{Event::Kind::kAutoReset, false};
+  alignas(64) Event pause_gate{Event::Kind::kManualReset, true};
   // Fired when the manager thread of the current run ends. Written by
   // Create and read by Close, which the state word keeps apart.
   std::shared_ptr<Event> manager_ended;
