@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <vector>
 
 namespace ferrowick::app {
 namespace {
@@ -38,8 +37,9 @@ struct Line {
   std::size_t end;    // offset just past its line break
 };
 
-std::vector<Line> Lines(std::string_view content) {
-  std::vector<Line> lines;
+// Calls `visit` with each line in order until it returns false.
+template <typename Visit>
+void ForEachLine(std::string_view content, Visit visit) {
   std::size_t at = 0;
   while (at < content.size()) {
     const std::size_t lf = content.find('\n', at);
@@ -47,10 +47,9 @@ std::vector<Line> Lines(std::string_view content) {
     std::string_view line = content.substr(at, stop - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;
-    lines.push_back({line, at, next});
+    if (!visit(Line{line, at, next})) return;
     at = next;
   }
-  return lines;
 }
 
 // The section name of a "[name]" line.
@@ -94,23 +93,24 @@ struct Place {
 Place Locate(std::string_view content, std::string_view section, std::string_view key) {
   Place place;
   bool in_section = false;
-  for (const Line& line : Lines(content)) {
+  ForEachLine(content, [&](const Line& line) {
     if (const auto name = SectionName(line.text)) {
-      if (place.section_found && in_section) return place;  // the section ended without the key
+      if (place.section_found && in_section) return false;  // the section ended without the key
       in_section = SameName(*name, section);
       if (in_section && !place.section_found) {
         place.section_found = true;
         place.insert_at = line.end;
       }
-      continue;
+      return true;
     }
-    if (!in_section) continue;
+    if (!in_section) return true;
     if (!TrimBlanks(line.text).empty()) place.insert_at = line.end;
     if (const auto entry = Entry(line.text); entry && SameName(entry->first, key)) {
       place.key_line = line;
-      return place;
+      return false;
     }
-  }
+    return true;
+  });
   return place;
 }
 
@@ -148,22 +148,24 @@ Text ReadProfileString(const std::filesystem::path& file, std::string_view secti
   const std::optional<std::string> content = ReadAll(file);
   if (!content || buffer_size == 0) return {};
   bool in_section = false;
-  for (const Line& line : Lines(*content)) {
+  Text found;
+  ForEachLine(*content, [&](const Line& line) {
     if (const auto name = SectionName(line.text)) {
       in_section = SameName(*name, section);
-      continue;
+      return true;
     }
-    if (!in_section) continue;
+    if (!in_section) return true;
     const auto entry = Entry(line.text);
-    if (!entry || !SameName(entry->first, key)) continue;
+    if (!entry || !SameName(entry->first, key)) return true;
     std::string_view value = entry->second;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
-    return Text(value.substr(0, buffer_size - 1));
-  }
-  return {};
+    found = Text(value.substr(0, buffer_size - 1));
+    return false;
+  });
+  return found;
 }
 
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
@@ -194,7 +196,8 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     content.insert(at, insert);
   } else {
     if (!content.empty() && content.back() != '\n') content += eol;
-    content += "[" + std::string(section) + "]" + std::string(eol) + entry + std::string(eol);
+    content.append("[").append(section).append("]").append(eol);
+    content.append(entry).append(eol);
   }
   return ReplaceFile(file, content);
 }

@@ -57,6 +57,9 @@ class ServiceCalls {
     g_main_context_push_thread_default(context_);
   }
   ~ServiceCalls() {
+    // Objects released before this still have clean-up queued on the context.
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
     g_main_context_pop_thread_default(context_);
     g_object_unref(cancellable_);
     g_main_context_unref(context_);
