@@ -54,6 +54,18 @@ TEST(WebRequestWire, PostGetsFormContentTypeAndTheBodyWithoutExpect) {
   EXPECT_EQ(request.body, "a=1&b=%D6%D0");
 }
 
+TEST(WebRequestWire, LargePostGoesWithoutExpectAndArrivesWhole) {
+  const std::string body(3 * 1024 * 1024, 'b');
+  const RecordedRequest request = Sent({.method = 1, .post_text = body});
+  EXPECT_EQ(request.Header("Expect"), "");
+  EXPECT_EQ(request.Header("Content-Length"), std::to_string(body.size()));
+  EXPECT_TRUE(request.body == body);
+  // The recorder keeps the exact bytes: head, blank line, body.
+  std::string head = request.request_line + "\r\n";
+  for (const std::string& line : request.header_lines) head += line + "\r\n";
+  EXPECT_TRUE(request.raw == head + "\r\n" + body);
+}
+
 TEST(WebRequestWire, PostBytesWinOverPostTextAndKeepZeroBytes) {
   const std::string bytes("\x00\x01z\x00", 4);
   const RecordedRequest request = Sent({.method = 1, .post_text = "text", .post_bytes = bytes});
