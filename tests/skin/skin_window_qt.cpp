@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/skin/skin.h"
 #include "app/window/main_window.h"
+#include "app/window/program.h"
 #include "app/window/skin_style.h"
+#include "text/codecs.h"
 
 namespace ferrowick::app {
 namespace {
@@ -105,6 +111,33 @@ TEST_F(WindowSkin, WindowGoneLeavesTheSkinCallsHarmless) {
   window_.reset();
   AdjustSkinColour(30, 30);
   AttachSkin(SkinStyleSheet().toStdString());
+}
+
+// Start-up with the program's own window-created handler: the skin is on and
+// the account fields come from the Account file beside the program.
+TEST_F(WindowSkin, StartUpShowsTheSkinnedWindowWithTheSavedAccount) {
+  char pattern[] = "/tmp/ferrowick-skin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path run = pattern;
+  std::ofstream(run / "user.ini", std::ios::binary)
+      << "[" << text::Utf8ToText("账号") << "]\r\n"
+      << text::Utf8ToText("密码") << "=admin----oldpw====http://127.0.0.1/blog\r\n";
+  {
+    Program program(run);
+    program.Open();
+    MainWindow& shown = program.window();
+    EXPECT_EQ(shown.styleSheet(), SkinStyleSheet());
+    QImage image = shown.grab().toImage();
+    if (const char* dir = std::getenv("FERROWICK_SCREENSHOTS")) {
+      image.save(QString::fromUtf8(dir) + "/start-up.png");
+    }
+    EXPECT_EQ(Background(image), QColor("#eaf1f8"));
+    EXPECT_EQ(shown.Field(ui::kFieldAccount)->text().toStdString(), "admin");
+    EXPECT_EQ(shown.Field(ui::kFieldPassword)->text().toStdString(), "oldpw");
+    EXPECT_EQ(shown.Field(ui::kFieldSite)->text().toStdString(), "http://127.0.0.1/blog");
+  }
+  std::filesystem::remove_all(run);
+  EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join("\n").toStdString();
 }
 
 }  // namespace

@@ -99,6 +99,34 @@ QTreeWidget::item:selected {
   background-color: #2f6fb0;
   color: #ffffff;
 }
+QScrollBar:vertical {
+  width: 14px;
+  border: none;
+  background-color: #eef3f8;
+}
+QScrollBar:horizontal {
+  height: 14px;
+  border: none;
+  background-color: #eef3f8;
+}
+QScrollBar::handle {
+  border-radius: 3px;
+  margin: 2px;
+  background-color: #b7cde4;
+}
+QScrollBar::handle:vertical {
+  min-height: 24px;
+}
+QScrollBar::handle:horizontal {
+  min-width: 24px;
+}
+QScrollBar::add-line, QScrollBar::sub-line {
+  width: 0px;
+  height: 0px;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+  background: none;
+}
 )";
 
 // What the skin library keeps: the window it draws and the sheet it was given.
