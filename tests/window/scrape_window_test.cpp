@@ -1,0 +1,216 @@
+// A scrape on the real window (offscreen) against the sample site: the rule
+// imported through the import button's dialog, the start and stop buttons,
+// the log box, both tables and the run-log file.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/window/qt_text.h"
+#include "sample_site.h"
+#include "scrape/messages.h"
+#include "text/codecs.h"
+#include "window_fixture.h"
+
+namespace ferrowick::app::testing {
+namespace {
+
+using ui::Table;
+
+// Serves the window's events until `done` holds or `limit` has passed.
+bool ServeWithin(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class ScrapeWindow : public ::testing::Test {
+ protected:
+  explicit ScrapeWindow(sample_site::SiteOptions options = {}) : site_(std::move(options)) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(site_.Start(0));
+    program_ = std::make_unique<Program>(dir_.path());
+    program_->Open();
+    const QString root = QString::fromStdString(site_.Root());
+    Field(ui::kFieldTarget)->setText(root + "/news/list.html");
+    Field(ui::kFieldLinkPrefix)->setText(root);
+    Field(ui::kFieldImageReplacement)->setText("<img src=\"" + root + "/uploads");
+    // Any message box is answered, and what it said kept, so that no test
+    // can hang on one.
+    QObject::connect(&dismiss_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown_text_ = box->text();
+        shown_caption_ = box->windowTitle();
+        box->accept();
+      }
+    });
+    dismiss_.start(20);
+  }
+  void TearDown() override {
+    // Let a run still going end before the window goes.
+    ServeWithin([this] { return !program_->job_thread().IsRunning() && Closed(); });
+    program_->RunExitRoutine();
+    program_.reset();
+  }
+
+  bool Closed() {
+    return program_->job_pool().State() == static_cast<int32_t>(threads::PoolState::kClosed);
+  }
+  QLineEdit* Field(std::string_view name) { return program_->window().Field(name); }
+  void Click(std::string_view button) { program_->window().Button(button)->click(); }
+  ui::Window& core() { return program_->core_window(); }
+
+  // The import button, with the dialog answered by typing `file`'s path.
+  void ImportRule(const std::string& rule) {
+    const std::filesystem::path file = dir_.path() / "link-rule.txt";
+    std::ofstream(file, std::ios::binary) << rule;
+    QFileDialog* dialog = program_->window().OpenFileDialog();
+    QTimer::singleShot(0, [&] {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString(file.string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    Click("按钮3");
+    ASSERT_EQ(program_->link_rule().Get(), rule);
+  }
+  void ImportSampleRule() { ImportRule(ReadBytes(std::filesystem::path(FERROWICK_SAMPLE_RULE))); }
+
+  // The log box's lines without their "[time] " prefix.
+  std::vector<text::Text> Messages() {
+    std::vector<text::Text> out;
+    const text::Text log = core().LogText();
+    for (std::size_t start = 0; start < log.size();) {
+      std::size_t end = log.find("\r\n", start);
+      if (end == std::string::npos) end = log.size();
+      const std::string line = log.substr(start, end - start);
+      out.push_back(line.substr(line.find("] ") + 2));
+      start = end + 2;
+    }
+    return out;
+  }
+  int Count(const text::Text& message) {
+    int n = 0;
+    for (const auto& m : Messages()) n += m == message;
+    return n;
+  }
+  bool RunDone(int runs = 1) { return Count(scrape::Message(scrape::kJobDone)) == runs; }
+
+  TempDir dir_;
+  QTimer dismiss_;
+  QString shown_text_, shown_caption_;
+  sample_site::SampleSite site_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
+  ImportSampleRule();
+  Field(ui::kFieldPageCount)->setText("3");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  std::vector<text::Text> want = {scrape::Message(scrape::kJobStarted),
+                                  scrape::Message(scrape::kLinksDone)};
+  for (int id = 1; id <= 3; ++id) {
+    want.push_back(scrape::Message(scrape::kArticleLine) +
+                   text::Utf8ToText(sample_site::ArticleTitle(id)));
+  }
+  want.push_back(scrape::Message(scrape::kJobDone));
+  EXPECT_EQ(Messages(), want);
+  ASSERT_EQ(core().RowCount(Table::kLinks), 3);
+  EXPECT_EQ(core().Cell(Table::kLinks, 2, 1), site_.Root() + "/news/article-3.html");
+  // The file holds the log box's text as it was at the task's end.
+  const std::string file = ReadBytes(dir_.path() / "运行日志.txt");
+  EXPECT_EQ(file, core().LogText().substr(0, file.size()));
+  EXPECT_EQ(Messages().size() - 1, static_cast<size_t>(std::count(file.begin(), file.end(), '\n')));
+
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(2); }));
+  EXPECT_EQ(core().RowCount(Table::kLinks), 6);
+  EXPECT_EQ(core().RowCount(Table::kResults), 3 + 6);
+  EXPECT_EQ(core().Cell(Table::kResults, 8, 0), "6");
+  // GBK (1, 3) and UTF-8 (2) pages arrive as the same Chinese text; article 2
+  // keeps the characters GBK lacks.
+  for (int id = 1; id <= 3; ++id) {
+    EXPECT_EQ(program_->window().Results()->topLevelItem(id - 1)->text(1).toStdString(),
+              sample_site::ArticleTitle(id));
+  }
+}
+
+TEST_F(ScrapeWindow, MissingRuleShowsTheMessageBox) {
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  EXPECT_EQ(shown_text_.toStdString(), "请先导入列表正则表达式");
+  EXPECT_EQ(shown_caption_.toStdString(), "信息：");
+  EXPECT_EQ(core().RowCount(Table::kLinks), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "运行日志.txt"));
+}
+
+TEST_F(ScrapeWindow, ThreadCountBelowOne) {
+  ImportSampleRule();
+  for (const char* count : {"0", "-3", "abc"}) {
+    SCOPED_TRACE(count);
+    Field(ui::kFieldThreadCount)->setText(count);
+    const size_t before = Messages().size();
+    Click("按钮_开始任务");
+    ASSERT_TRUE(ServeWithin(
+        [&] { return !program_->job_thread().IsRunning() && Messages().size() == before + 2; }));
+    auto messages = Messages();
+    EXPECT_EQ(messages[before], scrape::Message(scrape::kJobStarted));
+    EXPECT_EQ(messages[before + 1], scrape::Message(scrape::kBadThreadCount));
+  }
+  EXPECT_EQ(site_.ListRequests(), 0);
+}
+
+sample_site::SiteOptions SlowArticles() {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 10;
+  options.delay_ms = 80;
+  return options;
+}
+
+class ScrapeWindowSlow : public ScrapeWindow {
+ protected:
+  ScrapeWindowSlow() : ScrapeWindow(SlowArticles()) {}
+};
+
+TEST_F(ScrapeWindowSlow, StopDuringDownloadsThenStartAgain) {
+  ImportSampleRule();
+  Field(ui::kFieldThreadCount)->setText("1");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return core().RowCount(Table::kResults) >= 2; }));
+  Click("按钮_线程结束");
+  EXPECT_LT(core().RowCount(Table::kResults), 10);
+  // The task's rows keep arriving; the job writes nothing more.
+  ASSERT_TRUE(
+      ServeWithin([this] { return std::filesystem::exists(dir_.path() / "运行日志.txt"); }));
+  EXPECT_EQ(core().RowCount(Table::kResults), 10);
+  EXPECT_EQ(Count(scrape::Message(scrape::kJobDone)), 0);
+  Click("按钮_开始任务");  // accepted
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  EXPECT_EQ(Count(scrape::Message(scrape::kJobStarted)), 2);
+  EXPECT_EQ(core().RowCount(Table::kResults), 10 + 20);
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
