@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 
 #include "text/codecs.h"
@@ -257,6 +258,36 @@ TEST(Regex, LongMatchesStillSucceed) {
     ASSERT_TRUE(regex.Search(c.pattern, "<p>" + std::string(c.body, 'a') + "</p>"));
     ASSERT_EQ(regex.MatchCount(), 1);
     EXPECT_EQ(regex.SubMatchText(1, 1).size(), c.body);
+  }
+}
+
+}  // namespace
+}  // namespace ferrowick::regex
+
+namespace ferrowick::regex {
+namespace {
+
+// Every character of any byte string, valid GB18030 or not, is one match of
+// [\s\S]: the match texts, cut from the subject at their reported positions,
+// tile the subject exactly.
+TEST(Regex, CharacterMatchesTileAnySubject) {
+  std::mt19937 rng(12221);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t length = round == 0 ? 40000 : static_cast<std::size_t>(rng() % 64);
+    std::string subject(length, '\0');
+    for (char& c : subject)
+      c = static_cast<char>(rng() % 4 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+    SCOPED_TRACE(::testing::PrintToString(subject.substr(0, 64)));
+    Regex regex;
+    ASSERT_TRUE(regex.Search("[\\s\\S]", subject));
+    std::string joined;
+    for (int n = 1; n <= regex.MatchCount(); ++n) {
+      int position = -1;
+      const Text piece = regex.MatchText(n, &position);
+      ASSERT_EQ(static_cast<std::size_t>(position), joined.size());
+      joined += piece;
+    }
+    EXPECT_EQ(joined, subject);
   }
 }
 
