@@ -190,7 +190,8 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
     for (const Text& line : text::Split(headers, "\r\n")) {
       if (line.empty()) continue;
       const std::size_t colon = line.find(':');
-      if (colon != Text::npos && line.substr(0, colon) == "Connection" &&
+      if (colon != Text::npos &&
+          TrimSpaces(std::string_view(line).substr(0, colon)) == "Connection" &&
           TrimSpaces(std::string_view(line).substr(colon + 1)) == "keep-alive") {
         continue;
       }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -267,6 +268,25 @@ TEST(ComRequestObject, ARequestObjectServesSeveralCallsOverOneConnection) {
   }
   EXPECT_EQ(server.Requests().size(), 3u);
   EXPECT_EQ(server.connections(), 1);
+}
+
+TEST(ComRequestObject, AReusedConnectionStillEndsAtTheTimeout) {
+  RawServer server([](const RecordedRequest& request, RawConnection& connection) {
+    if (request.request_line.starts_with("GET /stall")) {
+      connection.Sleep(60000);
+    } else {
+      connection.Send(HttpResponse(200, "OK", {}, "first"));
+    }
+  });
+  RequestObject object;
+  EXPECT_EQ(ComRequest(server.Url("/"), {.request_object = &object}).body, "first");
+  const auto start = std::chrono::steady_clock::now();
+  const ComResponse response =
+      ComRequest(server.Url("/stall"), {.timeout_seconds = 1, .request_object = &object});
+  EXPECT_EQ(response.status_code, 0);
+  EXPECT_EQ(server.connections(), 1);
+  // Not a speed check: only that the limit, not a multiple of it, ended the wait.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 }  // namespace
