@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "text/codecs.h"
 
@@ -289,6 +292,35 @@ TEST(Regex, CharacterMatchesTileAnySubject) {
     }
     EXPECT_EQ(joined, subject);
   }
+}
+
+}  // namespace
+}  // namespace ferrowick::regex
+
+namespace ferrowick::regex {
+namespace {
+
+// Instances on different threads share nothing: the first use of the shared
+// conversion table and of the converters may happen on several threads at
+// once (run under ThreadSanitizer to see it).
+TEST(Regex, InstancesOnManyThreads) {
+  const Text page =
+      G("<li><a href=\"/a/1.html\">标题</a></li>\n<li><a href=\"/a/2.html\">文章</a></li>");
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) {
+        Regex regex;
+        if (!regex.Search("<a href=\"(/a/\\d+\\.html)\">(.*?)</a>", page) ||
+            regex.MatchCount() != 2 || regex.SubMatchText(2, 2) != G("文章")) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
