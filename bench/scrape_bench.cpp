@@ -4,6 +4,9 @@
 //   vs_curl:        scrape time / libcurl loop time (goal: at most 1.3)
 //   peak_mem_ratio: peak memory growth during the scrape / the article bytes
 //                   (goal: at most 3)
+//   fetch_vs_curl:  the same 500 pages through the Web request alone / the
+//                   libcurl loop: the share of the scrape's cost that is the
+//                   download itself
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "sample_site.h"
+#include "scrape/fetch.h"
 #include "scrape/scrape_task.h"
 #include "ui/memory_window.h"
 
@@ -78,12 +82,19 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
   const std::filesystem::path run_dir =
       std::filesystem::temp_directory_path() / "ferrowick-scrape-bench";
   std::filesystem::create_directories(run_dir);
-  double curl_total = 0, scrape_total = 0, peak_ratio = 0;
+  double curl_total = 0, scrape_total = 0, fetch_total = 0, peak_ratio = 0;
   std::size_t article_bytes = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     article_bytes = CurlLoop(site.Root());
     const double curl_seconds = Seconds(start);
+
+    start = Clock::now();
+    for (int id = 1; id <= kArticles; ++id) {
+      benchmark::DoNotOptimize(
+          ferrowick::scrape::FetchPage(site.Root() + ferrowick::sample_site::ArticlePath(id)));
+    }
+    fetch_total += Seconds(start);
 
     ferrowick::ui::MemoryWindow window;
     window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
@@ -110,6 +121,7 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
   }
   state.counters["vs_curl"] = curl_total > 0 ? scrape_total / curl_total : 0;
   state.counters["peak_mem_ratio"] = peak_ratio;
+  state.counters["fetch_vs_curl"] = curl_total > 0 ? fetch_total / curl_total : 0;
   state.counters["article_MB"] = static_cast<double>(article_bytes) / (1024 * 1024);
   std::filesystem::remove_all(run_dir);
 }
