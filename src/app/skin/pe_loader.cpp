@@ -82,15 +82,16 @@ Section ReadSection(const Bytes& mapped, const ImageHeaders& h, std::size_t inde
 
 // Copies each section's raw data, or zero-fills SectionAlignment bytes (up to
 // the end of the image) for a section without any, and stores the low 32 bits
-// of the section's address in its header's Misc field.
+// of the section's address in its header's Misc field. A section placed outside
+// the image, or whose raw data lies outside the file, fails the load.
 bool CopySections(MemoryModule& module, const ImageHeaders& h, const Bytes& file) {
   const Bytes mapped(module.code_base, module.image_size);
   for (std::size_t i = 0; i < h.section_count; ++i) {
     const Section s = ReadSection(mapped, h, i);
+    if (s.virtual_address >= module.image_size) return false;
     unsigned char* dest = module.code_base + s.virtual_address;
     if (s.raw_size == 0) {
       if (h.section_alignment > 0) {
-        if (s.virtual_address >= module.image_size) return false;
         const std::size_t fill =
             std::min<std::uint64_t>(h.section_alignment, module.image_size - s.virtual_address);
         std::memset(dest, 0, fill);
@@ -129,18 +130,17 @@ bool Relocate(MemoryModule& module, const ImageHeaders& h) {
     for (std::uint32_t k = 0; k < entries; ++k) {
       const std::uint16_t entry = *mapped.U16(block + pe::kRelocBlockHeaderSize + 2 * k);
       const std::uint64_t target = std::uint64_t{page_rva} + (entry & 0x0FFF);
-      unsigned char* at = module.code_base + target;
       switch (entry >> 12) {
         case pe::kRelBasedHighLow: {
           if (!mapped.Contains(target, 4)) return false;
           const auto value = static_cast<std::uint32_t>(*mapped.U32(target) + delta);
-          std::memcpy(at, &value, sizeof value);
+          std::memcpy(module.code_base + target, &value, sizeof value);
           break;
         }
         case pe::kRelBasedDir64: {
           if (!mapped.Contains(target, 8)) return false;
           const std::uint64_t value = *mapped.U64(target) + delta;
-          std::memcpy(at, &value, sizeof value);
+          std::memcpy(module.code_base + target, &value, sizeof value);
           break;
         }
         default:
