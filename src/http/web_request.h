@@ -64,6 +64,11 @@ Text BuildWebRequestHeaders(int method, std::string_view header_text, std::strin
 // is a success; the status text is cut from the status line ("200 OK"). A body
 // that breaks off leaves "713 …" as the status text, with headers, cookies and
 // the body read so far still returned.
+// Redirects (up to ten) are followed to http and https targets only; one to
+// any other scheme is returned as it is. The cookie text, Authorization lines
+// and server credentials go to the first origin only. The proxy text names an
+// HTTP proxy for both schemes; an https request tunnels through it. TLS peers
+// and host names are always verified: an untrusted certificate is "711 …".
 WebResponse WebRequest(std::string_view url, const WebRequestOptions& options = {});
 
 }  // namespace ferrowick::http
