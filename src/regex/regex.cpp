@@ -133,12 +133,18 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
     if (rc < 0) break;  // no further match, or a limit reached: the walk ends here
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
     if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
+    // Every offset of this match lies at or after its start: each lookup
+    // steps on from the start's place.
+    const std::size_t match_begin = converted.TextOffset(ovector[0], &hint);
     for (std::size_t k = 0; k <= s.groups; ++k) {
+      std::size_t from = hint;
       if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
         s.spans.push_back({kUnset, kUnset});
+      } else if (k == 0) {
+        s.spans.push_back({match_begin, converted.TextOffset(ovector[1], &from)});
       } else {
-        s.spans.push_back({converted.TextOffset(ovector[2 * k], &hint),
-                           converted.TextOffset(ovector[2 * k + 1], &hint)});
+        const std::size_t begin = converted.TextOffset(ovector[2 * k], &from);
+        s.spans.push_back({begin, converted.TextOffset(ovector[2 * k + 1], &from)});
       }
     }
     ++s.match_count;

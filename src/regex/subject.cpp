@@ -76,9 +76,15 @@ Utf8Subject::Utf8Subject(std::string_view text)
         AddAnchor(i, Step::kThreeToTwo);
         // The common case: a run of characters of three UTF-8 bytes each.
         do {
-          out[0] = static_cast<char>(packed >> 16);
-          out[1] = static_cast<char>(packed >> 8);
-          out[2] = static_cast<char>(packed);
+          // One four-byte store in memory order; the fourth byte is
+          // overwritten by what follows (the buffer has room for it).
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+          const uint32_t bytes = __builtin_bswap32(packed << 8);
+          std::memcpy(out, &bytes, 4);
+#else
+          const uint32_t bytes = packed << 8;
+          std::memcpy(out, &bytes, 4);
+#endif
           out += 3;
           i += 2;
           packed = 0;
@@ -150,10 +156,13 @@ void Utf8Subject::AppendSlow(std::string_view text, std::size_t begin, std::size
 }
 
 std::size_t Utf8Subject::TextOffset(std::size_t offset, std::size_t* hint) const {
-  // The anchor at or before `offset`: stepping on from the hint (ascending
-  // lookups step over each anchor once in all), else by binary search.
+  // The anchor at or before `offset`: stepping from the hint (lookups that
+  // go mostly forward step over each anchor about once in all), else by
+  // binary search.
   const std::size_t count = anchors_.size();
   std::size_t at = hint ? std::min(*hint, count - 1) : 0;
+  // A group inside the match just looked up lies a few anchors back.
+  for (int step = 0; step < 8 && at > 0 && anchors_[at].utf8 > offset; ++step) --at;
   if (anchors_[at].utf8 > offset) {
     auto next = std::upper_bound(anchors_.begin(), anchors_.begin() + at, offset,
                                  [](std::size_t u, const Anchor& a) { return u < a.utf8; });
