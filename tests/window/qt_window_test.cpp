@@ -74,6 +74,7 @@ TEST_F(WindowInterface, TableRowsAndCells) {
 
 TEST_F(WindowInterface, MessageBoxFromAWorkerWaitsUntilDismissed) {
   std::atomic<bool> returned = false;
+  QString log_when_shown;
   QString shown_text;
   QString shown_title;
   // Dismisses the box once it is up, noting what it showed.
@@ -82,18 +83,22 @@ TEST_F(WindowInterface, MessageBoxFromAWorkerWaitsUntilDismissed) {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       EXPECT_FALSE(returned);
       shown_text = box->text();
+      log_when_shown = window().Log()->toPlainText();
       shown_title = box->windowTitle();
       box->button(QMessageBox::Ok)->click();
     }
   });
   closer.start(10);
   RunOnWorkers(1, [&](int) {
+    // Log text queued before the box is in the box when the box shows.
+    program().core_window().AppendLogText("before the box\r\n");
     program().core_window().MessageBox(kLinkGbk, "caption");
     returned = true;
   });
   EXPECT_TRUE(returned);
   EXPECT_EQ(shown_text, QString::fromUtf8(kLinkUtf8));
   EXPECT_EQ(shown_title, "caption");
+  EXPECT_EQ(log_when_shown, "before the box\n");
 }
 
 TEST_F(WindowInterface, WorkerCallsCompleteWhileTheWindowThreadPumps) {
@@ -101,7 +106,11 @@ TEST_F(WindowInterface, WorkerCallsCompleteWhileTheWindowThreadPumps) {
   // with a pump between them. A worker's calls must get through.
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    for (int i = 0; i < 20; ++i) program().core_window().AppendLogText("x\r\n");
+    ui::Window& w = program().core_window();
+    for (int i = 0; i < 20; ++i) {
+      w.AppendLogText("x\r\n");
+      w.SetCell(ui::Table::kLinks, w.AppendRow(ui::Table::kLinks), 1, "y");
+    }
     done = true;
   });
   while (!done) {
@@ -109,7 +118,8 @@ TEST_F(WindowInterface, WorkerCallsCompleteWhileTheWindowThreadPumps) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   worker.join();
-  EXPECT_EQ(window().Log()->blockCount(), 21);
+  EXPECT_EQ(window().Links()->topLevelItemCount(), 20);
+  EXPECT_EQ(window().Log()->blockCount(), 21);  // the last text was queued before the last row
 }
 
 TEST_F(WindowInterface, PumpRunsWindowEventsOnlyOnTheWindowThread) {

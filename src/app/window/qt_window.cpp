@@ -22,21 +22,24 @@ QTreeWidget* View(MainWindow& window, ui::Table table) {
 
 }  // namespace
 
+QtWindow::QtWindow(MainWindow& window)
+    : window_(window), log_feed_(&context_, [this](const QString& text) { InsertLog(text); }) {}
+
 ui::Text QtWindow::FieldText(std::string_view form_name) {
-  return RunOnThreadOf(&window_, [&] {
+  return RunOnThreadOf(&context_, [&] {
     QLineEdit* field = window_.Field(form_name);
     return field == nullptr ? ui::Text() : ToText(field->text());
   });
 }
 
 void QtWindow::SetFieldText(std::string_view form_name, const ui::Text& text) {
-  RunOnThreadOf(&window_, [&] {
+  RunOnThreadOf(&context_, [&] {
     if (QLineEdit* field = window_.Field(form_name)) field->setText(FromText(text));
   });
 }
 
 std::optional<ui::Text> QtWindow::SelectedCategory() {
-  return RunOnThreadOf(&window_, [&]() -> std::optional<ui::Text> {
+  return RunOnThreadOf(&context_, [&]() -> std::optional<ui::Text> {
     QComboBox* box = window_.Categories();
     if (box->currentIndex() < 0) return std::nullopt;
     return ToText(box->currentText());
@@ -44,7 +47,7 @@ std::optional<ui::Text> QtWindow::SelectedCategory() {
 }
 
 void QtWindow::AddCategory(const ui::Text& item) {
-  RunOnThreadOf(&window_, [&] {
+  RunOnThreadOf(&context_, [&] {
     QComboBox* box = window_.Categories();
     int selected = box->currentIndex();
     box->addItem(FromText(item));
@@ -54,15 +57,15 @@ void QtWindow::AddCategory(const ui::Text& item) {
 }
 
 void QtWindow::ShowStatusLabel() {
-  RunOnThreadOf(&window_, [&] { window_.StatusLabel()->show(); });
+  RunOnThreadOf(&context_, [&] { window_.StatusLabel()->show(); });
 }
 
 void QtWindow::SetStatusText(const ui::Text& caption) {
-  RunOnThreadOf(&window_, [&] { window_.StatusLabel()->setText(FromText(caption)); });
+  RunOnThreadOf(&context_, [&] { window_.StatusLabel()->setText(FromText(caption)); });
 }
 
 int QtWindow::AppendRow(ui::Table table) {
-  return RunOnThreadOf(&window_, [&] {
+  return RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     view->addTopLevelItem(new QTreeWidgetItem(view));
     return view->topLevelItemCount() - 1;
@@ -70,7 +73,7 @@ int QtWindow::AppendRow(ui::Table table) {
 }
 
 void QtWindow::SetCell(ui::Table table, int row, int column, const ui::Text& text) {
-  RunOnThreadOf(&window_, [&] {
+  RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     QTreeWidgetItem* item = view->topLevelItem(row);
     if (item != nullptr && column >= 0 && column < view->columnCount()) {
@@ -80,7 +83,7 @@ void QtWindow::SetCell(ui::Table table, int row, int column, const ui::Text& tex
 }
 
 ui::Text QtWindow::Cell(ui::Table table, int row, int column) {
-  return RunOnThreadOf(&window_, [&] {
+  return RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     QTreeWidgetItem* item = view->topLevelItem(row);
     if (item == nullptr || column < 0 || column >= view->columnCount()) return ui::Text();
@@ -89,43 +92,47 @@ ui::Text QtWindow::Cell(ui::Table table, int row, int column) {
 }
 
 int QtWindow::RowCount(ui::Table table) {
-  return RunOnThreadOf(&window_, [&] { return View(window_, table)->topLevelItemCount(); });
+  return RunOnThreadOf(&context_, [&] { return View(window_, table)->topLevelItemCount(); });
 }
 
 void QtWindow::ScrollToRow(ui::Table table, int row) {
-  RunOnThreadOf(&window_, [&] {
+  RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     if (QTreeWidgetItem* item = view->topLevelItem(row)) view->scrollToItem(item);
   });
 }
 
 void QtWindow::AppendLogText(const ui::Text& text) {
-  // The conversion needs no widget, so it runs before the hop.
   QString line = FromText(text);
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  RunOnThreadOf(&window_, [&] {
-    QPlainTextEdit* log = window_.Log();
-    QTextCursor cursor = log->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    log->setTextCursor(cursor);
-    cursor.insertText(line);
-    log->setTextCursor(cursor);
-    // The view follows the end: the newest line at the bottom, column 0.
-    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
-    log->horizontalScrollBar()->setValue(0);
-  });
+  log_feed_.Append(line);
+}
+
+void QtWindow::InsertLog(const QString& text) {
+  QPlainTextEdit* log = window_.Log();
+  QTextCursor cursor = log->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  log->setTextCursor(cursor);
+  cursor.insertText(text);
+  log->setTextCursor(cursor);
+  // The view follows the end: the newest line at the bottom, column 0.
+  log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
+  log->horizontalScrollBar()->setValue(0);
 }
 
 ui::Text QtWindow::LogText() {
   // The raw text keeps every character as typed; only the line breaks are
   // the document's own separators.
-  QString text = RunOnThreadOf(&window_, [&] { return window_.Log()->document()->toRawText(); });
+  QString text = RunOnThreadOf(&context_, [&] {
+    log_feed_.Flush();
+    return window_.Log()->document()->toRawText();
+  });
   text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
   return ToText(text);
 }
 
 void QtWindow::MessageBox(const ui::Text& message, const ui::Text& caption) {
-  RunOnThreadOf(&window_, [&] {
+  RunOnThreadOf(&context_, [&] {
     QMessageBox box(QMessageBox::NoIcon, FromText(caption), FromText(message), QMessageBox::Ok,
                     &window_);
     box.exec();

@@ -1,8 +1,13 @@
 // The core's window interface over the real main window. Each call is one
 // whole operation on the window's thread: from another thread it is carried
-// there and waited for; on the window's thread it runs in place.
+// there and waited for (log text is queued, see LogFeed); on the window's
+// thread it runs in place. Calls from one thread reach the window in the
+// order they were made.
 #pragma once
 
+#include <QObject>
+
+#include "app/window/log_feed.h"
 #include "app/window/main_window.h"
 #include "ui/window.h"
 
@@ -10,8 +15,8 @@ namespace ferrowick::app {
 
 class QtWindow : public ui::Window {
  public:
-  // `window` must outlive this object.
-  explicit QtWindow(MainWindow& window) : window_(window) {}
+  // Made on the window's thread; `window` must outlive this object.
+  explicit QtWindow(MainWindow& window);
 
   ui::Text FieldText(std::string_view form_name) override;
   void SetFieldText(std::string_view form_name, const ui::Text& text) override;
@@ -25,16 +30,23 @@ class QtWindow : public ui::Window {
   int RowCount(ui::Table table) override;
   void ScrollToRow(ui::Table table, int row) override;
   // A CR LF pair becomes one line break of the box (and LogText gives it back
-  // as CR LF); every other byte goes in as it is.
+  // as CR LF); every other byte goes in as it is. From another thread the
+  // text is queued and the call returns; it lands before anything that
+  // thread asks of the window afterwards.
   void AppendLogText(const ui::Text& text) override;
-  // The box's text with every line break as CR LF, so that what an operator
-  // typed into the box is part of it too.
+  // The box's text, queued log text included, with every line break as
+  // CR LF; what an operator typed into the box is part of it too.
   ui::Text LogText() override;
   // A task-modal box over the main window with one OK button.
   void MessageBox(const ui::Text& message, const ui::Text& caption) override;
 
  private:
+  // Inserts log text at the end of the box and lets the view follow it.
+  void InsertLog(const QString& text);
+
   MainWindow& window_;
+  QObject context_;  // every call is carried to this object's thread
+  LogFeed log_feed_;
 };
 
 }  // namespace ferrowick::app
