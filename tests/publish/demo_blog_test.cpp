@@ -174,37 +174,82 @@ TEST(DemoBlogParsing, FormsAndCookies) {
   EXPECT_EQ(demo_blog::JsonString("a\"\\\n\x01"), "\"a\\\"\\\\\\n\\u0001\"");
 }
 
-TEST(DemoBlogProgram, ServesOnThePortItPrintsAndWantsAPassword) {
-  const std::string program = FERROWICK_DEMO_BLOG_PROGRAM;
-  EXPECT_NE(std::system((program + " --port 0 >/dev/null 2>&1").c_str()), 0);
-
-  // The shell prints the program's process id; the program its address.
-  std::FILE* output =
-      ::popen((program + " --port 0 --password Zq9secret & echo pid $!").c_str(), "r");
-  ASSERT_NE(output, nullptr);
+// Starts the program with `arguments`; gives its process id and the lines it
+// printed at start (up to `lines` of them).
+struct Started {
   int pid = 0;
-  std::string announced;
+  std::vector<std::string> lines;
+  std::FILE* output = nullptr;
+  ~Started() {
+    if (pid > 0) ::kill(pid, SIGTERM);
+    if (output != nullptr) ::pclose(output);
+  }
+};
+
+void StartProgram(const std::string& arguments, size_t lines, Started& started) {
+  // The shell prints the program's process id; the program its address.
+  started.output = ::popen(
+      (std::string(FERROWICK_DEMO_BLOG_PROGRAM) + " " + arguments + " & echo pid $!").c_str(), "r");
+  ASSERT_NE(started.output, nullptr);
   char line[256] = {};
-  for (int i = 0; i < 2 && std::fgets(line, sizeof line, output) != nullptr; ++i) {
-    if (std::string_view(line).starts_with("pid ")) {
-      pid = std::atoi(line + 4);
+  while (started.lines.size() < lines && std::fgets(line, sizeof line, started.output) != nullptr) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.starts_with("pid ")) {
+      started.pid = std::atoi(text.c_str() + 4);
     } else {
-      announced = line;
+      started.lines.push_back(text);
     }
   }
-  ASSERT_GT(pid, 0);
-  const size_t colon = announced.rfind("127.0.0.1:");
-  ASSERT_NE(colon, std::string::npos) << announced;
-  const int port = std::atoi(announced.c_str() + colon + 10);
-  EXPECT_EQ(announced.find("Zq9secret"), std::string::npos) << "the password is printed";
-  EXPECT_GT(port, 0);
+  ASSERT_GT(started.pid, 0);
+  ASSERT_EQ(started.lines.size(), lines);
+}
+
+int PortOf(const std::string& announced) {
+  const size_t at = announced.rfind("127.0.0.1:");
+  return at == std::string::npos ? 0 : std::atoi(announced.c_str() + at + 10);
+}
+
+TEST(DemoBlogProgram, ServesOnThePortItPrintsAndNeverPrintsAGivenPassword) {
+  Started started;
+  StartProgram("--port 0 --password Zq9secret --category 5:Five", 1, started);
+  const int port = PortOf(started.lines[0]);
+  ASSERT_GT(port, 0) << started.lines[0];
+  EXPECT_EQ(started.lines[0].find("Zq9secret"), std::string::npos);
 
   BlogClient client(port);
   auto answer = client.Get("/posts.json");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, "[]\n");
-  ::kill(pid, SIGTERM);
-  ::pclose(output);
+  ASSERT_EQ(client
+                .Post("/admin/index.php?action=login", "user=admin&pw=Zq9secret",
+                      "application/x-www-form-urlencoded")
+                ->status,
+            302);
+  auto write = client.Get("/admin/write_log.php");
+  ASSERT_TRUE(write);
+  EXPECT_NE(write->body.find("<option value=\"5\" >Five</option>"), std::string::npos);
+}
+
+TEST(DemoBlogProgram, WithoutAPasswordMakesOneForTheRun) {
+  Started started;
+  StartProgram("--port 0", 2, started);
+  const std::string prefix = "ferrowick-demo-blog: password for this run: ";
+  ASSERT_TRUE(started.lines[1].starts_with(prefix)) << started.lines[1];
+  const std::string password = started.lines[1].substr(prefix.size());
+  EXPECT_EQ(password.size(), 12u);
+
+  BlogClient client(PortOf(started.lines[0]));
+  auto login = client.Post("/admin/index.php?action=login", "user=admin&pw=" + password,
+                           "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 302);
+}
+
+TEST(DemoBlogProgram, RefusesABadArgument) {
+  const std::string program = FERROWICK_DEMO_BLOG_PROGRAM;
+  EXPECT_NE(std::system((program + " --port 99999 >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system((program + " --bogus >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace

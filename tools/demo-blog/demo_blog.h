@@ -60,9 +60,10 @@ struct LoginAttempt {
 };
 
 struct Options {
+  // The administrator's account and password, trimmed like the posted ones.
+  // There is no built-in password: with an empty one every login fails, as
+  // the blog refuses empty passwords.
   std::string account = "admin";
-  // The administrator's password. There is no built-in one: with an empty
-  // password every login fails, as the blog refuses empty passwords.
   std::string password;
   std::vector<Category> categories = {{1, "科技新闻"}, {2, "Tech"}, {3, "Life & Travel"}};
   std::string blog_name = "点滴记忆";

@@ -1,12 +1,15 @@
 // ferrowick-demo-blog: serves the demo blog on 127.0.0.1 until interrupted.
-//   ferrowick-demo-blog --password SECRET [--port 18632] [--account admin]
+//   ferrowick-demo-blog [--port 18632] [--account admin] [--password SECRET]
 //                       [--category ID:NAME]... [--save-status N]
+// Without a password it makes one for the run and prints it, so that the
+// operator can log in; a given password is never printed.
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,11 +19,12 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: ferrowick-demo-blog --password SECRET [--port N] [--account NAME]\n"
+    "usage: ferrowick-demo-blog [--port N] [--account NAME] [--password SECRET]\n"
     "                           [--category ID:NAME]... [--save-status N]\n"
     "  --port N          port on 127.0.0.1 (default 18632; 0 picks a free one)\n"
     "  --account NAME    administrator account (default admin)\n"
-    "  --password SECRET administrator password (required)\n"
+    "  --password SECRET administrator password (default: a new one for each run,\n"
+    "                    printed at start)\n"
     "  --password-file F read the password from the first line of file F\n"
     "  --category ID:NAME  a category of the write page; repeat for more\n"
     "                    (default 1:科技新闻 2:Tech 3:Life & Travel)\n"
@@ -44,6 +48,15 @@ bool ReadPasswordFile(const char* path, std::string& out) {
   size_t end = out.find_first_of("\r\n");
   if (end != std::string::npos) out.resize(end);
   return true;
+}
+
+// Twelve letters and digits from the system's random source.
+std::string NewPassword() {
+  static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::random_device random;
+  std::string password;
+  for (int i = 0; i < 12; ++i) password += kAlphabet[random() % (sizeof kAlphabet - 1)];
+  return password;
 }
 
 }  // namespace
@@ -90,10 +103,8 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
-  if (options.password.empty()) {
-    std::fprintf(stderr, "ferrowick-demo-blog: a password is required\n%s", kUsage);
-    return 2;
-  }
+  const bool generated = options.password.empty();
+  if (generated) options.password = NewPassword();
 
   // SIGINT and SIGTERM are taken by a thread of their own, which stops the
   // server; the serving threads never see them.
@@ -110,6 +121,8 @@ int main(int argc, char** argv) {
   }
   std::printf("ferrowick-demo-blog: serving %s (account %s)\n", blog.SiteAddress().c_str(),
               options.account.c_str());
+  if (generated)
+    std::printf("ferrowick-demo-blog: password for this run: %s\n", options.password.c_str());
   std::fflush(stdout);
   int received = 0;
   sigwait(&signals, &received);

@@ -1,0 +1,263 @@
+// Logging in and posting on the real window (offscreen) against the demo
+// blog on loopback: the login and posting buttons, the status label, the
+// category box, the Results table and the log box.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/account/account_file.h"
+#include "app/window/qt_text.h"
+#include "demo-blog/demo_blog.h"
+#include "publish/login.h"
+#include "publish/post_body.h"
+#include "publish/posting.h"
+#include "text/codecs.h"
+#include "window_fixture.h"
+
+namespace ferrowick::app::testing {
+namespace {
+
+constexpr char kPassword[] = "demo-Pa55";
+constexpr char kChromeAgent[] =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/87.0.4280.66 Safari/537.36";
+
+std::string U(std::string_view text) { return text::TextToUtf8(text); }
+
+std::vector<std::string> Titles(const std::vector<demo_blog::Post>& posts) {
+  std::vector<std::string> titles;
+  for (const demo_blog::Post& post : posts) titles.push_back(post.title);
+  return titles;
+}
+
+class PublishWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    program_.reset();
+    blog_.reset();
+  }
+
+  // Starts the blog, then the program with the blog's address, the account
+  // and `password` in its fields as the Account file would have put them.
+  void Start(demo_blog::Options options = {}, std::string password = kPassword,
+             bool save_account = false) {
+    if (options.password.empty()) options.password = kPassword;
+    blog_ = std::make_unique<demo_blog::DemoBlog>(options);
+    ASSERT_GT(blog_->Start(0), 0);
+    StartProgram(blog_->SiteAddress(), password, save_account);
+  }
+
+  void StartProgram(const std::string& site, const std::string& password, bool save_account) {
+    CoreActions actions = DefaultCoreActions();
+    actions.load_account = [site, password](ui::Window& window, const std::filesystem::path&) {
+      window.SetFieldText(ui::kFieldSite, site);
+      window.SetFieldText(ui::kFieldAccount, "admin");
+      window.SetFieldText(ui::kFieldPassword, text::Utf8ToText(password));
+    };
+    if (!save_account) actions.save_account = nullptr;
+    actions.login = [this](publish::PublishContext& context) {
+      const bool ok = publish::RunLogin(context);
+      ++done_;
+      WakeWindowThread();
+      return ok;
+    };
+    actions.posting = [this](publish::PublishContext& context) {
+      publish::RunPosting(context);
+      ++done_;
+      WakeWindowThread();
+    };
+    program_ = std::make_unique<Program>(dir_.path(), std::move(actions));
+    program_->Open();
+  }
+
+  // Clicks `button` and serves the window until its run has ended.
+  void Click(const char* button) {
+    const int before = done_;
+    window().Button(button)->click();
+    ServeUntil([&] { return done_ > before; });
+  }
+  void LogIn() { Click("按钮_登录"); }
+  void Post() { Click("按钮5"); }
+
+  // Appends a Results row as the scrape does, with UTF-8 title and content.
+  void AddResult(const std::string& title, const std::string& content) {
+    ui::Window& core = program_->core_window();
+    const int row = core.AppendRow(ui::Table::kResults);
+    core.SetCell(ui::Table::kResults, row, 0, std::to_string(row + 1));
+    core.SetCell(ui::Table::kResults, row, 1, text::Utf8ToText(title));
+    core.SetCell(ui::Table::kResults, row, 2, text::Utf8ToText(content));
+  }
+
+  std::vector<std::string> Categories() {
+    std::vector<std::string> items;
+    for (int i = 0; i < window().Categories()->count(); ++i) {
+      items.push_back(window().Categories()->itemText(i).toStdString());
+    }
+    return items;
+  }
+
+  // The log box's lines without their "[time] ", log text still queued for
+  // the box included.
+  std::vector<std::string> LogMessages() {
+    std::vector<std::string> messages;
+    for (const text::Text& line : text::Split(program_->core_window().LogText(), "\r\n")) {
+      const std::string utf8 = U(line);
+      const size_t end = utf8.find("] ");
+      messages.push_back(end == std::string::npos ? utf8 : utf8.substr(end + 2));
+    }
+    return messages;
+  }
+
+  std::string Label() { return window().StatusLabel()->text().toStdString(); }
+  MainWindow& window() { return program_->window(); }
+
+  TempDir dir_;
+  std::unique_ptr<demo_blog::DemoBlog> blog_;
+  std::unique_ptr<Program> program_;
+  std::atomic<int> done_ = 0;
+};
+
+TEST_F(PublishWindow, LoginListsTheCategoriesAndKeepsNoSelection) {
+  Start();
+  EXPECT_TRUE(window().StatusLabel()->isHidden());
+  LogIn();
+  EXPECT_FALSE(window().StatusLabel()->isHidden());
+  EXPECT_EQ(Label(), "登录成功");
+  EXPECT_EQ(LogMessages(), std::vector<std::string>{"登录成功"});
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(window().Categories()->currentIndex(), -1);
+  EXPECT_EQ(program_->session().Snapshot().token, blog_->LastToken());
+  EXPECT_TRUE(std::regex_match(blog_->LastToken(), std::regex("[0-9a-f]{32}")));
+  ASSERT_EQ(blog_->Logins().size(), 1u);
+  EXPECT_EQ(blog_->Logins()[0].user_agent, kChromeAgent);
+
+  // A second login lists every id again and keeps the operator's choice.
+  window().Categories()->setCurrentIndex(2);
+  LogIn();
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3", "1", "2", "3"}));
+  EXPECT_EQ(window().Categories()->currentIndex(), 2);
+}
+
+TEST_F(PublishWindow, WrongPasswordShowsTheBlogsMessage) {
+  Start({}, "wrong");
+  LogIn();
+  EXPECT_FALSE(window().StatusLabel()->isHidden());
+  EXPECT_EQ(Label(), "密码错误，请重新输入");
+  EXPECT_EQ(LogMessages(), std::vector<std::string>{"密码错误，请重新输入"});
+  EXPECT_EQ(window().Categories()->count(), 0);
+}
+
+TEST_F(PublishWindow, PasswordReachesTheBlogUnchangedAndAppearsNowhere) {
+  const std::string password = "p&w=1+2%3 密";
+  demo_blog::Options options;
+  options.password = password;
+  Start(options, password, /*save_account=*/true);
+  LogIn();
+  EXPECT_EQ(Label(), "登录成功");
+  ASSERT_EQ(blog_->Logins().size(), 1u);
+  EXPECT_EQ(blog_->Logins()[0].pw, password);
+
+  const std::string log = U(program_->core_window().LogText());
+  EXPECT_EQ(log.find("p&w"), std::string::npos);
+  EXPECT_EQ(Label().find("p&w"), std::string::npos);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str().find("p&w"), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.str().find(U(text::Utf8ToText("p&w"))), std::string::npos);
+  }
+}
+
+TEST_F(PublishWindow, UnreachableBlogFailsEveryStep) {
+  StartProgram("http://127.0.0.1:9", kPassword, false);
+  LogIn();
+  EXPECT_FALSE(window().StatusLabel()->isHidden());
+  EXPECT_EQ(Label(), "");
+  AddResult("甲", "a");
+  AddResult("乙", "b");
+  Post();
+  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"", "文章发布失败：乙", "文章发布失败：甲",
+                                                     "所有文章发布完成~！"}));
+}
+
+TEST_F(PublishWindow, PostsTheRowsLastFirstWithOnePublishTime) {
+  Start();
+  LogIn();
+  window().Categories()->setCurrentIndex(1);
+  AddResult("第一篇 😀", "<p>一 &amp; 𠀀</p>");
+  AddResult("第二篇", "<p>二</p>");
+  AddResult("第三篇 [token]", "<p>三</p>");
+  Post();
+
+  const std::vector<demo_blog::Post> posts = blog_->Posts();
+  const std::string token = program_->session().Snapshot().token;
+  EXPECT_EQ(Titles(posts), (std::vector<std::string>{"第三篇 " + token, "第二篇", "第一篇 😀"}));
+  ASSERT_EQ(posts.size(), 3u);
+  for (const demo_blog::Post& post : posts) {
+    EXPECT_EQ(post.postdate, posts[0].postdate);
+    EXPECT_EQ(post.sort, 2);
+    EXPECT_EQ(post.referer, "http://127.0.0.1/admin/write_log.php");
+    EXPECT_EQ(post.user_agent, kChromeAgent);
+  }
+  EXPECT_EQ(posts[2].content, "<p>一 &amp; 𠀀</p>");
+  // The body of the last one, byte for byte: the template in UTF-8.
+  EXPECT_EQ(posts[2].raw_body, U(publish::BuildPostBody(text::Utf8ToText("第一篇 😀"),
+                                                        text::Utf8ToText("<p>一 &amp; 𠀀</p>"), "2",
+                                                        posts[2].postdate, token)));
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{"登录成功", "正在发布：第三篇 [token]", "正在发布：第二篇",
+                                      "正在发布：第一篇 😀", "所有文章发布完成~！"}));
+}
+
+TEST_F(PublishWindow, CategoryChangedDuringARunAppliesToTheRowsAfter) {
+  std::atomic<int> saves = 0;
+  demo_blog::Options options;
+  // While the first post is at the blog, the operator picks category 3.
+  options.on_save = [&](const demo_blog::Post&) {
+    if (saves++ != 0) return;
+    QMetaObject::invokeMethod(
+        window().Categories(), [this] { window().Categories()->setCurrentIndex(2); },
+        Qt::BlockingQueuedConnection);
+  };
+  Start(options);
+  LogIn();
+  window().Categories()->setCurrentIndex(0);
+  AddResult("a", "1");
+  AddResult("b", "2");
+  AddResult("c", "3");
+  Post();
+  std::vector<int> sorts;
+  for (const demo_blog::Post& post : blog_->Posts()) sorts.push_back(post.sort);
+  EXPECT_EQ(sorts, (std::vector<int>{1, 3, 3}));
+}
+
+TEST_F(PublishWindow, BlogAnswering500FailsEveryArticle) {
+  demo_blog::Options options;
+  options.save_status = 500;
+  Start(options);
+  LogIn();
+  AddResult("一", "x");
+  AddResult("二", "y");
+  Post();
+  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"登录成功", "文章发布失败：二",
+                                                     "文章发布失败：一", "所有文章发布完成~！"}));
+  EXPECT_EQ(blog_->SaveRequests().size(), 2u);
+  // No selection: the category goes out as 0.
+  EXPECT_EQ(blog_->SaveRequests()[0].sort_text, "0");
+  EXPECT_TRUE(blog_->Posts().empty());
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
