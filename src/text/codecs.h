@@ -11,26 +11,35 @@ namespace ferrowick::text {
 
 // Standard Base64 (RFC 4648) with "=" padding and no line breaks; empty for
 // empty data.
+//   Base64Encode("fo") == "Zm8="
 Text Base64Encode(std::string_view data);
 
-// Percent escapes decoded byte by byte ("+" stays "+"); then, when
-// `from_utf8`, the result converted from UTF-8 to Text.
+// Percent escapes decoded byte by byte ("+" stays "+"), hex digits in either
+// case; then, when `from_utf8`, the result converted from UTF-8 to Text.
+// Every "%" consumes itself and the two bytes after it (fewer at the end of
+// the text); when those are not two hex digits, all of them are copied as
+// they were, so text such as "width:100%;" survives.
+//   UrlDecode("%e4%b8%ad", true) == "\xD6\xD0" (中); UrlDecode("5%;x") == "5%;x"
 Text UrlDecode(std::string_view text, bool from_utf8 = false);
 
-// UTF-8 bytes to Text. Invalid UTF-8 becomes U+FFFD; every character keeps
-// its GB18030 form, so nothing turns into "?".
+// UTF-8 bytes, up to the first zero byte, to Text. Invalid UTF-8 becomes
+// U+FFFD; every character keeps its GB18030 form, so nothing turns into "?".
+//   Utf8ToGbk("\xE4\xB8\xAD") == "\xD6\xD0" (中)
 Text Utf8ToGbk(std::string_view utf8);
 
-// Text to UTF-8 and back, for the window, file names and the wire.
+// Text to UTF-8 and back, for the window, file names and the wire. A lone
+// 0x80 reads as the euro sign; bytes that form no character become U+FFFD.
 std::string TextToUtf8(std::string_view text);
 inline Text Utf8ToText(std::string_view utf8) { return Utf8ToGbk(utf8); }
 
-// Text to little-endian UTF-16 with one terminating zero code unit; empty
-// Bytes for the empty Text.
+// Text, up to its first zero byte, to little-endian UTF-16 with one
+// terminating zero code unit; empty Bytes for the empty Text.
+//   TextToWide("a") == "a\0\0\0" (four bytes)
 Bytes TextToWide(std::string_view text);
 
 // Little-endian UTF-16 (byte length / 2 code units, ending early at a zero
-// unit) to Text, composed to NFC first.
+// unit) to Text, composed to NFC first ("e" + U+0301 gives "é", A8 A6); a
+// lone surrogate becomes U+FFFD.
 Text WideToText(std::string_view wide);
 
 }  // namespace ferrowick::text
