@@ -29,8 +29,8 @@ inline std::size_t CharLength(std::string_view text, std::size_t pos) {
 // Pieces of `text` between occurrences of `separator`, matched only where a
 // character starts. An empty piece between two separators or before a leading
 // separator counts; the piece after the last separator counts only when not
-// empty; the empty text gives no pieces.
-//   Split("a;;b;", ";") == {"a", "", "b"}
+// empty; the empty text gives no pieces, an empty separator the whole text.
+//   Split("a;;b;", ";") == {"a", "", "b"}; Split(";a", ";") == {"", "a"}
 TextList Split(std::string_view text, std::string_view separator);
 
 // `text` without ASCII spaces and full-width spaces (A1 A1) at both ends; tabs,
