@@ -119,6 +119,7 @@ MainWindow::MainWindow() {
 void MainWindow::BuildLeftColumn() {
   auto field = [this](QWidget* parent, std::string_view name, QRect place) {
     auto* edit = Place(new QLineEdit(DefaultText(name), parent), name, place);
+    edit->setCursorPosition(0);  // a long text shows its start
     fields_.emplace(std::string(name), edit);
     return edit;
   };
@@ -194,7 +195,9 @@ void MainWindow::BuildTabs() {
 // tab placement takes them over.
 void MainWindow::BuildRulePage(QWidget* page) {
   auto field = [this, page](std::string_view name, QRect place) {
-    fields_.emplace(std::string(name), Place(new QLineEdit(DefaultText(name), page), name, place));
+    auto* edit = Place(new QLineEdit(DefaultText(name), page), name, place);
+    edit->setCursorPosition(0);  // a long text shows its start
+    fields_.emplace(std::string(name), edit);
   };
   auto* frame = Place(new QGroupBox(page), "分组框1", {0, 24, 584, 176});
   frame->lower();

@@ -34,7 +34,10 @@ ui::Text QtWindow::FieldText(std::string_view form_name) {
 
 void QtWindow::SetFieldText(std::string_view form_name, const ui::Text& text) {
   RunOnThreadOf(&context_, [&] {
-    if (QLineEdit* field = window_.Field(form_name)) field->setText(FromText(text));
+    if (QLineEdit* field = window_.Field(form_name)) {
+      field->setText(FromText(text));
+      field->setCursorPosition(0);  // a long text shows its start
+    }
   });
 }
 
