@@ -25,26 +25,38 @@ Text DownloadBoard::Take(std::size_t row) {
   std::unique_lock lock(mutex_);
   // Out of order, beyond the addresses or after the end: nothing.
   if (finished_ || row != next_take_ || row >= urls_.size()) return Text();
-  if (slots_.empty()) {
-    // Nobody has claimed this row: the task downloads it itself.
-    slots_.emplace_back();
-    const Text url = urls_[row];
-    lock.unlock();
-    Text page = fetch_(url);
-    lock.lock();
-    slots_.pop_front();
-    ++next_take_;
-    lock.unlock();
-    changed_.notify_all();
-    return page;
+  for (;;) {
+    if (!slots_.empty() && slots_.front().state == SlotState::kArrived) break;
+    if (CanClaim()) {
+      // While its row is not there, the task downloads the next unclaimed row
+      // itself (its own row when nobody has claimed it), as one of the
+      // `width` downloads in flight.
+      DownloadClaimed(lock);
+      continue;
+    }
+    changed_.wait(lock,
+                  [this] { return slots_.front().state == SlotState::kArrived || CanClaim(); });
   }
-  changed_.wait(lock, [this] { return slots_.front().state == SlotState::kArrived; });
   Text page = std::move(slots_.front().page);
   slots_.pop_front();
   ++next_take_;
   lock.unlock();
   changed_.notify_all();  // the window moved: a helper may claim again
   return page;
+}
+
+void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
+  const std::size_t row = next_take_ + slots_.size();
+  slots_.emplace_back();
+  const Text url = urls_[row];
+  lock.unlock();
+  Text page = fetch_(url);
+  lock.lock();
+  if (finished_) return;
+  Slot& slot = slots_[row - next_take_];
+  slot.page = std::move(page);
+  slot.state = SlotState::kArrived;
+  changed_.notify_all();
 }
 
 void DownloadBoard::Finish() {
@@ -63,17 +75,8 @@ void DownloadBoard::Help() {
       return finished_ || CanClaim() || (open_ && next_take_ + slots_.size() >= urls_.size());
     });
     if (!CanClaim()) return;  // finished, or every address is claimed
-    const std::size_t row = next_take_ + slots_.size();
-    slots_.emplace_back();
-    const Text url = urls_[row];
-    lock.unlock();
-    Text page = fetch_(url);
-    lock.lock();
+    DownloadClaimed(lock);
     if (finished_) return;
-    Slot& slot = slots_[row - next_take_];
-    slot.page = std::move(page);
-    slot.state = SlotState::kArrived;
-    changed_.notify_all();
   }
 }
 

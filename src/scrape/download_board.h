@@ -9,7 +9,8 @@
 // only while fewer than `width` pages are claimed or held ahead of the row
 // being filled, so at most `width` requests are in flight (helpers and the
 // task together, as the task downloads a row itself when no helper has claimed
-// it) and at most `width` pages wait in memory. When no helper ever runs, the
+// it, or a later one while its own row is still on the way) and at most
+// `width` pages wait in memory. When no helper ever runs, the
 // task downloads every page itself, one after another.
 #pragma once
 
@@ -38,9 +39,9 @@ class DownloadBoard {
 
   // Task: the addresses of the rows to download, in row order.
   void Open(std::vector<Text> urls);
-  // Task: the page of row `row` (0-based, called for 0, 1, 2 … in order),
-  // downloaded by the task itself when no helper has claimed it yet, else
-  // waited for until the helper has left it.
+  // Task: the page of row `row` (0-based, called for 0, 1, 2 … in order).
+  // Until it is there, the task downloads unclaimed rows itself (this one
+  // first when no helper has claimed it) or waits for the helpers.
   Text Take(std::size_t row);
   // Task: no more pages are wanted. Helpers return once their download in hand
   // has ended; pages still arriving are dropped. Idempotent.
@@ -57,8 +58,12 @@ class DownloadBoard {
     Text page;
   };
 
-  // True when a helper may claim the next address now.
+  // True when the next address may be claimed now.
   bool CanClaim() const;
+  // Claims the next address, downloads it without the lock and leaves the
+  // page in its slot (dropped when the board has finished meanwhile). Called
+  // and returns with `lock` held.
+  void DownloadClaimed(std::unique_lock<std::mutex>& lock);
 
   const std::size_t width_;
   const Fetch fetch_;

@@ -108,6 +108,31 @@ TEST(ParallelScrape, FailedArticleKeepsItsEmptyRowInPlace) {
   EXPECT_EQ(results[2][1], T(sample_site::ArticleTitle(3)));
 }
 
+TEST(ParallelScrape, TwoThousandLinksWithSixteenInFlight) {
+  ScrapeRig rig({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/many.html", [](const httplib::Request&, httplib::Response& r) {
+      std::string body;
+      for (int i = 1; i <= 2000; ++i) body += "<a href=\"/tiny-" + std::to_string(i) + ".html\">";
+      r.set_content(std::move(body), "text/html");
+    });
+    site.server().Get(R"(/tiny-(\d+)\.html)", [](const httplib::Request& q, httplib::Response& r) {
+      r.set_content("<h1 class=\"article-title\">" + q.matches[1].str() + "</h1>", "text/html");
+    });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/many.html");
+  rig.window.SetFieldText(ui::kFieldThreadCount, "16");
+  rig.rule.Set(R"re(<a href="(/tiny-\d+\.html)")re");
+  ASSERT_TRUE(StartScrapeJob(rig.context));
+  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; },
+                        std::chrono::seconds(60)));
+  const auto results = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(results.size(), 2000u);
+  for (int j = 1; j <= 2000; ++j) {
+    ASSERT_EQ(results[j - 1][0], std::to_string(j));
+    ASSERT_EQ(results[j - 1][1], std::to_string(j));
+  }
+}
+
 TEST(ParallelScrape, StopMidRunLetsTheTaskFinishAndANewStartRuns) {
   sample_site::SiteOptions options;
   options.list_pages = 1;
