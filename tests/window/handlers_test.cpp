@@ -72,6 +72,18 @@ TEST_F(Handlers, FirstStartWithTheRealSkinAndAccountFileButNoFile) {
   EXPECT_EQ(program().session().Snapshot().site, "");
 }
 
+TEST_F(Handlers, ExitRoutineForgetsTheSharedTextsAndLeavesThePoolClosed) {
+  program().link_rule().Set("rule");
+  program().session().SetCookies("a=1");
+  program().session().SetToken("t");
+  program().RunExitRoutine();
+  EXPECT_EQ(program().link_rule().Get(), "");
+  EXPECT_EQ(program().session().Snapshot().cookies, "");
+  EXPECT_EQ(program().session().Snapshot().token, "");
+  EXPECT_EQ(program().job_pool().State(), static_cast<int32_t>(threads::PoolState::kClosed));
+  EXPECT_FALSE(program().job_thread().IsRunning());
+}
+
 // Import: the real dialog, answered by the test once it is up.
 class Import : public ProgramTest {
  protected:
