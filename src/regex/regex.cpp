@@ -22,9 +22,10 @@ constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
 constexpr uint32_t kMatchLimit = 5'000'000;
 constexpr uint32_t kDepthLimit = 100'000;
 constexpr std::size_t kJitStackMax = 16 << 20;
-// Below this subject size, compiling the pattern to machine code costs more
-// than it saves.
-constexpr std::size_t kJitMinSubject = 16 * 1024;
+// Below this subject size the interpreter runs: compiling the pattern to
+// machine code costs more than it saves, and even quadratic backtracking over
+// so short a subject ends quickly.
+constexpr std::size_t kJitMinSubject = 2 * 1024;
 
 constexpr std::size_t kUnset = std::string_view::npos;
 

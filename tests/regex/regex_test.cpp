@@ -255,7 +255,8 @@ TEST(Regex, LongMatchesStillSucceed) {
                                                    {"<p>([\\s\\S]*?)</p>", 1 << 20},
                                                    {"<p>(a*)</p>", 1 << 20},
                                                    {"<p>((?:a|b)*)</p>", 100'000},
-                                                   {"<p>((?:a|b)*)</p>", 8'000}}) {
+                                                   {"<p>((?:a|b)*)</p>", 8'000},
+                                                   {"<p>((?:a|b)*)</p>", 1'500}}) {
     SCOPED_TRACE(std::string(c.pattern) + " over " + std::to_string(c.body));
     Regex regex;
     ASSERT_TRUE(regex.Search(c.pattern, "<p>" + std::string(c.body, 'a') + "</p>"));
