@@ -36,6 +36,12 @@ TEST_F(ActivityLog, LinesCarryTheTimeOfDayOnBothClocks) {
   }
 }
 
+TEST_F(ActivityLog, LineBreaksInsideAMessageComeBackAsCrLf) {
+  FixedClock clock(kAt140509, true);
+  ui::AppendLog(program().core_window(), "a\nb\rc\r\nd");
+  EXPECT_EQ(program().core_window().LogText(), "[14:05:09] a\r\nb\r\nc\r\nd\r\n");
+}
+
 TEST_F(ActivityLog, AFailedClockLeavesTheBracketsEmpty) {
   FixedClock clock(std::numeric_limits<double>::quiet_NaN(), true);
   ui::AppendLog(program().core_window(), "x");

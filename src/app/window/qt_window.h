@@ -29,10 +29,10 @@ class QtWindow : public ui::Window {
   ui::Text Cell(ui::Table table, int row, int column) override;
   int RowCount(ui::Table table) override;
   void ScrollToRow(ui::Table table, int row) override;
-  // A CR LF pair becomes one line break of the box (and LogText gives it back
-  // as CR LF); every other byte goes in as it is. From another thread the
-  // text is queued and the call returns; it lands before anything that
-  // thread asks of the window afterwards.
+  // A CR LF pair, and a lone CR or LF as well, becomes one line break of the
+  // box (LogText gives each back as CR LF); every other byte goes in as it is. From another thread
+  // the text is queued and the call returns; it lands before anything that thread asks of the
+  // window afterwards.
   void AppendLogText(const ui::Text& text) override;
   // The box's text, queued log text included, with every line break as
   // CR LF; what an operator typed into the box is part of it too.
