@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   ferrowick::demo_blog::Options options;
   int port = 18632;
   bool custom_categories = false;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; i += 2) {
     std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = value != nullptr;
@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ferrowick-demo-blog: bad argument %s\n%s", argv[i], kUsage);
       return 2;
     }
-    ++i;
   }
   const bool generated = options.password.empty();
   if (generated) options.password = NewPassword();
