@@ -3,6 +3,7 @@
 #include "sample_site.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <utility>
@@ -33,6 +34,11 @@ SampleSite::SampleSite(SiteOptions options)
     : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
   const int threads = options_.server_threads > 0 ? options_.server_threads : 8;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // Keep the listening socket, so that Start can widen its backlog.
+  server_->set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listen_socket_ = sock;
+  });
   AddRoutes();
 }
 
@@ -98,6 +104,10 @@ bool SampleSite::Start(int port) {
     if (!server_->bind_to_port("127.0.0.1", port)) return false;
     port_ = port;
   }
+  // The library listens with a backlog of 5: more connections arriving at
+  // once than that lose their SYN and wait a second for its retry, so a scrape
+  // with many downloads in flight would stall. Listening again widens it.
+  if (listen_socket_ >= 0) ::listen(listen_socket_, SOMAXCONN);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // Stop only reaches a server that runs, so wait until it does.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
