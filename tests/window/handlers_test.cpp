@@ -3,7 +3,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <fstream>
@@ -70,6 +72,10 @@ TEST_F(Handlers, FirstStartWithTheRealSkinAndAccountFileButNoFile) {
   EXPECT_EQ(window().Field(ui::kFieldPassword)->text(), "");
   EXPECT_EQ(window().Field(ui::kFieldSite)->text(), "");
   EXPECT_EQ(program().session().Snapshot().site, "");
+  // The skin restyles the tab bar; the pages' controls keep their places.
+  QWidget* results = window().Results();
+  EXPECT_EQ(QRect(results->mapTo(window().Tabs(), QPoint(0, 0)), results->size()),
+            QRect(4, 24, 588, 448));
 }
 
 TEST_F(Handlers, ExitRoutineForgetsTheSharedTextsAndLeavesThePoolClosed) {
