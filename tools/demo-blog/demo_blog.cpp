@@ -363,14 +363,6 @@ int DemoBlog::Start(int port) {
   return bound;
 }
 
-bool DemoBlog::Serve(int port) {
-  int bound = port == 0 ? state_->server.bind_to_any_port("127.0.0.1")
-                        : (state_->server.bind_to_port("127.0.0.1", port) ? port : -1);
-  if (bound < 0) return false;
-  state_->port = bound;
-  return state_->server.listen_after_bind();
-}
-
 void DemoBlog::Stop() {
   state_->server.stop();
   if (state_->thread.joinable()) state_->thread.join();

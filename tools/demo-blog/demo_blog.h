@@ -88,8 +88,6 @@ class DemoBlog {
   // Binds 127.0.0.1 on `port` (0: a free one) and serves on a thread of its
   // own. Returns the bound port, or -1 when the port cannot be bound.
   int Start(int port = 0);
-  // Binds like Start and serves on the calling thread until Stop.
-  bool Serve(int port);
   // Stops serving; safe to call from any thread, more than once.
   void Stop();
 
