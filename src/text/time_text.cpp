@@ -78,7 +78,7 @@ bool WriteDateLetter(Text& out, char letter, int count, const CalendarTime& t) {
       if (count <= 2) {
         AppendNumber(out, t.year % 100, count);
       } else {
-        AppendNumber(out, t.year, 1);
+        AppendNumber(out, t.year, 4);  // a full year in at least four digits
       }
       return true;
     case 'M':

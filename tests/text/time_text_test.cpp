@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -153,8 +154,9 @@ TEST(FormatDateTime, ConversionOfTheTimeValue) {
             "2021-07-05 14:05:10"},
            {"rounding carries into the next day", kJuly5 + 1 - 0.2 / 86400, "2021-07-06 00:00:00"},
            {"leap day", 43890.5, "2020-02-29 12:00:00"},
-           {"first date", -657434.0, "100-01-01 00:00:00"},
+           {"first date, the year in four digits", -657434.0, "0100-01-01 00:00:00"},
            {"last date", 2958465.0, "9999-12-31 00:00:00"},
+           {"a century before day zero", -36522.5, "1800-01-01 12:00:00"},
            {"past the last date", 2958466.0, ""},
            {"before the first date", -657435.0, ""},
            {"not a number", std::numeric_limits<double>::quiet_NaN(), ""},
@@ -163,6 +165,22 @@ TEST(FormatDateTime, ConversionOfTheTimeValue) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FormatDateTime(c.time, "yyyy-MM-dd ", "HH:mm:ss"), c.want);
   }
+}
+
+TEST(TimeText, TheRealClockIsTheLocalTime) {
+  // Retried when the second turns between the two readings.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::time_t before = std::time(nullptr);
+    Text got = DateTimeText(Now(), "-", ":", 3);
+    if (std::time(nullptr) != before) continue;
+    std::tm local{};
+    localtime_r(&before, &local);
+    char want[32];
+    std::strftime(want, sizeof want, "%Y-%m-%d %H:%M:%S", &local);
+    EXPECT_EQ(got, want);
+    return;
+  }
+  FAIL() << "the clock kept turning";
 }
 
 TEST(TimeText, FailedConversionGivesEmptyText) {
