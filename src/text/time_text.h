@@ -21,7 +21,14 @@ Text TimeText(std::optional<double> time = std::nullopt, std::optional<int> styl
               std::optional<int> kind = std::nullopt);
 
 // Date text (picture of 3 bytes or more) followed by time text (likewise);
-// empty when neither picture is given or the time value cannot be converted.
+// empty when neither picture is given or the time value cannot be converted
+// (outside 1 January 100 .. 31 December 9999, or not a number). The time is
+// rounded to the nearest second. Date letters: y yy (year in two digits,
+// without / with a zero), yyyy (the full year, at least four digits), M MM,
+// MMM MMMM (month name), d dd, ddd dddd (weekday name). Time letters: h hh
+// (12-hour), H HH, m mm, s ss, t tt (A/P, AM/PM). Every other character is
+// copied, a double-byte character whole; a part longer than 49 bytes is empty.
+//   FormatDateTime(t, "yyyy年MM月dd日 ", "HH:mm") == "2021年07月05日 14:05"
 Text FormatDateTime(double time, std::optional<std::string_view> date_picture = std::nullopt,
                     std::optional<std::string_view> time_picture = std::nullopt);
 
