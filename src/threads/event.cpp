@@ -51,6 +51,11 @@ void Event::Reopen(bool on) {
   if (on) ++generation_;
 }
 
+int Event::Waiters() {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
 void Event::WakeAll() {
   std::lock_guard lock(mutex_);
   cv_.notify_all();

@@ -38,6 +38,8 @@ class Event {
   // Wait(0) that ignores stop requests: true when it took (or passed) the event.
   bool TryTake();
   bool IsOn() const { return on_.load(std::memory_order_acquire); }
+  // Threads asleep in Wait right now.
+  int Waiters();
 
   // Releases the event as a platform handle is released: every wait, those
   // under way included, returns kClosed and Set does nothing until Reopen.

@@ -34,6 +34,17 @@ struct BusyPool {
       EXPECT_TRUE(pool.QueueTask([this](int32_t, int32_t) { ++ran; }));
     }
   }
+  // Close that lets the running tasks end from its own pump, which runs only
+  // after Close has cleared the run flag: no task can slip in before it.
+  bool CloseOpeningTheGateWhenItPumps(int32_t mode) {
+    const std::thread::id me = std::this_thread::get_id();
+    SetPumpHook([this, me] {
+      if (std::this_thread::get_id() == me) gate.Open();
+    });
+    const bool closed = pool.Close(mode, std::nullopt, 1);
+    SetPumpHook(nullptr);
+    return closed;
+  }
   void ExpectEmptyAndClosed() {
     EXPECT_EQ(pool.State(), 0);
     EXPECT_EQ(pool.LiveWorkers(), 0);
@@ -62,12 +73,7 @@ TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
 
 TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
   BusyPool busy(8);
-  std::atomic<int> result{-1};
-  std::thread closer([&] { result = busy.pool.Close(0) ? 1 : 0; });
-  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == 3; }));
-  busy.gate.Open();
-  closer.join();
-  EXPECT_EQ(result.load(), 1);
+  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(0));
   EXPECT_EQ(busy.finished.load(), 2);
   EXPECT_EQ(busy.ran.load(), 0);
   busy.ExpectEmptyAndClosed();
@@ -99,12 +105,7 @@ TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
 
 TEST(PoolClose, AModeOutsideTheRangeCountsAsZero) {
   BusyPool busy(4);
-  std::atomic<int> result{-1};
-  std::thread closer([&] { result = busy.pool.Close(7) ? 1 : 0; });
-  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == 3; }));
-  busy.gate.Open();
-  closer.join();
-  EXPECT_EQ(result.load(), 1);
+  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(7));
   EXPECT_EQ(busy.ran.load(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "threads/spawn.h"
 #include "threads/test_support.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -141,6 +142,17 @@ TEST(ThreadStop, EndsARoutineWaitingForATaskToFinish) {
   ASSERT_TRUE(job.Wait(10000));
   EXPECT_EQ(result.load(), 0);
   EXPECT_TRUE(pool.Close(1));
+}
+
+TEST(ThreadStart, AFailedCreationLeavesTheObjectEmpty) {
+  Thread thread;
+  ThreadHandle handle = 55;
+  FailSpawnsForTesting(0, 1);
+  EXPECT_FALSE(thread.Start([](int32_t) { return 0; }, {.handle_out = &handle}));
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(thread.Handle(), 0);
+  EXPECT_TRUE(thread.IsFree());
+  EXPECT_TRUE(thread.Start([](int32_t) { return 0; }, {.wait = 1}));
 }
 
 TEST(ThreadClose, ForgetsTheThreadWhichGoesOn) {
