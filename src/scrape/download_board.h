@@ -10,8 +10,8 @@
 // being filled, so at most `width` requests are in flight (helpers and the
 // task together, as the task downloads a row itself when no helper has claimed
 // it, or a later one while its own row is still on the way) and at most
-// `width` pages wait in memory. When no helper ever runs, the
-// task downloads every page itself, one after another.
+// `width` pages wait in memory. When no helper ever runs, the task downloads
+// every page itself, one after another.
 #pragma once
 
 #include <condition_variable>

@@ -101,8 +101,11 @@ int32_t RunScrapeJob(ScrapeContext& context) {
     if (!Is(pool, PoolState::kRunning)) break;
     if (pool.IdleWorkers() > 0) {
       --remaining;
+      // Should the task be dropped unrun, the end of its routine still finishes
+      // the board, so that no helper waits for it.
+      auto closer = std::make_shared<BoardCloser>(board);
       pool.QueueTask(
-          [task_context, board](int32_t, int32_t) { RunScrapeTask(task_context, board); });
+          [task_context, board, closer](int32_t, int32_t) { RunScrapeTask(task_context, board); });
       for (int helper = 1; helper < workers; ++helper) {
         pool.QueueTask([board](int32_t, int32_t) { board->Help(); });
       }
