@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (left.size() > text.size() || right.size() > text.size() || between.size() > text.size()) {
     __builtin_trap();
   }
-  text::ReplaceOptions options{.count = fuzz::SmallInt(p[4]), .start = start,
-                               .case_sensitive = !ignore_case};
+  text::ReplaceOptions options{
+      .count = fuzz::SmallInt(p[4]), .start = start, .case_sensitive = !ignore_case};
   text::Text replaced = text::ReplacePairs(text, {{a, b}, {b, a}}, options);
   (void)replaced;
   text::Split(text, a);

@@ -62,7 +62,9 @@ bool PagesAllow(const MemoryModule& module, std::uint64_t rva, std::uint64_t siz
   return true;
 }
 
-// The fields of section `index` in the copied headers.
+// The fields of section `index`, read from the file's own section table: the
+// copy in the mapping may be overwritten by a section's data or made
+// unreadable by an earlier section's protection.
 struct Section {
   std::uint64_t header;  // offset of its header in the image
   std::uint32_t virtual_address;
@@ -70,13 +72,13 @@ struct Section {
   std::uint32_t raw_pointer;
   std::uint32_t characteristics;
 };
-Section ReadSection(const Bytes& mapped, const ImageHeaders& h, std::size_t index) {
+Section ReadSection(const Bytes& file, const ImageHeaders& h, std::size_t index) {
   Section s;
   s.header = h.section_table_offset + index * pe::kSectionHeaderSize;  // inside SizeOfHeaders
-  s.virtual_address = *mapped.U32(s.header + pe::kSectionVirtualAddress);
-  s.raw_size = *mapped.U32(s.header + pe::kSectionSizeOfRawData);
-  s.raw_pointer = *mapped.U32(s.header + pe::kSectionPointerToRawData);
-  s.characteristics = *mapped.U32(s.header + pe::kSectionCharacteristics);
+  s.virtual_address = *file.U32(s.header + pe::kSectionVirtualAddress);
+  s.raw_size = *file.U32(s.header + pe::kSectionSizeOfRawData);
+  s.raw_pointer = *file.U32(s.header + pe::kSectionPointerToRawData);
+  s.characteristics = *file.U32(s.header + pe::kSectionCharacteristics);
   return s;
 }
 
@@ -87,7 +89,7 @@ Section ReadSection(const Bytes& mapped, const ImageHeaders& h, std::size_t inde
 bool CopySections(MemoryModule& module, const ImageHeaders& h, const Bytes& file) {
   const Bytes mapped(module.code_base, module.image_size);
   for (std::size_t i = 0; i < h.section_count; ++i) {
-    const Section s = ReadSection(mapped, h, i);
+    const Section s = ReadSection(file, h, i);
     if (s.virtual_address >= module.image_size) return false;
     unsigned char* dest = module.code_base + s.virtual_address;
     if (s.raw_size == 0) {
@@ -227,10 +229,9 @@ Protection SectionProtection(std::uint32_t characteristics, std::uint8_t* access
 // it is discardable. The size is SizeOfRawData, or for a section without raw
 // data the optional header's size of (un)initialised data, clamped to the
 // image. The not-cached flag has no counterpart here and is ignored.
-bool FinalizeSections(MemoryModule& module, const ImageHeaders& h) {
-  const Bytes mapped(module.code_base, module.image_size);
+bool FinalizeSections(MemoryModule& module, const ImageHeaders& h, const Bytes& file) {
   for (std::size_t i = 0; i < h.section_count; ++i) {
-    const Section s = ReadSection(mapped, h, i);
+    const Section s = ReadSection(file, h, i);
     std::uint64_t size = s.raw_size;
     if (size == 0) {
       if (s.characteristics & pe::kScnCntInitializedData) {
@@ -341,7 +342,7 @@ ModulePtr LoadModuleFromMemory(const void* image, std::size_t size, LibraryTable
   if (!CopySections(*module, *h, file)) return nullptr;
   if (!Relocate(*module, *h)) return nullptr;
   if (!ResolveImports(*module, *h)) return nullptr;
-  if (!FinalizeSections(*module, *h)) return nullptr;
+  if (!FinalizeSections(*module, *h, file)) return nullptr;
   if (!AttachEntryPoint(*module)) return nullptr;
   return module;
 }
