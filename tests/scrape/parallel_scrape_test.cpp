@@ -29,7 +29,7 @@ sample_site::SiteOptions SlowFirstSite() {
 
 struct RunOutput {
   std::vector<std::vector<text::Text>> links, results;
-  std::vector<text::Text> log;
+  std::vector<text::Text> log, run_log_file;
   int most_in_flight = 0;
   int article_requests = 0;
 };
@@ -39,9 +39,11 @@ RunOutput RunWithThreads(int threads) {
   rig.window.SetFieldText(ui::kFieldThreadCount, std::to_string(threads));
   EXPECT_TRUE(StartScrapeJob(rig.context));
   EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
-  EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt") +
-                rig.window.LogText().substr(ReadFile(rig.run_dir.path() / "运行日志.txt").size()),
-            rig.window.LogText());
+  // The file holds the log as it was at the task's end: all but the job's
+  // last line.
+  const std::string file = ReadFile(rig.run_dir.path() / "运行日志.txt");
+  EXPECT_EQ(file, rig.window.LogText().substr(0, file.size()));
+  EXPECT_EQ(MessagesOf(file).size() + 1, LogMessages(rig.window).size());
   // Each run has a site of its own: its address is written as "ROOT".
   auto rows = [&rig](Table table) {
     auto rows = rig.window.Rows(table);
@@ -59,6 +61,7 @@ RunOutput RunWithThreads(int threads) {
   out.links = rows(Table::kLinks);
   out.results = rows(Table::kResults);
   out.log = LogMessages(rig.window);
+  out.run_log_file = MessagesOf(ReadFile(rig.run_dir.path() / "运行日志.txt"));
   out.most_in_flight = rig.site.MaxArticlesInFlight();
   out.article_requests = rig.site.ArticleRequests();
   return out;
@@ -78,6 +81,7 @@ TEST(ParallelScrape, OutputsMatchOneDownloadAtATime) {
     EXPECT_EQ(many.links, one.links);
     EXPECT_EQ(many.results, one.results);  // rows in table order
     EXPECT_EQ(many.log, one.log);          // one line per row, in row order
+    EXPECT_EQ(many.run_log_file, one.run_log_file);
     EXPECT_EQ(many.article_requests, kArticles);
     EXPECT_LE(many.most_in_flight, threads);
     EXPECT_GT(many.most_in_flight, 1);
@@ -151,6 +155,27 @@ TEST(ParallelScrape, StopMidRunLetsTheTaskFinishAndANewStartRuns) {
   for (int j = 1; j <= 20; ++j) EXPECT_EQ(results[j - 1][0], std::to_string(j));
   for (int j = 1; j <= 40; ++j) EXPECT_EQ(results[20 + j - 1][0], std::to_string(j));
   EXPECT_EQ(CountMessages(rig.window, Message(kArticleLine) + T(sample_site::ArticleTitle(7))), 3);
+}
+
+TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 30;
+  options.delay_ms = 40;
+  ScrapeRig rig(options);
+  ASSERT_TRUE(StartScrapeJob(rig.context));  // thread count 5
+  ASSERT_TRUE(WaitUntil([&] { return rig.window.RowCount(Table::kResults) >= 3; }));
+  // What the exit routine does: the thread object lets go of the job, and the
+  // pool is closed without waiting.
+  rig.job_thread.Close();
+  rig.job_pool.Close(static_cast<int32_t>(threads::CloseMode::kDropNoWait));
+  // The running task and its helpers still end, and with them every worker.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return rig.job_pool.State() == static_cast<int32_t>(threads::PoolState::kClosed); }));
+  EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);
+  EXPECT_EQ(rig.window.RowCount(Table::kResults), 30);
+  // The job, let go but not stopped, saw the pool close and ends its run.
+  EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(ScrapeJob, RunLogsFromStartToEndAndClosesThePool) {
   EXPECT_EQ(rig.job_pool.State(), static_cast<int32_t>(threads::PoolState::kClosed));
   // The file was written by the task, before the job's last line.
   const std::string file = ReadFile(rig.run_dir.path() / "运行日志.txt");
-  EXPECT_EQ(file + rig.window.LogText().substr(file.size()), rig.window.LogText());
+  EXPECT_EQ(file, rig.window.LogText().substr(0, file.size()));
+  EXPECT_EQ(MessagesOf(file).size() + 1, LogMessages(rig.window).size());
   EXPECT_EQ(CountMessages(rig.window, Message(kJobDone)), 1);
 }
 

@@ -49,6 +49,17 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Polls `done` every 5 ms for up to `limit`; true when it held.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 struct ScrapeRig {
   // `routes` adds test routes to the site before it starts serving.
   explicit ScrapeRig(sample_site::SiteOptions options = {},
@@ -63,6 +74,19 @@ struct ScrapeRig {
     context.link_rule = &rule;
     context.job_thread = &job_thread;
     context.job_pool = &job_pool;
+  }
+
+  // A run still going ends before the objects it uses go: the pool is brought
+  // to Closed (a pool a stopped job left Running is closed in mode 1) and the
+  // job thread to its end.
+  ~ScrapeRig() {
+    WaitUntil([this] {
+      if (job_pool.State() == static_cast<int32_t>(threads::PoolState::kRunning)) {
+        job_pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+      }
+      return job_pool.State() == static_cast<int32_t>(threads::PoolState::kClosed) &&
+             !job_thread.IsRunning();
+    });
   }
 
   // Sets the rule fields to the defaults' shape on `root`.
@@ -81,10 +105,9 @@ struct ScrapeRig {
   ScrapeContext context;
 };
 
-// The log's messages without their "[time] " prefix, in order.
-inline std::vector<text::Text> LogMessages(ui::MemoryWindow& window) {
+// The messages of a log text without their "[time] " prefix, in order.
+inline std::vector<text::Text> MessagesOf(const text::Text& log) {
   std::vector<text::Text> messages;
-  const text::Text log = window.LogText();
   std::size_t start = 0;
   while (start < log.size()) {
     std::size_t end = log.find("\r\n", start);
@@ -97,6 +120,11 @@ inline std::vector<text::Text> LogMessages(ui::MemoryWindow& window) {
   return messages;
 }
 
+// The log box's messages.
+inline std::vector<text::Text> LogMessages(ui::MemoryWindow& window) {
+  return MessagesOf(window.LogText());
+}
+
 inline int CountMessages(ui::MemoryWindow& window, const text::Text& message) {
   int count = 0;
   for (const auto& m : LogMessages(window)) count += m == message;
@@ -107,17 +135,6 @@ inline int CountMessagesStartingWith(ui::MemoryWindow& window, const text::Text&
   int count = 0;
   for (const auto& m : LogMessages(window)) count += m.rfind(prefix, 0) == 0;
   return count;
-}
-
-// Polls `done` every 5 ms for up to `limit`; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
