@@ -56,6 +56,14 @@ std::string ReadFile(const fs::path& path) {
 
 // scripts/with-keyring.sh runs the tests with a private, unlocked keyring.
 bool HaveKeyring() { return getenv("FERROWICK_IN_KEYRING_SESSION") != nullptr; }
+
+// Outside that private session the tests get no session bus at all, so a run
+// on a desktop can never overwrite the password its user has saved.
+[[maybe_unused]] const bool kDesktopKeyringLeftAlone = [] {
+  if (!HaveKeyring())
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ferrowick-tests", 1);
+  return true;
+}();
 #define REQUIRE_KEYRING()                                \
   if (!HaveKeyring())                                    \
   GTEST_SKIP() << "needs the Secret Service: run under " \
