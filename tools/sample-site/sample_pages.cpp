@@ -73,6 +73,19 @@ std::string ArticleUtf8(int id, const SiteOptions& options) {
   return page;
 }
 
+// The UTF-8 text of article `id` as it is served. A Chinese character takes two
+// bytes in GBK but three in UTF-8, so a GBK page is padded further in UTF-8 to
+// come near the size asked for once converted.
+std::string ServedUtf8(int id, const SiteOptions& options) {
+  std::string page = ArticleUtf8(id, options);
+  if (!IsGbkArticle(id)) return page;
+  const std::size_t gbk_size = Utf8ToGbk(page).size();
+  if (gbk_size == 0 || gbk_size >= options.article_bytes) return page;
+  SiteOptions wider = options;
+  wider.article_bytes = options.article_bytes * page.size() / gbk_size;
+  return ArticleUtf8(id, wider);
+}
+
 }  // namespace
 
 std::string ArticleTitle(int id) {
@@ -83,14 +96,14 @@ std::string ArticleTitle(int id) {
 std::string ArticlePath(int id) { return "/news/article-" + std::to_string(id) + ".html"; }
 
 std::string ArticleContent(int id, const SiteOptions& options) {
-  const std::string page = ArticleUtf8(id, options);
+  const std::string page = ServedUtf8(id, options);
   const std::string before = "<div class=\"article-content\">";
   std::size_t start = page.find(before) + before.size();
   return page.substr(start, page.find("</div>", start) - start);
 }
 
 std::string ArticlePage(int id, const SiteOptions& options) {
-  std::string page = ArticleUtf8(id, options);
+  const std::string page = ServedUtf8(id, options);
   return IsGbkArticle(id) ? Utf8ToGbk(page) : page;
 }
 
