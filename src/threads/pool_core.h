@@ -28,9 +28,9 @@ struct PoolCore : std::enable_shared_from_this<PoolCore> {
   bool SpawnWorker(int32_t p, int32_t stack_bytes);
   void WorkerLoop(int32_t p);
   void ManagerLoop(uint64_t generation_at_start);
-  // Run by the last worker: releases the queue and signals, zeroes the
-  // counts, sets the state Closed and then fires the started signal so that
-  // a waiting Close sees Closed when it wakes.
+  // Run by the last worker: releases the queue and the signals (firing the
+  // started signal first, which wakes a waiting Close), zeroes the counts,
+  // and only then sets the state Closed, after which a new Create may run.
   void TearDown();
 
   std::atomic<int32_t> state{kPoolClosed};

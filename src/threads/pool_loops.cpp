@@ -44,9 +44,10 @@ void PoolCore::TearDown() {
   live.store(0);
   busy.store(0);
   queued.store(0);  // tasks dropped by the close never ran
-  state.exchange(kPoolClosed);
   started.Set();
   started.Close();
+  // Last: from here on a new Create may reuse the signals and the queue.
+  state.exchange(kPoolClosed);
 }
 
 void PoolCore::ManagerLoop(uint64_t generation_at_start) {

@@ -180,8 +180,8 @@ bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeo
     }
     if (r == WaitResult::kStopped) return false;
     if (r == WaitResult::kClosed && !closed()) {
-      // Only the teardown closes the signal, after setting the state; a
-      // later Create reopens it. Either way the loop ends at its test.
+      // The teardown has released the signal and is about to set the state
+      // Closed, its very last step.
       std::this_thread::yield();
     }
   }

@@ -79,13 +79,15 @@ TEST(ThreadStop, ASuspendedThreadEndsWithoutRunning) {
 
 TEST(ThreadStop, CloseAfterTerminateLetsTheNextStartGoOnAtOnce) {
   Gate gate;  // the old routine ignores the request and goes on
-  std::atomic<bool> old_finished{false};
+  std::atomic<bool> old_entered{false}, old_finished{false};
   Thread thread;
   ASSERT_TRUE(thread.Start([&](int32_t) {
+    old_entered = true;
     gate.Pass();
     old_finished = true;
     return 0;
   }));
+  ASSERT_TRUE(WaitUntil([&] { return old_entered.load(); }));
   EXPECT_TRUE(thread.Terminate());
   EXPECT_TRUE(thread.Close());
   std::atomic<int32_t> parameter{0};

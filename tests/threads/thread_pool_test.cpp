@@ -73,7 +73,9 @@ TEST(PoolCreate, OnARunningPoolChangesNothing) {
 
 TEST(PoolCreate, WorksAgainAfterATeardown) {
   ThreadPool pool;
-  for (int round = 0; round < 3; ++round) {
+  // Create right after Close returned: the last worker's teardown must be
+  // over by then, or it would release what the new run uses.
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(pool.Create(2, 2));
     std::atomic<int> ran{0};
