@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <atomic>
 #include <vector>
 
 #include "regex/replacement.h"
@@ -72,7 +73,22 @@ struct Regex::State {
   Code code;
   std::size_t groups = 0;
   std::size_t match_count = 0;
-  std::vector<Span> spans;  // per match groups + 1 spans in a row
+  // Per match groups + 1 spans in a row, as UTF-8 offsets of the converted
+  // subject: they become Text offsets only when asked for, so a search whose
+  // caller only counts never pays for the mapping.
+  std::vector<Span> spans;
+  OffsetMap offsets;
+  // Where the last lookup ended in the map, so that reading the matches in
+  // order steps on from one to the next. Only a starting point: any value
+  // gives the same results, so readers on several threads may share it.
+  mutable std::atomic<std::size_t> hint{0};
+
+  std::size_t TextOffset(std::size_t utf8_offset) const {
+    std::size_t at = hint.load(std::memory_order_relaxed);
+    const std::size_t result = offsets.TextOffset(utf8_offset, &at);
+    hint.store(at, std::memory_order_relaxed);
+    return result;
+  }
 };
 
 Regex::Regex() : state_(std::make_unique<State>()) {}
@@ -83,6 +99,8 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   State& s = *state_;
   s.code.reset();
   s.spans.clear();
+  s.offsets = OffsetMap();
+  s.hint.store(0, std::memory_order_relaxed);
   s.match_count = 0;
   s.groups = 0;
   s.has_expression = true;
@@ -97,7 +115,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   pcre2_pattern_info(s.code.get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
   s.groups = capture_count;
 
-  const Utf8Subject converted(s.subject);
+  Utf8Subject converted(s.subject);
   const std::string_view utf8 = converted.utf8();
   const auto* data = reinterpret_cast<PCRE2_SPTR>(utf8.data());
 
@@ -119,7 +137,6 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   const bool global = options.global.value_or(true);
   PCRE2_SIZE offset = 0;
   uint32_t flags = 0;
-  std::size_t hint = 0;
   while (offset <= utf8.size()) {
     const int rc = pcre2_match(s.code.get(), data, utf8.size(), offset, flags | PCRE2_NO_UTF_CHECK,
                                match_data.get(), context.get());
@@ -134,18 +151,11 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
     if (rc < 0) break;  // no further match, or a limit reached: the walk ends here
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
     if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
-    // Every offset of this match lies at or after its start: each lookup
-    // steps on from the start's place.
-    const std::size_t match_begin = converted.TextOffset(ovector[0], &hint);
     for (std::size_t k = 0; k <= s.groups; ++k) {
-      std::size_t from = hint;
       if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
         s.spans.push_back({kUnset, kUnset});
-      } else if (k == 0) {
-        s.spans.push_back({match_begin, converted.TextOffset(ovector[1], &from)});
       } else {
-        const std::size_t begin = converted.TextOffset(ovector[2 * k], &from);
-        s.spans.push_back({begin, converted.TextOffset(ovector[2 * k + 1], &from)});
+        s.spans.push_back({ovector[2 * k], ovector[2 * k + 1]});
       }
     }
     ++s.match_count;
@@ -154,6 +164,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
     flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     if (ovector[0] == ovector[1] && offset == utf8.size()) break;
   }
+  s.offsets = converted.TakeOffsets();
   return true;
 }
 
@@ -162,7 +173,18 @@ Text Regex::GetPattern() const { return state_->has_expression ? state_->pattern
 Text Regex::ReplaceMatches(std::string_view replacement) const {
   const State& s = *state_;
   if (!s.code) return Text();
-  return ExpandMatches(s.subject, s.spans, s.groups, replacement);
+  std::vector<Span> spans;
+  spans.reserve(s.spans.size());
+  std::size_t hint = 0;
+  for (const Span& span : s.spans) {
+    if (span.begin == kUnset) {
+      spans.push_back(span);
+    } else {
+      const std::size_t begin = s.offsets.TextOffset(span.begin, &hint);
+      spans.push_back({begin, s.offsets.TextOffset(span.end, &hint)});
+    }
+  }
+  return ExpandMatches(s.subject, spans, s.groups, replacement);
 }
 
 int Regex::MatchCount() const { return static_cast<int>(state_->match_count); }
@@ -186,8 +208,10 @@ Text Regex::SpanText(int n, int k, int* position) const {
   }
   const Span& span = s.spans[(static_cast<std::size_t>(n) - 1) * (s.groups + 1) + k];
   if (span.begin == kUnset) return Text();
-  if (position) *position = static_cast<int>(span.begin);
-  return s.subject.substr(span.begin, span.end - span.begin);
+  const std::size_t begin = s.TextOffset(span.begin);
+  const std::size_t end = s.TextOffset(span.end);
+  if (position) *position = static_cast<int>(begin);
+  return s.subject.substr(begin, end - begin);
 }
 
 int Regex::SubMatchCount() const {

@@ -1,8 +1,13 @@
 #include "regex/subject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/code_page.h"
 #include "text/double_byte_table.h"
@@ -11,8 +16,6 @@
 namespace ferrowick::regex {
 
 namespace {
-
-constexpr int kTrails = 0xFE - 0x40 + 1;  // columns of the two-byte table
 
 inline unsigned char Byte(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
@@ -30,96 +33,44 @@ std::size_t SlowCharLength(std::string_view text, std::size_t i) {
   return text::CharLength(text, i);
 }
 
-}  // namespace
-
-Utf8Subject::Utf8Subject(std::string_view text)
-    // A byte gives at most three UTF-8 bytes (a lone byte that becomes U+FFFD
-    // or a lone 0x80 that becomes the euro sign); 8 more for word-wide copies.
-    : utf8_(new char[3 * text.size() + 16]) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  const uint32_t* table = text::DoubleByteUtf8Table();
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  char* const base = utf8_.get();
-  anchors_.reserve(n / 16 + 2);
-  // The loop keeps its write position in a local: stores through a char
-  // pointer would otherwise force size_ back to memory at every byte.
-  char* out = base;
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = in[i];
-    if (lead < 0x80) {
-      size_ = static_cast<std::size_t>(out - base);
-      AddAnchor(i, Step::kOneToOne);
-      // Copy eight bytes a step; stop at the first byte of 0x80 or more.
-      while (i + 8 <= n) {
-        uint64_t word;
-        std::memcpy(&word, in + i, 8);
-        std::memcpy(out, &word, 8);
-        const uint64_t high = word & kHighBits;
-        if (high != 0) {
-          const std::size_t ascii = static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
-          i += ascii;
-          out += ascii;
-          goto next_character;
-        }
-        i += 8;
-        out += 8;
-      }
-      while (i < n && in[i] < 0x80) *out++ = static_cast<char>(in[i++]);
-      continue;
-    }
-    if (lead >= 0x81 && lead <= 0xFE && i + 1 < n && in[i + 1] >= 0x40 && in[i + 1] <= 0xFE) {
-      uint32_t packed = table[(lead - 0x81) * kTrails + (in[i + 1] - 0x40)];
-      if (packed >> 24 == 3) {
-        size_ = static_cast<std::size_t>(out - base);
-        AddAnchor(i, Step::kThreeToTwo);
-        // The common case: a run of characters of three UTF-8 bytes each.
-        do {
-          // One four-byte store in memory order; the fourth byte is
-          // overwritten by what follows (the buffer has room for it).
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-          const uint32_t bytes = __builtin_bswap32(packed << 8);
-          std::memcpy(out, &bytes, 4);
-#else
-          const uint32_t bytes = packed << 8;
-          std::memcpy(out, &bytes, 4);
-#endif
-          out += 3;
-          i += 2;
-          packed = 0;
-          if (i + 1 < n && in[i] >= 0x81 && in[i] <= 0xFE && in[i + 1] >= 0x40 &&
-              in[i + 1] <= 0xFE) {
-            packed = table[(in[i] - 0x81) * kTrails + (in[i + 1] - 0x40)];
-          }
-        } while (packed >> 24 == 3);
-        continue;
-      }
-      if (packed >> 24 == 2) {
-        size_ = static_cast<std::size_t>(out - base);
-        AddAnchor(i, Step::kOneToOne);
-        out[0] = static_cast<char>(packed >> 8);
-        out[1] = static_cast<char>(packed);
-        out += 2;
-        i += 2;
-        continue;
-      }
-    }
-    {
-      const std::size_t length = SlowCharLength(text, i);
-      size_ = static_cast<std::size_t>(out - base);
-      AppendSlow(text, i, i + length);
-      out = base + size_;
-      i += length;
-    }
-  next_character:;
+// Copies the bytes below 0x80 at the start of `in` (`size` bytes) to `out`
+// and returns their count. Copies whole blocks and stops inside one at its
+// first byte of 0x80 or more, so it may write up to 15 bytes more than it
+// counts, never more than `size` bytes in all.
+inline std::size_t CopyAscii(const unsigned char* in, std::size_t size, char* out) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= size; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), block);
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high != 0) return k + static_cast<std::size_t>(__builtin_ctz(high));
   }
-  size_ = static_cast<std::size_t>(out - base);
-  open_run_ = false;
-  AddAnchor(n, Step::kOneToOne);
+#endif
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (; k + 8 <= size; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + k, 8);
+    std::memcpy(out + k, &word, 8);
+    const uint64_t high = word & kHighBits;
+    if (high != 0) {
+      const int first = std::endian::native == std::endian::little ? __builtin_ctzll(high)
+                                                                   : __builtin_clzll(high);
+      return k + static_cast<std::size_t>(first) / 8;
+    }
+  }
+  for (; k < size && in[k] < 0x80; ++k) out[k] = static_cast<char>(in[k]);
+  return k;
 }
 
-void Utf8Subject::AppendSlow(std::string_view text, std::size_t begin, std::size_t end) {
+using Anchor = OffsetMap::Anchor;
+using Step = OffsetMap::Step;
+
+// Appends the UTF-8 of text[begin, end), a character the fast paths leave to
+// ICU (a four-byte character, bytes that form none, a lone 0x80), at `out`,
+// each character behind an anchor of its own; returns the new end.
+char* AppendSlow(std::string_view text, std::size_t begin, std::size_t end, const char* base,
+                 char* out, std::vector<Anchor>& anchors) {
   std::vector<int32_t> offsets;
   const std::u16string utf16 = text::TextToUtf16(text.substr(begin, end - begin), &offsets);
   for (std::size_t k = 0; k < utf16.size();) {
@@ -133,42 +84,114 @@ void Utf8Subject::AppendSlow(std::string_view text, std::size_t begin, std::size
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // never produced by the converter; kept out of the UTF-8 all the same
     }
-    // Each such character gets an anchor of its own.
-    open_run_ = false;
-    AddAnchor(from, Step::kOneToOne);
-    open_run_ = false;
+    anchors.push_back(
+        {static_cast<uint32_t>(out - base), static_cast<uint32_t>(from), Step::kOneToOne});
     if (c < 0x80) {
-      Put(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-      Put(static_cast<char>(0xC0 | c >> 6));
-      Put(static_cast<char>(0x80 | (c & 0x3F)));
+      *out++ = static_cast<char>(0xC0 | c >> 6);
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      Put(static_cast<char>(0xE0 | c >> 12));
-      Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      Put(static_cast<char>(0x80 | (c & 0x3F)));
+      *out++ = static_cast<char>(0xE0 | c >> 12);
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      Put(static_cast<char>(0xF0 | c >> 18));
-      Put(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      Put(static_cast<char>(0x80 | (c & 0x3F)));
+      *out++ = static_cast<char>(0xF0 | c >> 18);
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return out;
 }
 
-std::size_t Utf8Subject::TextOffset(std::size_t offset, std::size_t* hint) const {
-  // The anchor at or before `offset`: stepping from the hint (lookups that
-  // go mostly forward step over each anchor about once in all), else by
-  // binary search.
+}  // namespace
+
+Utf8Subject::Utf8Subject(std::string_view text)
+    // A byte gives at most three UTF-8 bytes (a lone byte that becomes U+FFFD
+    // or a lone 0x80 that becomes the euro sign); 16 more for block copies.
+    : utf8_(new char[3 * text.size() + 16]) {
+  const uint32_t* pairs = text::DoubleBytePairTable();
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  char* const base = utf8_.get();
+  std::vector<Anchor> anchors;
+  anchors.reserve(n / 16 + 2);  // a few anchors a line of markup: rarely grown
+  // Everything the loop touches lives in locals: stores through a char
+  // pointer would otherwise force members back to memory at every byte.
+  char* out = base;
+  std::size_t i = 0;
+  // How the last anchor steps, if it may go on covering what follows.
+  Step open = Step::kClosed;
+  auto anchor = [&anchors, base](char* at, std::size_t from, Step step) {
+    anchors.push_back({static_cast<uint32_t>(at - base), static_cast<uint32_t>(from), step});
+  };
+  while (i < n) {
+    if (in[i] < 0x80) {
+      if (open != Step::kOneToOne) {
+        anchor(out, i, Step::kOneToOne);
+        open = Step::kOneToOne;
+      }
+      const std::size_t ascii = CopyAscii(in + i, n - i, out);
+      i += ascii;
+      out += ascii;
+      continue;
+    }
+    // The table holds 0 for any pair that is no two-byte character.
+    uint32_t entry = i + 1 < n ? pairs[in[i] | in[i + 1] << 8] : 0;
+    if (text::PairUtf8Length(entry) == 3) {
+      if (open != Step::kThreeToTwo) {
+        anchor(out, i, Step::kThreeToTwo);
+        open = Step::kThreeToTwo;
+      }
+      // The common case: a run of characters of three UTF-8 bytes each. Four
+      // bytes stored a step, the last overwritten by what follows (the
+      // buffer has room for it).
+      do {
+        std::memcpy(out, &entry, 4);
+        out += 3;
+        i += 2;
+        entry = i + 1 < n ? pairs[in[i] | in[i + 1] << 8] : 0;
+      } while (text::PairUtf8Length(entry) == 3);
+      continue;
+    }
+    if (text::PairUtf8Length(entry) == 2) {
+      if (open != Step::kOneToOne) {
+        anchor(out, i, Step::kOneToOne);
+        open = Step::kOneToOne;
+      }
+      std::memcpy(out, &entry, 4);
+      out += 2;
+      i += 2;
+      continue;
+    }
+    const std::size_t length = SlowCharLength(text, i);
+    out = AppendSlow(text, i, i + length, base, out, anchors);
+    open = Step::kClosed;
+    i += length;
+  }
+  anchor(out, n, Step::kOneToOne);
+  size_ = static_cast<std::size_t>(out - base);
+  offsets_ = OffsetMap(std::move(anchors));
+}
+
+std::size_t OffsetMap::TextOffset(std::size_t offset, std::size_t* hint) const {
   const std::size_t count = anchors_.size();
+  if (count == 0) return offset;
+  // The anchor at or before `offset`: a few steps from the hint when it lies
+  // near (a group just behind its match, the next match a little ahead),
+  // else a binary search.
+  constexpr int kNear = 8;
   std::size_t at = hint ? std::min(*hint, count - 1) : 0;
-  // A group inside the match just looked up lies a few anchors back.
-  for (int step = 0; step < 8 && at > 0 && anchors_[at].utf8 > offset; ++step) --at;
-  if (anchors_[at].utf8 > offset) {
-    auto next = std::upper_bound(anchors_.begin(), anchors_.begin() + at, offset,
+  for (int step = 0; step < kNear && at > 0 && anchors_[at].utf8 > offset; ++step) --at;
+  for (int step = 0; step < kNear && at + 1 < count && anchors_[at + 1].utf8 <= offset; ++step) {
+    ++at;
+  }
+  if (anchors_[at].utf8 > offset || (at + 1 < count && anchors_[at + 1].utf8 <= offset)) {
+    auto next = std::upper_bound(anchors_.begin(), anchors_.end(), offset,
                                  [](std::size_t u, const Anchor& a) { return u < a.utf8; });
     at = next == anchors_.begin() ? 0 : static_cast<std::size_t>(next - anchors_.begin()) - 1;
   }
-  while (at + 1 < count && anchors_[at + 1].utf8 <= offset) ++at;
   if (hint) *hint = at;
   const Anchor& anchor = anchors_[at];
   const std::size_t delta = offset - anchor.utf8;

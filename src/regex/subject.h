@@ -11,6 +11,36 @@
 
 namespace ferrowick::regex {
 
+// Where the byte offsets of a Text and of its UTF-8 form part: a sorted list
+// of anchors, one where a run of characters that step alike begins. From an
+// anchor on, up to the next one, the UTF-8 and the Text advance either byte
+// for byte (ASCII, and characters of two UTF-8 bytes) or three UTF-8 bytes
+// for two Text bytes (the common Chinese characters). A page of markup with
+// Chinese titles holds a few anchors a line, never one a byte.
+class OffsetMap {
+ public:
+  // kClosed, never stored, marks that no anchor may be extended.
+  enum class Step : uint8_t { kOneToOne, kThreeToTwo, kClosed };
+  struct Anchor {
+    uint32_t utf8;
+    uint32_t text;
+    Step step;
+  };
+
+  OffsetMap() = default;
+  explicit OffsetMap(std::vector<Anchor> anchors) : anchors_(std::move(anchors)) {}
+
+  // Byte offset in the Text of the character that starts at UTF-8 offset
+  // `offset` (the Text's length for the UTF-8 length; for an offset inside a
+  // character, the start of the character after it). `hint`, when given,
+  // carries the place of the last lookup, so lookups near each other or
+  // ascending cost next to nothing; any value is a valid hint.
+  std::size_t TextOffset(std::size_t offset, std::size_t* hint = nullptr) const;
+
+ private:
+  std::vector<Anchor> anchors_;
+};
+
 class Utf8Subject {
  public:
   // Converts `text` (GB18030). Bytes that form no character become U+FFFD,
@@ -18,38 +48,14 @@ class Utf8Subject {
   explicit Utf8Subject(std::string_view text);
 
   std::string_view utf8() const { return std::string_view(utf8_.get(), size_); }
-
-  // Byte offset in the Text of the character that starts at UTF-8 offset
-  // `offset` (the Text's length for the UTF-8 length). `hint` carries the
-  // place of the last lookup, so ascending lookups cost next to nothing.
-  std::size_t TextOffset(std::size_t offset, std::size_t* hint) const;
+  const OffsetMap& offsets() const { return offsets_; }
+  // The map, moved out; the subject keeps its UTF-8 and an empty map.
+  OffsetMap TakeOffsets() { return std::move(offsets_); }
 
  private:
-  // From an anchor on, up to the next one, the UTF-8 and the Text advance
-  // either byte for byte (ASCII, and characters of two UTF-8 bytes) or three
-  // UTF-8 bytes for two Text bytes (the common Chinese characters).
-  enum class Step : uint8_t { kOneToOne, kThreeToTwo };
-  struct Anchor {
-    uint32_t utf8;
-    uint32_t text;
-    Step step;
-  };
-
-  // Starts a new anchor unless the open run steps the same way.
-  void AddAnchor(std::size_t text_offset, Step step) {
-    if (open_run_ && run_step_ == step) return;
-    anchors_.push_back({static_cast<uint32_t>(size_), static_cast<uint32_t>(text_offset), step});
-    open_run_ = true;
-    run_step_ = step;
-  }
-  void AppendSlow(std::string_view text, std::size_t begin, std::size_t end);
-  void Put(char c) { utf8_[size_++] = c; }
-
   std::unique_ptr<char[]> utf8_;
   std::size_t size_ = 0;
-  std::vector<Anchor> anchors_;
-  bool open_run_ = false;  // the last anchor may go on covering what follows
-  Step run_step_ = Step::kOneToOne;
+  OffsetMap offsets_;
 };
 
 }  // namespace ferrowick::regex

@@ -1,6 +1,7 @@
 #include "text/double_byte_table.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,31 @@ Table BuildTable() {
   return table;
 }
 
+// The pair table from the packed one, each entry's bytes laid out in memory
+// order.
+Table BuildPairTable(const uint32_t* packed_table) {
+  Table table(1 << 16, 0);
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const uint32_t packed = packed_table[(lead - 0x81) * kTrails + (trail - 0x40)];
+      const int length = static_cast<int>(packed >> 24);
+      if (length == 0) continue;
+      unsigned char bytes[4] = {0, 0, 0, static_cast<unsigned char>(length)};
+      for (int k = 0; k < length; ++k) {
+        bytes[k] = static_cast<unsigned char>(packed >> (8 * (length - 1 - k)));
+      }
+      std::memcpy(&table[static_cast<std::size_t>(lead | trail << 8)], bytes, 4);
+    }
+  }
+  return table;
+}
+
 }  // namespace
+
+const uint32_t* DoubleBytePairTable() {
+  static const Table table = BuildPairTable(DoubleByteUtf8Table());
+  return table.data();
+}
 
 const uint32_t* DoubleByteUtf8Table() {
   static const Table table = BuildTable();
