@@ -92,7 +92,13 @@ void SampleSite::ServeArticle(int id, std::string& body) {
   }
   const int delay = options_.delay_for ? options_.delay_for(id) : options_.delay_ms;
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-  body = ArticlePage(id, options_);
+  {
+    // Each page is built once, so the site answers as fast as a static one.
+    std::lock_guard lock(pages_mutex_);
+    auto [it, added] = pages_.try_emplace(id);
+    if (added) it->second = ArticlePage(id, options_);
+    body = it->second;
+  }
   --in_flight_;
 }
 

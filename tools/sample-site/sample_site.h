@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -88,6 +90,8 @@ class SampleSite {
   std::atomic<int> in_flight_{0};
   std::atomic<int> max_in_flight_{0};
   std::atomic<int> list_requests_{0};
+  std::mutex pages_mutex_;
+  std::map<int, std::string> pages_;  // article pages built so far
 };
 
 }  // namespace ferrowick::sample_site
