@@ -7,6 +7,8 @@
 // process-wide table; releasing it removes the entry, and a handle that names
 // nothing behaves as an invalid platform handle (a wait on it fails, which
 // empties the object). The thread itself is detached: nothing ever kills it.
+// Every wait below, made on a thread that has been asked to stop, returns at
+// once as if it had timed out.
 #pragma once
 
 #include <cstdint>

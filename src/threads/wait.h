@@ -1,5 +1,7 @@
 // The project's own waits: pauses that a stop request ends at once, and the
-// pump hook that keeps the window responsive while its thread waits.
+// pump hook that keeps the window responsive while its thread waits. Besides
+// Pause, every wait of a Thread object and of the pool's Close, WaitTaskDone
+// and WaitResumed ends at once on a thread asked to stop (Thread::Terminate).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // shrinking, the pause gate, the task-done signal and the setters.
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,30 @@ TEST(PoolCreate, FiveFailuresInARowEndTheStartUp) {
     EXPECT_EQ(pool.LiveWorkers(), c.live);
     pool.Close(1);
   }
+}
+
+TEST(PoolCreate, PumpsAfterEveryAttemptAndRefusesCloseWhileCreating) {
+  ThreadPool pool;
+  int pumps = 0;
+  int32_t state_seen = -1;
+  bool close_refused = false, create_refused = false, queue_refused = false;
+  const std::thread::id me = std::this_thread::get_id();
+  SetPumpHook([&] {
+    if (std::this_thread::get_id() != me || pumps++ > 0) return;
+    state_seen = pool.State();
+    close_refused = !pool.Close(2);
+    create_refused = !pool.Create();
+    queue_refused = !pool.QueueTask([](int32_t, int32_t) {});
+  });
+  ASSERT_TRUE(pool.Create(3, 3, std::nullopt, 1));
+  SetPumpHook(nullptr);
+  EXPECT_GE(pumps, 3);
+  EXPECT_EQ(state_seen, 2);
+  EXPECT_TRUE(close_refused);
+  EXPECT_TRUE(create_refused);
+  EXPECT_TRUE(queue_refused);
+  EXPECT_EQ(pool.LiveWorkers(), 3);
+  EXPECT_TRUE(pool.Close(1));
 }
 
 TEST(PoolQueue, RefusedWhenClosedOrWithoutRoutine) {
