@@ -7,14 +7,14 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build -DFERROWICK_BENCHMARKS=OFF
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-if [ -x build/tools/sample-site/sample-site ]; then
-  build/tools/sample-site/sample-site --port 18631 & pids+=($!)
-fi
-if [ -x build/tools/demo-blog/demo-blog ]; then
-  build/tools/demo-blog/demo-blog --port 18632 & pids+=($!)
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session." >&2
   exit 1
 fi
+# The sample source site that the window's rule defaults point at, and a demo
+# blog to publish to: site http://127.0.0.1:18632, account admin, and the
+# password it prints now (a new one for each run).
+build/tools/sample-site/ferrowick-sample-site --port 18631 --pages 5 --articles 10 & pids+=($!)
+build/tools/demo-blog/ferrowick-demo-blog --port 18632 & pids+=($!)
+echo "run.sh: the link rule for the sample site: tools/sample-site/rules/link-rule.txt (导入正则)"
 build/src/app/window/ferrowick
