@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <atomic>
+#include <deque>
 #include <vector>
 
 #include "regex/replacement.h"
@@ -75,8 +76,10 @@ struct Regex::State {
   std::size_t match_count = 0;
   // Per match groups + 1 spans in a row, as UTF-8 offsets of the converted
   // subject: they become Text offsets only when asked for, so a search whose
-  // caller only counts never pays for the mapping.
-  std::vector<Span> spans;
+  // caller only counts never pays for the mapping. Kept in blocks: a growing
+  // vector would copy itself and touch fresh memory at every doubling, which
+  // costs more than the matching over a page of thousands of links.
+  std::deque<Span> spans;
   OffsetMap offsets;
   // Where the last lookup ended in the map, so that reading the matches in
   // order steps on from one to the next. Only a starting point: any value
