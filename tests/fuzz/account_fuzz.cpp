@@ -39,6 +39,13 @@ const std::filesystem::path& RunFolder() {
 
 }  // namespace
 
+// The fuzzer never talks to the desktop's keyring: the session bus points at
+// nothing, so the saved-password lookup finds no service at once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ferrowick-fuzz-bus", 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& folder = RunFolder();
   {
