@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "regex/block_copy.h"
 #include "text/code_page.h"
 #include "text/double_byte_table.h"
 #include "text/text.h"
@@ -33,46 +32,44 @@ std::size_t SlowCharLength(std::string_view text, std::size_t i) {
   return text::CharLength(text, i);
 }
 
-// Copies the bytes below 0x80 at the start of `in` (`size` bytes) to `out`
-// and returns their count. Copies whole blocks and stops inside one at its
-// first byte of 0x80 or more, so it may write up to 15 bytes more than it
-// counts, never more than `size` bytes in all.
-inline std::size_t CopyAscii(const unsigned char* in, std::size_t size, char* out) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  for (; k + 16 <= size; k += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), block);
-    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    if (high != 0) return k + static_cast<std::size_t>(__builtin_ctz(high));
-  }
-#endif
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  for (; k + 8 <= size; k += 8) {
-    uint64_t word;
-    std::memcpy(&word, in + k, 8);
-    std::memcpy(out + k, &word, 8);
-    const uint64_t high = word & kHighBits;
-    if (high != 0) {
-      const int first = std::endian::native == std::endian::little ? __builtin_ctzll(high)
-                                                                   : __builtin_clzll(high);
-      return k + static_cast<std::size_t>(first) / 8;
-    }
-  }
-  for (; k < size && in[k] < 0x80; ++k) out[k] = static_cast<char>(in[k]);
-  return k;
-}
-
 using Anchor = OffsetMap::Anchor;
 using Step = OffsetMap::Step;
 
+// The anchors of a conversion, written through a cursor the loop keeps in a
+// local; the store grows rarely.
+struct AnchorStore {
+  std::unique_ptr<Anchor[]> data;
+  std::size_t capacity = 0;
+  Anchor* end() const { return data.get() + capacity; }
+};
+
+// Makes room for at least `more` anchors after `next` and returns the cursor
+// at the same place in the new storage.
+[[gnu::noinline]] Anchor* Grow(AnchorStore& store, Anchor* next, std::size_t more) {
+  const std::size_t used = static_cast<std::size_t>(next - store.data.get());
+  const std::size_t capacity = std::max(store.capacity * 2, used + more);
+  std::unique_ptr<Anchor[]> bigger(new Anchor[capacity]);
+  if (used > 0) std::memcpy(bigger.get(), store.data.get(), used * sizeof(Anchor));
+  store.data = std::move(bigger);
+  store.capacity = capacity;
+  return store.data.get() + used;
+}
+
+struct Written {
+  char* out;
+  Anchor* next;
+};
+
 // Appends the UTF-8 of text[begin, end), a character the fast paths leave to
 // ICU (a four-byte character, bytes that form none, a lone 0x80), at `out`,
-// each character behind an anchor of its own; returns the new end.
-char* AppendSlow(std::string_view text, std::size_t begin, std::size_t end, const char* base,
-                 char* out, std::vector<Anchor>& anchors) {
+// each character behind an anchor of its own.
+Written AppendSlow(std::string_view text, std::size_t begin, std::size_t end, const char* base,
+                   char* out, AnchorStore& store, Anchor* next) {
   std::vector<int32_t> offsets;
   const std::u16string utf16 = text::TextToUtf16(text.substr(begin, end - begin), &offsets);
+  if (static_cast<std::size_t>(store.end() - next) < utf16.size()) {
+    next = Grow(store, next, utf16.size());
+  }
   for (std::size_t k = 0; k < utf16.size();) {
     uint32_t c = utf16[k];
     const std::size_t from = begin + static_cast<std::size_t>(offsets[k]);
@@ -84,8 +81,7 @@ char* AppendSlow(std::string_view text, std::size_t begin, std::size_t end, cons
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // never produced by the converter; kept out of the UTF-8 all the same
     }
-    anchors.push_back(
-        {static_cast<uint32_t>(out - base), static_cast<uint32_t>(from), Step::kOneToOne});
+    *next++ = {static_cast<uint32_t>(out - base), static_cast<uint32_t>(from), Step::kOneToOne};
     if (c < 0x80) {
       *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -102,62 +98,82 @@ char* AppendSlow(std::string_view text, std::size_t begin, std::size_t end, cons
       *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
+  return {out, next};
 }
 
-}  // namespace
-
-Utf8Subject::Utf8Subject(std::string_view text)
-    // A byte gives at most three UTF-8 bytes (a lone byte that becomes U+FFFD
-    // or a lone 0x80 that becomes the euro sign); 16 more for block copies.
-    : utf8_(new char[3 * text.size() + 16]) {
+// The conversion loop over `text` into `base` (room for 3 bytes a Text byte
+// and 32 more), with `Blocks` one of the sets of block_copy.h; returns the
+// UTF-8 length. Everything the loop touches lives in locals: stores through
+// a char pointer would otherwise force members back to memory at every byte.
+template <class Blocks>
+[[gnu::always_inline]] inline Written ConvertWith(std::string_view text, char* const base,
+                                                  AnchorStore& store) {
   const uint32_t* pairs = text::DoubleBytePairTable();
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  char* const base = utf8_.get();
-  std::vector<Anchor> anchors;
-  anchors.reserve(n / 16 + 2);  // a few anchors a line of markup: rarely grown
-  // Everything the loop touches lives in locals: stores through a char
-  // pointer would otherwise force members back to memory at every byte.
   char* out = base;
   std::size_t i = 0;
   // How the last anchor steps, if it may go on covering what follows.
   Step open = Step::kClosed;
-  auto anchor = [&anchors, base](char* at, std::size_t from, Step step) {
-    anchors.push_back({static_cast<uint32_t>(at - base), static_cast<uint32_t>(from), step});
+  // Each turn of the loop below adds at most one anchor, the slow path
+  // aside, which makes its own room.
+  Anchor* next = store.data.get();
+  Anchor* limit = store.end();
+  auto anchor = [base](Anchor* at, char* utf8, std::size_t from, Step step) {
+    *at = {static_cast<uint32_t>(utf8 - base), static_cast<uint32_t>(from), step};
+  };
+  // The entry of the pair at `at`; the table holds 0 for any pair that is no
+  // two-byte character.
+  auto pair = [in, n, pairs](std::size_t at) -> uint32_t {
+    return at + 1 < n ? pairs[in[at] | in[at + 1] << 8] : 0;
   };
   while (i < n) {
+    if (next == limit) {
+      next = Grow(store, next, 1);
+      limit = store.end();
+    }
     if (in[i] < 0x80) {
       if (open != Step::kOneToOne) {
-        anchor(out, i, Step::kOneToOne);
+        anchor(next++, out, i, Step::kOneToOne);
         open = Step::kOneToOne;
       }
-      const std::size_t ascii = CopyAscii(in + i, n - i, out);
+      const std::size_t ascii = Blocks::CopyAscii(in + i, n - i, out);
       i += ascii;
       out += ascii;
       continue;
     }
-    // The table holds 0 for any pair that is no two-byte character.
-    uint32_t entry = i + 1 < n ? pairs[in[i] | in[i + 1] << 8] : 0;
+    uint32_t entry = pair(i);
     if (text::PairUtf8Length(entry) == 3) {
       if (open != Step::kThreeToTwo) {
-        anchor(out, i, Step::kThreeToTwo);
+        anchor(next++, out, i, Step::kThreeToTwo);
         open = Step::kThreeToTwo;
       }
-      // The common case: a run of characters of three UTF-8 bytes each. Four
-      // bytes stored a step, the last overwritten by what follows (the
+      // The common case: a run of characters of three UTF-8 bytes each,
+      // eight at a time where the processor can, then two, then one. Four
+      // bytes stored for each, the last overwritten by what follows (the
       // buffer has room for it).
-      do {
+      const std::size_t grouped = Blocks::ThreeByteGroups(in + i, n - i, pairs, out);
+      i += grouped;
+      out += grouped / 2 * 3;
+      while (i + 3 < n) {
+        const uint32_t first = pairs[in[i] | in[i + 1] << 8];
+        const uint32_t second = pairs[in[i + 2] | in[i + 3] << 8];
+        if (text::PairUtf8Length(first & second) != 3) break;  // 3 & 2 == 2, 3 & 0 == 0
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 3, &second, 4);
+        out += 6;
+        i += 4;
+      }
+      for (entry = pair(i); text::PairUtf8Length(entry) == 3; entry = pair(i)) {
         std::memcpy(out, &entry, 4);
         out += 3;
         i += 2;
-        entry = i + 1 < n ? pairs[in[i] | in[i + 1] << 8] : 0;
-      } while (text::PairUtf8Length(entry) == 3);
+      }
       continue;
     }
     if (text::PairUtf8Length(entry) == 2) {
       if (open != Step::kOneToOne) {
-        anchor(out, i, Step::kOneToOne);
+        anchor(next++, out, i, Step::kOneToOne);
         open = Step::kOneToOne;
       }
       std::memcpy(out, &entry, 4);
@@ -166,37 +182,75 @@ Utf8Subject::Utf8Subject(std::string_view text)
       continue;
     }
     const std::size_t length = SlowCharLength(text, i);
-    out = AppendSlow(text, i, i + length, base, out, anchors);
+    const Written written = AppendSlow(text, i, i + length, base, out, store, next);
+    out = written.out;
+    next = written.next;
+    limit = store.end();
     open = Step::kClosed;
     i += length;
   }
-  anchor(out, n, Step::kOneToOne);
-  size_ = static_cast<std::size_t>(out - base);
-  offsets_ = OffsetMap(std::move(anchors));
+  if (next == limit) next = Grow(store, next, 1);
+  anchor(next++, out, n, Step::kOneToOne);
+  return {out, next};
+}
+
+#if FERROWICK_BLOCK_COPY_X86
+[[gnu::target("avx2")]] Written ConvertAvx2(std::string_view text, char* base, AnchorStore& store) {
+  return ConvertWith<internal::Avx2Blocks>(text, base, store);
+}
+Written ConvertSse2(std::string_view text, char* base, AnchorStore& store) {
+  return ConvertWith<internal::Sse2Blocks>(text, base, store);
+}
+#endif
+
+Written Convert(std::string_view text, char* base, AnchorStore& store) {
+#if FERROWICK_BLOCK_COPY_X86
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? ConvertAvx2(text, base, store) : ConvertSse2(text, base, store);
+#else
+  return ConvertWith<internal::WordBlocks>(text, base, store);
+#endif
+}
+
+}  // namespace
+
+Utf8Subject::Utf8Subject(std::string_view text)
+    // A byte gives at most three UTF-8 bytes (a lone byte that becomes U+FFFD
+    // or a lone 0x80 that becomes the euro sign); 32 more for block copies.
+    : utf8_(new char[3 * text.size() + 32]) {
+  AnchorStore store;
+  store.capacity = text.size() / 16 + 2;  // a few anchors a line of markup: rarely grown
+  store.data.reset(new Anchor[store.capacity]);
+  const Written written = Convert(text, utf8_.get(), store);
+  size_ = static_cast<std::size_t>(written.out - utf8_.get());
+  const std::size_t count = static_cast<std::size_t>(written.next - store.data.get());
+  offsets_ = OffsetMap(std::move(store.data), count);
 }
 
 std::size_t OffsetMap::TextOffset(std::size_t offset, std::size_t* hint) const {
-  const std::size_t count = anchors_.size();
+  const std::size_t count = count_;
+  const Anchor* anchors = anchors_.get();
   if (count == 0) return offset;
   // The anchor at or before `offset`: a few steps from the hint when it lies
   // near (a group just behind its match, the next match a little ahead),
   // else a binary search.
   constexpr int kNear = 8;
   std::size_t at = hint ? std::min(*hint, count - 1) : 0;
-  for (int step = 0; step < kNear && at > 0 && anchors_[at].utf8 > offset; ++step) --at;
-  for (int step = 0; step < kNear && at + 1 < count && anchors_[at + 1].utf8 <= offset; ++step) {
+  for (int step = 0; step < kNear && at > 0 && anchors[at].utf8 > offset; ++step) --at;
+  for (int step = 0; step < kNear && at + 1 < count && anchors[at + 1].utf8 <= offset; ++step) {
     ++at;
   }
-  if (anchors_[at].utf8 > offset || (at + 1 < count && anchors_[at + 1].utf8 <= offset)) {
-    auto next = std::upper_bound(anchors_.begin(), anchors_.end(), offset,
-                                 [](std::size_t u, const Anchor& a) { return u < a.utf8; });
-    at = next == anchors_.begin() ? 0 : static_cast<std::size_t>(next - anchors_.begin()) - 1;
+  if (anchors[at].utf8 > offset || (at + 1 < count && anchors[at + 1].utf8 <= offset)) {
+    const Anchor* next =
+        std::upper_bound(anchors, anchors + count, offset,
+                         [](std::size_t u, const Anchor& a) { return u < a.utf8; });
+    at = next == anchors ? 0 : static_cast<std::size_t>(next - anchors) - 1;
   }
   if (hint) *hint = at;
-  const Anchor& anchor = anchors_[at];
+  const Anchor& anchor = anchors[at];
   const std::size_t delta = offset - anchor.utf8;
   std::size_t result = anchor.text + (anchor.step == Step::kThreeToTwo ? delta / 3 * 2 : delta);
-  if (at + 1 < count) result = std::min<std::size_t>(result, anchors_[at + 1].text);
+  if (at + 1 < count) result = std::min<std::size_t>(result, anchors[at + 1].text);
   return result;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace ferrowick::regex {
 
@@ -28,7 +28,10 @@ class OffsetMap {
   };
 
   OffsetMap() = default;
-  explicit OffsetMap(std::vector<Anchor> anchors) : anchors_(std::move(anchors)) {}
+  // Takes the first `count` of `anchors`, sorted by both offsets, the first
+  // at 0, 0 unless `count` is 0.
+  OffsetMap(std::unique_ptr<Anchor[]> anchors, std::size_t count)
+      : anchors_(std::move(anchors)), count_(count) {}
 
   // Byte offset in the Text of the character that starts at UTF-8 offset
   // `offset` (the Text's length for the UTF-8 length; for an offset inside a
@@ -38,7 +41,8 @@ class OffsetMap {
   std::size_t TextOffset(std::size_t offset, std::size_t* hint = nullptr) const;
 
  private:
-  std::vector<Anchor> anchors_;
+  std::unique_ptr<Anchor[]> anchors_;
+  std::size_t count_ = 0;
 };
 
 class Utf8Subject {
