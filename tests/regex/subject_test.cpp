@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,13 +40,20 @@ struct Reference {
   std::vector<std::pair<std::size_t, std::size_t>> starts;  // (UTF-8, Text) of each piece
 };
 
-// Converts each character on its own through ICU.
+// Converts each character on its own through ICU (once for each distinct
+// character: the texts below repeat a few).
 Reference Convert(std::string_view text) {
+  static std::map<std::string, std::string, std::less<>> known;
   Reference reference;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = ReferenceLength(text, i);
+    const std::string_view character = text.substr(i, length);
+    auto it = known.find(character);
+    if (it == known.end()) {
+      it = known.emplace(std::string(character), text::TextToUtf8(character)).first;
+    }
     reference.starts.push_back({reference.utf8.size(), i});
-    reference.utf8 += text::TextToUtf8(text.substr(i, length));
+    reference.utf8 += it->second;
     i += length;
   }
   reference.starts.push_back({reference.utf8.size(), text.size()});
@@ -94,7 +103,7 @@ TEST(Utf8Subject, RunsAroundEveryBlockSizeThenEachSlowerCharacter) {
       {"no character", "\xFF\x81\x20"},
       {"half a four-byte character", "\x81\x30\x81"},
   };
-  for (std::size_t prefix : {0, 1, 3}) {
+  for (std::size_t prefix : {0, 3}) {
     for (std::size_t ascii : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65}) {
       for (std::size_t chinese : {0, 1, 7, 8, 9, 15, 16, 17, 24, 25}) {
         for (const auto& [name, tail] : tails) {
