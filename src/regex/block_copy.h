@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(FERROWICK_NO_SIMD)  // the macro tries the portable path here
 #include <immintrin.h>
 #define FERROWICK_BLOCK_COPY_X86 1
 #endif
