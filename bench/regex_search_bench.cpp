@@ -2,6 +2,9 @@
 // of the Text subject included, against raw PCRE2 JIT matching of the same
 // pattern over the same subject already in UTF-8, in the same run.
 //   vs_pcre2: Search time / raw PCRE2 JIT time (goal: at most 1.5)
+// And the share of that time the subject conversion alone takes, against the
+// same raw matching and against a plain copy of the subject:
+//   conversion_vs_pcre2, conversion_vs_copy
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "regex/regex.h"
+#include "regex/subject.h"
 #include "text/codecs.h"
 
 namespace {
@@ -86,6 +90,44 @@ void BM_SearchAgainstRawPcre2(benchmark::State& state) {
   pcre2_code_free(code);
 }
 BENCHMARK(BM_SearchAgainstRawPcre2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SubjectConversion(benchmark::State& state) {
+  const Text page = JoinedListPages();
+  const std::string utf8 = ferrowick::text::TextToUtf8(page);
+  int error = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kLinkRule), PCRE2_ZERO_TERMINATED,
+                    PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &error_offset, nullptr);
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  double conversion = 0, matching = 0, copying = 0;
+  bool same = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(RawMatches(code, data, context, utf8));
+    matching += Seconds(start);
+    start = Clock::now();
+    const Text copy(page);
+    benchmark::DoNotOptimize(copy.data());
+    copying += Seconds(start);
+    start = Clock::now();
+    const ferrowick::regex::Utf8Subject subject(page);
+    benchmark::DoNotOptimize(subject.utf8().data());
+    const double seconds = Seconds(start);
+    state.SetIterationTime(seconds);
+    conversion += seconds;
+    same = same && subject.utf8() == utf8;
+  }
+  if (!same) state.SkipWithError("conversion differs from ICU's");
+  state.counters["conversion_vs_pcre2"] = matching > 0 ? conversion / matching : 0;
+  state.counters["conversion_vs_copy"] = copying > 0 ? conversion / copying : 0;
+  pcre2_match_context_free(context);
+  pcre2_match_data_free(data);
+  pcre2_code_free(code);
+}
+BENCHMARK(BM_SubjectConversion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
