@@ -4,7 +4,10 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace ferrowick::text {
 
@@ -46,6 +49,49 @@ Converter Open(const char* name, bool euro_lead = false) {
   UErrorCode ignored = U_ZERO_ERROR;
   ucnv_setSubstString(converter.get(), kReplacement, 1, &ignored);
   return converter;
+}
+
+// The converters a thread has opened, kept for its next calls: opening one
+// allocates and sets it up, which costs more than converting a page of a few
+// kilobytes. Entries are keyed by the name they were opened with and whether
+// a lone 0x80 decodes as the euro sign; the most recently used comes first,
+// and beyond kMaxConverters the least recently used is closed. Each thread has
+// its own cache, so no converter is ever shared between threads.
+class ConverterCache {
+ public:
+  // The converter for `name`, reset to its initial state so nothing of an
+  // earlier call (a shift state, a partial character, a byte-order choice)
+  // reaches this one; null when ICU knows no such charset. The pointer stays
+  // valid until the next Get on this thread.
+  UConverter* Get(std::string_view name, bool euro_lead) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].euro_lead != euro_lead || entries_[i].name != name) continue;
+      if (i != 0) std::rotate(entries_.begin(), entries_.begin() + i, entries_.begin() + i + 1);
+      UConverter* converter = entries_.front().converter.get();
+      ucnv_reset(converter);
+      return converter;
+    }
+    Entry entry{std::string(name), euro_lead, nullptr};
+    entry.converter = Open(entry.name.c_str(), euro_lead);
+    if (!entry.converter) return nullptr;  // unknown names are not kept
+    if (entries_.size() == kMaxConverters) entries_.pop_back();
+    entries_.insert(entries_.begin(), std::move(entry));
+    return entries_.front().converter.get();
+  }
+
+ private:
+  static constexpr std::size_t kMaxConverters = 8;
+  struct Entry {
+    std::string name;
+    bool euro_lead;
+    Converter converter;
+  };
+  std::vector<Entry> entries_;
+};
+
+UConverter* CachedConverter(std::string_view name, bool euro_lead = false) {
+  thread_local ConverterCache cache;
+  return cache.Get(name, euro_lead);
 }
 
 std::u16string Decode(UConverter* converter, std::string_view bytes,
@@ -91,23 +137,23 @@ Text Encode(UConverter* converter, std::u16string_view utf16) {
 }  // namespace
 
 std::u16string TextToUtf16(std::string_view text, std::vector<int32_t>* offsets) {
-  Converter converter = Open(kTextCharset, true);
+  UConverter* converter = CachedConverter(kTextCharset, true);
   if (!converter) return std::u16string();
-  return Decode(converter.get(), text, offsets);
+  return Decode(converter, text, offsets);
 }
 
 Text Utf16ToText(std::u16string_view utf16) {
-  Converter converter = Open(kTextCharset);
+  UConverter* converter = CachedConverter(kTextCharset);
   if (!converter) return Text();
-  return Encode(converter.get(), utf16);
+  return Encode(converter, utf16);
 }
 
 std::optional<Text> DecodeFromCharset(std::string_view bytes, std::string_view charset) {
   if (charset.empty()) return std::nullopt;  // ICU would open its default converter
-  const std::string name(charset);
-  Converter source = Open(name.c_str());
+  UConverter* source = CachedConverter(charset);
   if (!source) return std::nullopt;
-  std::u16string utf16 = Decode(source.get(), bytes, nullptr);
+  // Done with `source` before Utf16ToText asks the cache for its own converter.
+  std::u16string utf16 = Decode(source, bytes, nullptr);
   std::u16string_view view(utf16);
   if (!view.empty() && view.front() == u'\uFEFF') view.remove_prefix(1);
   return Utf16ToText(view);
