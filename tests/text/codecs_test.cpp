@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "text/code_page.h"
 
@@ -160,6 +162,106 @@ TEST(DecodeFromCharset, AliasesCaseAndUnknownNames) {
   EXPECT_EQ(DecodeFromCharset("\xEF\xBB\xBFok", "utf-8"), "ok");  // the BOM is dropped
   EXPECT_EQ(DecodeFromCharset("abc", "no-such-set"), std::nullopt);
   EXPECT_EQ(DecodeFromCharset("abc", ""), std::nullopt);
+}
+
+// What `decode` gives on a thread of its own, whose converters are all freshly
+// opened: the reference for a converter that has served other calls before.
+template <typename Decode>
+auto OnFreshThread(Decode decode) {
+  decltype(decode()) result;
+  std::thread([&] { result = decode(); }).join();
+  return result;
+}
+
+TEST(DecodeFromCharset, ReusedConvertersKeepNothingFromEarlierCalls) {
+  struct Call {
+    std::string_view name;
+    std::string bytes, charset;
+  };
+  // Each call leaves its converter in a state a careless reuse would carry
+  // into the next one: a character cut off at the end, a shift into another
+  // character set never shifted back, a byte-order mark that picked an order,
+  // an unknown name in between, and more charsets than a thread keeps open.
+  const std::vector<Call> calls = {
+      {"UTF-8 cut inside a character", "ok\xE4\xB8", "utf-8"},
+      {"UTF-8 tail of that character", "\xAD!", "utf-8"},
+      {"ISO-2022-JP left in JIS X 0208", "\x1B$B\x46\x7C\x4B", "iso-2022-jp"},
+      {"ISO-2022-JP plain ASCII", "FA|K", "iso-2022-jp"},
+      {"UTF-16 little-endian by its BOM",
+       "\xFF\xFE"
+       "A\0"
+       "B"s,
+       "utf-16"},
+      {"UTF-16 without BOM", "\0A\0B"s, "utf-16"},
+      {"UTF-7 left inside base64", "+AGEAYg", "utf-7"},
+      {"UTF-7 plain", "AGE-x", "utf-7"},
+      {"Shift_JIS cut after a lead byte", "a\x93", "shift_jis"},
+      {"Shift_JIS trail alone",
+       "\xFA"
+       "b",
+       "shift_jis"},
+      {"unknown name", "abc", "no-such-set"},
+      {"big5", "\xA4\xA4\xA4", "big5"},
+      {"euc-kr", "\xC7\xD1\xC7", "euc-kr"},
+      {"windows-1252", "caf\xE9 \x80", "windows-1252"},
+      {"iso-8859-5", "\xB0\xB1", "iso-8859-5"},
+      {"koi8-r", "\xC1\xC2", "koi8-r"},
+      {"gb18030 cut inside a four-byte character", "\x81\x30\x81", "gb18030"},
+      {"gb18030 after it", "\x30z", "gb18030"},
+      {"utf-16le odd byte", "A\0B"s, "utf-16le"},
+      {"ISO-2022-JP again, ASCII, after the cache went round", "FA|K", "iso-2022-jp"},
+      {"UTF-8 again", "\xAD!", "utf-8"},
+  };
+  std::vector<std::optional<Text>> fresh;
+  for (const Call& call : calls) {
+    fresh.push_back(OnFreshThread([&] { return DecodeFromCharset(call.bytes, call.charset); }));
+  }
+  // The same calls one after another on one thread, twice round, must each
+  // give what a fresh converter gives.
+  std::thread([&] {
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(std::string(calls[i].name) + ", round " + std::to_string(round));
+        EXPECT_EQ(DecodeFromCharset(calls[i].bytes, calls[i].charset), fresh[i]);
+      }
+    }
+  }).join();
+  // A few of the fresh results written out, so the reference is not itself
+  // carrying state.
+  EXPECT_EQ(fresh[1], std::string(kReplacementText) + "!");
+  EXPECT_EQ(fresh[3], "FA|K");
+  EXPECT_EQ(fresh[5], "AB");
+  EXPECT_EQ(fresh[10], std::nullopt);
+}
+
+TEST(TextToUtf16, ReusedConverterAfterACutCharacter) {
+  // A Text ending in a lone lead byte, then Texts whose first byte would
+  // complete it: each decodes as on its own.
+  const std::vector<std::string> texts = {"a\x81", "\x30\x81\x30", "\xD6",
+                                          "\xD0",  "\x80",         std::string(kZhongWenText)};
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(TextToUtf16(text), OnFreshThread([&] { return TextToUtf16(text); }));
+      const std::u16string utf16 = TextToUtf16(text);
+      EXPECT_EQ(Utf16ToText(utf16), OnFreshThread([&] { return Utf16ToText(utf16); }));
+    }
+  }
+  EXPECT_EQ(TextToUtf16("\xD0"), u"\uFFFD");
+  EXPECT_EQ(TextToUtf16("\x80"), u"\u20AC");
+}
+
+TEST(DecodeFromCharset, NamedGb18030NeverTakesTheTextDecoder) {
+  // Text decodes a lone 0x80 as the euro sign; a page declared as gb18030
+  // decodes it as ICU's gb18030 does. Both converters share a name, so each
+  // call must still get its own.
+  const std::optional<Text> declared =
+      OnFreshThread([] { return DecodeFromCharset("\x80", "gb18030"); });
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TextToUtf16("\x80"), u"\u20AC");
+    EXPECT_EQ(DecodeFromCharset("\x80", "gb18030"), declared);
+  }
+  EXPECT_NE(declared, "\xA2\xE3");  // not the euro sign
 }
 
 }  // namespace
