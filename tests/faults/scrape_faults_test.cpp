@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,11 +89,11 @@ class ScrapeFaults : public ::testing::Test {
 };
 
 TEST_F(ScrapeFaults, SiteKilledMidScrapeLeavesEmptyRowsForTheRest) {
-  constexpr int kArticles = 20;
+  constexpr int kArticles = 30;
   sample_site::SiteOptions options;
   options.list_pages = 1;
   options.articles_per_page = kArticles;
-  options.delay_ms = 40;
+  options.delay_ms = 100;  // about 600 ms for all, five at a time
   auto site = std::make_unique<sample_site::SampleSite>(options);
   ASSERT_TRUE(site->Start(0));
   PointAtSite(window_, site->Root(), 1);
@@ -191,7 +195,7 @@ TEST_F(ScrapeFaults, ConnectionResetMidBodyKeepsWhatArrived) {
       const std::size_t cut = page.find(c.cut_before);
       connection.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
                       "\r\n\r\n" + page.substr(0, cut == std::string::npos ? 100 : cut));
-      connection.Sleep(100);  // let the client take the bytes before the reset
+      connection.Sleep(300);  // let the client take the bytes before the reset
       connection.Reset();
     });
     PointAtSite(window_, "http://127.0.0.1:" + std::to_string(site->port()), 1);
