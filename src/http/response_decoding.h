@@ -15,6 +15,8 @@ namespace ferrowick::http {
 // body, zero bytes included, decoded from that set. An unknown name leaves the
 // body as it is. Characters GBK cannot hold keep their GB18030 form.
 //   DecodeResponseText("<meta charset='utf-8'>\xE4\xB8\xAD") == "<meta charset='utf-8'>\xD6\xD0"
+// Safe to call from several threads at once: the pattern is compiled once and
+// shared read-only, and each thread keeps its own match data and converters.
 text::Text DecodeResponseText(std::string_view body);
 
 }  // namespace ferrowick::http

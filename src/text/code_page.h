@@ -2,6 +2,9 @@
 // and from UTF-16, through ICU converters. Byte 0x80 alone decodes as the euro
 // sign, as in code page 936; bytes that form no character decode as U+FFFD;
 // a lone surrogate encodes as the GB18030 form of U+FFFD, never as "?".
+// Each thread keeps the few converters it used last open for its next calls
+// (reset before each use, so no call sees the state of an earlier one); the
+// functions are safe to call from several threads at once.
 #pragma once
 
 #include <cstdint>
