@@ -153,6 +153,10 @@ TEST(DecodeResponseText, MetaTagEdgesAsTheRegexObjectSeesThem) {
             std::string(1024 - 19, ' ') + "<meta charset=utf-8>\xC3\xA9", true},
            {"= just past byte 1024", std::string(1024 - 13, ' ') + "<meta charset=utf-8>\xC3\xA9",
             false},
+           // Three UTF-8 bytes for every byte: the Regex object matches this
+           // head by its compiled machine code rather than its interpreter.
+           {"a head whose UTF-8 form passes 2 KB",
+            std::string(900, '\x80') + "<meta charset=utf-8>\xC3\xA9", true},
            {"euro byte in the name", "<meta charset=utf\x80-8>\xC3\xA9", false},
        }) {
     SCOPED_TRACE(c.name);
