@@ -117,7 +117,9 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
     }
     curl_total += curl_seconds;
     scrape_total += scrape_seconds;
-    peak_ratio = std::max(peak_ratio, static_cast<double>(peak - before) / article_bytes);
+    // The peak mark can lag the resident size it was reset to: no growth then.
+    const std::size_t growth = peak > before ? peak - before : 0;
+    peak_ratio = std::max(peak_ratio, static_cast<double>(growth) / article_bytes);
   }
   state.counters["vs_curl"] = curl_total > 0 ? scrape_total / curl_total : 0;
   state.counters["peak_mem_ratio"] = peak_ratio;
