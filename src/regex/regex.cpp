@@ -4,10 +4,10 @@
 #include <pcre2.h>
 
 #include <atomic>
-#include <deque>
 #include <vector>
 
 #include "regex/replacement.h"
+#include "regex/span_store.h"
 #include "regex/subject.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
@@ -79,7 +79,7 @@ struct Regex::State {
   // caller only counts never pays for the mapping. Kept in blocks: a growing
   // vector would copy itself and touch fresh memory at every doubling, which
   // costs more than the matching over a page of thousands of links.
-  std::deque<Span> spans;
+  SpanStore spans;
   OffsetMap offsets;
   // Where the last lookup ended in the map, so that reading the matches in
   // order steps on from one to the next. Only a starting point: any value
@@ -130,19 +130,29 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   pcre2_set_match_limit(context.get(), kMatchLimit);
   pcre2_set_depth_limit(context.get(), kDepthLimit);
   std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
+  bool jit = false;
   if (utf8.size() >= kJitMinSubject && pcre2_jit_compile(s.code.get(), PCRE2_JIT_COMPLETE) == 0) {
     jit_stack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
     if (jit_stack) pcre2_jit_stack_assign(context.get(), nullptr, jit_stack.get());
+    jit = true;
   }
 
   // The global walk of pcre2demo: after an empty match, first look for a
-  // non-empty one at the same place, else step one character on.
+  // non-empty one at the same place, else step one character on. With
+  // machine code and no options, the JIT's own entry runs: it skips the
+  // checks pcre2_match repeats at every call (the subject is valid UTF-8
+  // and the offset within it). The anchored retry after an empty match
+  // takes pcre2_match, which leaves it to the interpreter.
   const bool global = options.global.value_or(true);
   PCRE2_SIZE offset = 0;
   uint32_t flags = 0;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
   while (offset <= utf8.size()) {
-    const int rc = pcre2_match(s.code.get(), data, utf8.size(), offset, flags | PCRE2_NO_UTF_CHECK,
-                               match_data.get(), context.get());
+    const int rc = jit && flags == 0
+                       ? pcre2_jit_match(s.code.get(), data, utf8.size(), offset, 0,
+                                         match_data.get(), context.get())
+                       : pcre2_match(s.code.get(), data, utf8.size(), offset,
+                                     flags | PCRE2_NO_UTF_CHECK, match_data.get(), context.get());
     if (rc == PCRE2_ERROR_NOMATCH && flags != 0) {
       ++offset;
       while (offset < utf8.size() && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80) {
@@ -151,8 +161,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
       flags = 0;
       continue;
     }
-    if (rc < 0) break;  // no further match, or a limit reached: the walk ends here
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
+    if (rc < 0) break;                   // no further match, or a limit reached: the walk ends here
     if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
     for (std::size_t k = 0; k <= s.groups; ++k) {
       if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
@@ -179,7 +188,8 @@ Text Regex::ReplaceMatches(std::string_view replacement) const {
   std::vector<Span> spans;
   spans.reserve(s.spans.size());
   std::size_t hint = 0;
-  for (const Span& span : s.spans) {
+  for (std::size_t i = 0; i < s.spans.size(); ++i) {
+    const Span& span = s.spans[i];
     if (span.begin == kUnset) {
       spans.push_back(span);
     } else {

@@ -99,6 +99,30 @@ TEST(Regex, EmptyMatchesInAGlobalSearch) {
   }
 }
 
+// The same walk over a subject long enough for machine code: the step after
+// an empty match crosses a whole double-byte character.
+TEST(Regex, EmptyMatchesInALongGlobalSearch) {
+  constexpr int kUnits = 1000;
+  std::string subject;
+  for (int u = 0; u < kUnits; ++u) subject += "baa" + G("中");
+  Regex regex;
+  ASSERT_TRUE(regex.Search("a*", subject));
+  ASSERT_EQ(regex.MatchCount(), 3 * kUnits + 1);
+  for (int u = 0; u < kUnits; ++u) {
+    SCOPED_TRACE(u);
+    int position = -2;
+    ASSERT_EQ(regex.MatchText(3 * u + 1, &position), "");
+    ASSERT_EQ(position, 5 * u);
+    ASSERT_EQ(regex.MatchText(3 * u + 2, &position), "aa");
+    ASSERT_EQ(position, 5 * u + 1);
+    ASSERT_EQ(regex.MatchText(3 * u + 3, &position), "");
+    ASSERT_EQ(position, 5 * u + 3);
+  }
+  int position = -2;
+  EXPECT_EQ(regex.MatchText(3 * kUnits + 1, &position), "");
+  EXPECT_EQ(position, 5 * kUnits);
+}
+
 TEST(Regex, PositionsAreByteOffsetsInTheText) {
   struct Case {
     std::string name, pattern, subject;
