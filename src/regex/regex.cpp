@@ -101,7 +101,7 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
                    const SearchOptions& options) {
   State& s = *state_;
   s.code.reset();
-  s.spans.clear();
+  s.spans = SpanStore();
   s.offsets = OffsetMap();
   s.hint.store(0, std::memory_order_relaxed);
   s.match_count = 0;
@@ -144,6 +144,10 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   // and the offset within it). The anchored retry after an empty match
   // takes pcre2_match, which leaves it to the interpreter.
   const bool global = options.global.value_or(true);
+  // The rows in a local, so the loop keeps its cursor in registers across
+  // the calls into PCRE2.
+  const std::size_t groups = s.groups;
+  SpanStore spans(groups + 1);
   PCRE2_SIZE offset = 0;
   uint32_t flags = 0;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
@@ -163,19 +167,21 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
     }
     if (rc < 0) break;                   // no further match, or a limit reached: the walk ends here
     if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
-    for (std::size_t k = 0; k <= s.groups; ++k) {
+    Span* row = spans.AppendRow();
+    for (std::size_t k = 0; k <= groups; ++k) {
       if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
-        s.spans.push_back({kUnset, kUnset});
+        row[k] = {kUnset, kUnset};
       } else {
-        s.spans.push_back({ovector[2 * k], ovector[2 * k + 1]});
+        row[k] = {ovector[2 * k], ovector[2 * k + 1]};
       }
     }
-    ++s.match_count;
     if (!global) break;
     offset = ovector[1];
     flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     if (ovector[0] == ovector[1] && offset == utf8.size()) break;
   }
+  s.match_count = spans.rows();
+  s.spans = std::move(spans);
   s.offsets = converted.TakeOffsets();
   return true;
 }
@@ -186,15 +192,17 @@ Text Regex::ReplaceMatches(std::string_view replacement) const {
   const State& s = *state_;
   if (!s.code) return Text();
   std::vector<Span> spans;
-  spans.reserve(s.spans.size());
+  spans.reserve(s.spans.rows() * s.spans.width());
   std::size_t hint = 0;
-  for (std::size_t i = 0; i < s.spans.size(); ++i) {
-    const Span& span = s.spans[i];
-    if (span.begin == kUnset) {
-      spans.push_back(span);
-    } else {
-      const std::size_t begin = s.offsets.TextOffset(span.begin, &hint);
-      spans.push_back({begin, s.offsets.TextOffset(span.end, &hint)});
+  for (std::size_t row = 0; row < s.spans.rows(); ++row) {
+    for (std::size_t k = 0; k < s.spans.width(); ++k) {
+      const Span& span = s.spans.at(row, k);
+      if (span.begin == kUnset) {
+        spans.push_back(span);
+      } else {
+        const std::size_t begin = s.offsets.TextOffset(span.begin, &hint);
+        spans.push_back({begin, s.offsets.TextOffset(span.end, &hint)});
+      }
     }
   }
   return ExpandMatches(s.subject, spans, s.groups, replacement);
@@ -219,7 +227,7 @@ Text Regex::SpanText(int n, int k, int* position) const {
       static_cast<std::size_t>(k) > s.groups) {
     return Text();
   }
-  const Span& span = s.spans[(static_cast<std::size_t>(n) - 1) * (s.groups + 1) + k];
+  const Span& span = s.spans.at(static_cast<std::size_t>(n) - 1, static_cast<std::size_t>(k));
   if (span.begin == kUnset) return Text();
   const std::size_t begin = s.TextOffset(span.begin);
   const std::size_t end = s.TextOffset(span.end);

@@ -254,6 +254,31 @@ TEST(Regex, LargeSubjectsAndInvalidBytes) {
   EXPECT_EQ(regex.SubMatchText(20000, 1, &position), "/a/19999.html");
   EXPECT_EQ(page.substr(static_cast<std::size_t>(position), 13), "/a/19999.html");
 
+  // Thousands of matches of three groups, one of them unset: every group of
+  // every match, and the replacement, read back from the stored rows.
+  std::string rows;
+  std::string replaced;
+  for (int i = 0; i < 3000; ++i) {
+    rows += "<" + G("标") + std::to_string(i) + ">";
+    replaced += "[" + std::to_string(i) + "]";
+  }
+  ASSERT_TRUE(regex.Search("<(\\S)(\\d+)(x)?>", rows));
+  ASSERT_EQ(regex.MatchCount(), 3000);
+  std::size_t at = 0;
+  for (int n = 1; n <= 3000; ++n) {
+    SCOPED_TRACE(n);
+    int position = -2;
+    const Text match = regex.MatchText(n, &position);
+    ASSERT_EQ(static_cast<std::size_t>(position), at);
+    ASSERT_EQ(regex.SubMatchText(n, 1, &position), G("标"));
+    ASSERT_EQ(static_cast<std::size_t>(position), at + 1);
+    ASSERT_EQ(regex.SubMatchText(n, 2), std::to_string(n - 1));
+    ASSERT_EQ(regex.SubMatchText(n, 3, &position), "");
+    ASSERT_EQ(position, -1);
+    at += match.size();
+  }
+  EXPECT_EQ(regex.ReplaceMatches("[$2$3]"), replaced);
+
   // Bytes that are no GB18030 never crash and never hide the ASCII around them.
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 131 + 7) % 256);
