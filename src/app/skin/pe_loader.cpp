@@ -12,6 +12,9 @@
 namespace ferrowick::app {
 namespace {
 
+// The most names an export table can have: each leads through a 16-bit ordinal.
+constexpr std::uint64_t kMaxExportNames = 0x10000;
+
 using pe::Bytes;
 using pe::ImageHeaders;
 
@@ -269,20 +272,12 @@ bool AttachEntryPoint(MemoryModule& module) {
   return true;
 }
 
-// The NUL-terminated text at `rva` when all of it lies on readable pages.
-std::optional<std::string_view> ReadableCString(const MemoryModule& module, std::uint64_t rva) {
-  std::uint64_t end = rva;
-  while (end < module.image_size && PagesAllow(module, end, 1, kPageRead)) {
-    const std::uint64_t page_end =
-        std::min<std::uint64_t>((end / module.page_size + 1) * module.page_size, module.image_size);
-    const void* nul = std::memchr(module.code_base + end, 0, page_end - end);
-    if (nul != nullptr) {
-      return std::string_view(reinterpret_cast<const char*>(module.code_base + rva),
-                              static_cast<const unsigned char*>(nul) - (module.code_base + rva));
-    }
-    end = page_end;
-  }
-  return std::nullopt;
+// True when the NUL-terminated text at `rva` is exactly `name`, read only
+// from readable pages and never further than `name` and its NUL.
+bool ReadableNameEquals(const MemoryModule& module, std::uint64_t rva, std::string_view name) {
+  if (!PagesAllow(module, rva, name.size() + 1, kPageRead)) return false;
+  const unsigned char* text = module.code_base + rva;
+  return std::memcmp(text, name.data(), name.size()) == 0 && text[name.size()] == 0;
 }
 
 template <typename T>
@@ -359,12 +354,18 @@ void* FindExport(const MemoryModule& module, std::string_view name) {
       ReadableValue<std::uint32_t>(module, dir + pe::kExportAddressOfNameOrdinals);
   if (!functions || !names || !function_table || !name_table || !ordinal_table) return nullptr;
   if (*functions == 0 || *names == 0) return nullptr;
+  // Each name leads through a 16-bit ordinal, so a table of more names than
+  // that can address is damaged; both name tables must lie in readable pages.
+  // This bounds the walk however large the image claims to be.
+  if (*names > kMaxExportNames) return nullptr;
+  if (!PagesAllow(module, *name_table, 4ull * *names, kPageRead) ||
+      !PagesAllow(module, *ordinal_table, 2ull * *names, kPageRead)) {
+    return nullptr;
+  }
 
   for (std::uint64_t i = 0; i < *names; ++i) {
     const auto name_rva = ReadableValue<std::uint32_t>(module, *name_table + 4 * i);
-    if (!name_rva) return nullptr;
-    const std::optional<std::string_view> candidate = ReadableCString(module, *name_rva);
-    if (!candidate || *candidate != name) continue;
+    if (!name_rva || !ReadableNameEquals(module, *name_rva, name)) continue;
     const auto index = ReadableValue<std::uint16_t>(module, *ordinal_table + 2 * i);
     if (!index || *index >= *functions) return nullptr;
     const auto function_rva = ReadableValue<std::uint32_t>(module, *function_table + 4ull * *index);
