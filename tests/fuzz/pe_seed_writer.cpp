@@ -12,18 +12,18 @@ using namespace ferrowick::app::testing;
 
 namespace {
 
-ImageSpec Spec(bool plus) {
-  ImageSpec spec;
-  spec.pe32_plus = plus;
-  spec.image_base = plus ? 0x180000000 : 0x10000000;
-  spec.code = {0xC3};
-  spec.data.assign(0x40, 0xAB);
-  spec.bss_size = 0x80;
-  spec.pointers = {{kDataRva + 0x10, kDataRva + 0x20}, {kDataRva + 0x18, kBssRva + 0x8}};
-  spec.imports = {{"KERNEL32.dll", {std::string("GetTickCount")}},
-                  {"user32.dll", {std::uint16_t{2}}}};
-  spec.exports = {{"SkinH_AttachRes", kTextRva}};
-  return spec;
+ImageLayout Layout(bool plus) {
+  ImageLayout layout;
+  layout.pe32_plus = plus;
+  layout.image_base = plus ? 0x180000000 : 0x10000000;
+  layout.code = {0xC3};
+  layout.data.assign(0x40, 0xAB);
+  layout.bss_size = 0x80;
+  layout.pointers = {{kDataRva + 0x10, kDataRva + 0x20}, {kDataRva + 0x18, kBssRva + 0x8}};
+  layout.imports = {{"KERNEL32.dll", {std::string("GetTickCount")}},
+                    {"user32.dll", {std::uint16_t{2}}}};
+  layout.exports = {{"SkinH_AttachRes", kTextRva}};
+  return layout;
 }
 
 void Write(const std::string& path, const BuiltImage& image) {
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  Write(folder + "/pe32-plus", BuildImage(Spec(true)));
-  Write(folder + "/pe32", BuildImage(Spec(false)));
-  ImageSpec stripped = Spec(true);
+  Write(folder + "/pe32-plus", BuildImage(Layout(true)));
+  Write(folder + "/pe32", BuildImage(Layout(false)));
+  ImageLayout stripped = Layout(true);
   stripped.relocs_stripped = true;
   stripped.pointers.clear();
   Write(folder + "/pe32-plus-no-relocs", BuildImage(stripped));

@@ -37,18 +37,18 @@ struct SectionOut {
   std::uint32_t characteristics;
 };
 
-std::vector<std::uint8_t> BuildIdata(const ImageSpec& spec, std::uint32_t* dir_rva,
+std::vector<std::uint8_t> BuildIdata(const ImageLayout& layout, std::uint32_t* dir_rva,
                                      std::uint32_t* dir_size, std::uint32_t* iat_size) {
-  const std::uint32_t width = spec.pe32_plus ? 8 : 4;
+  const std::uint32_t width = layout.pe32_plus ? 8 : 4;
   std::uint32_t entries = 0;
-  for (const ImportSpec& lib : spec.imports) entries += lib.functions.size() + 1;
+  for (const ImportEntry& lib : layout.imports) entries += lib.functions.size() + 1;
   const std::uint32_t ilt = entries * width;
   const std::uint32_t descriptors = 2 * ilt;
-  std::uint32_t strings = descriptors + (spec.imports.size() + 1) * pe::kImportDescriptorSize;
+  std::uint32_t strings = descriptors + (layout.imports.size() + 1) * pe::kImportDescriptorSize;
   std::vector<std::uint8_t> out(strings, 0);
   std::uint32_t slot = 0;
-  for (std::size_t d = 0; d < spec.imports.size(); ++d) {
-    const ImportSpec& lib = spec.imports[d];
+  for (std::size_t d = 0; d < layout.imports.size(); ++d) {
+    const ImportEntry& lib = layout.imports[d];
     const std::uint32_t desc = descriptors + d * pe::kImportDescriptorSize;
     Put32(out, desc + pe::kImportOriginalFirstThunk, kIdataRva + ilt + slot * width);
     Put32(out, desc + pe::kImportName, kIdataRva + strings);
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> BuildIdata(const ImageSpec& spec, std::uint32_t* dir_r
     for (const auto& function : lib.functions) {
       std::uint64_t entry;
       if (const auto* ordinal = std::get_if<std::uint16_t>(&function)) {
-        entry = *ordinal | (spec.pe32_plus ? pe::kOrdinalFlag64 : pe::kOrdinalFlag32);
+        entry = *ordinal | (layout.pe32_plus ? pe::kOrdinalFlag64 : pe::kOrdinalFlag32);
       } else {
         entry = kIdataRva + strings;
         Put16(out, strings, 0);  // hint
@@ -66,7 +66,7 @@ std::vector<std::uint8_t> BuildIdata(const ImageSpec& spec, std::uint32_t* dir_r
         strings = AlignUp(strings + 2 + std::get<std::string>(function).size() + 1, 2);
       }
       for (std::uint32_t table : {0u, ilt}) {
-        if (spec.pe32_plus) {
+        if (layout.pe32_plus) {
           Put64(out, table + slot * width, entry);
         } else {
           Put32(out, table + slot * width, static_cast<std::uint32_t>(entry));
@@ -77,13 +77,13 @@ std::vector<std::uint8_t> BuildIdata(const ImageSpec& spec, std::uint32_t* dir_r
     ++slot;  // the zero entry that ends this library's tables
   }
   *dir_rva = kIdataRva + descriptors;
-  *dir_size = (spec.imports.size() + 1) * pe::kImportDescriptorSize;
+  *dir_size = (layout.imports.size() + 1) * pe::kImportDescriptorSize;
   *iat_size = ilt;
   return out;
 }
 
-std::vector<std::uint8_t> BuildEdata(const ImageSpec& spec) {
-  const std::uint32_t n = spec.exports.size();
+std::vector<std::uint8_t> BuildEdata(const ImageLayout& layout) {
+  const std::uint32_t n = layout.exports.size();
   const std::uint32_t functions = pe::kExportDirectorySize;
   const std::uint32_t names = functions + 4 * n;
   const std::uint32_t ordinals = names + 4 * n;
@@ -99,19 +99,19 @@ std::vector<std::uint8_t> BuildEdata(const ImageSpec& spec) {
   PutText(out, strings, "synthetic.dll");
   strings += 14;
   for (std::uint32_t i = 0; i < n; ++i) {
-    Put32(out, functions + 4 * i, spec.exports[i].rva);
+    Put32(out, functions + 4 * i, layout.exports[i].rva);
     Put32(out, names + 4 * i, kEdataRva + strings);
     Put16(out, ordinals + 2 * i, static_cast<std::uint16_t>(i));
-    PutText(out, strings, spec.exports[i].name);
-    strings += spec.exports[i].name.size() + 1;
+    PutText(out, strings, layout.exports[i].name);
+    strings += layout.exports[i].name.size() + 1;
   }
   return out;
 }
 
-std::vector<std::uint8_t> BuildRelocs(const ImageSpec& spec) {
+std::vector<std::uint8_t> BuildRelocs(const ImageLayout& layout) {
   std::map<std::uint32_t, std::vector<std::uint16_t>> pages;
-  const unsigned type = spec.pe32_plus ? pe::kRelBasedDir64 : pe::kRelBasedHighLow;
-  for (const PointerSpec& p : spec.pointers) {
+  const unsigned type = layout.pe32_plus ? pe::kRelBasedDir64 : pe::kRelBasedHighLow;
+  for (const PointerFixup& p : layout.pointers) {
     pages[p.slot_rva & ~0xFFFu].push_back(
         static_cast<std::uint16_t>(type << 12 | (p.slot_rva & 0xFFF)));
   }
@@ -128,10 +128,10 @@ std::vector<std::uint8_t> BuildRelocs(const ImageSpec& spec) {
 
 }  // namespace
 
-std::uint32_t ImportSlotRva(const ImageSpec& spec, std::size_t library, std::size_t function) {
+std::uint32_t ImportSlotRva(const ImageLayout& layout, std::size_t library, std::size_t function) {
   std::uint32_t slot = 0;
-  for (std::size_t d = 0; d < library; ++d) slot += spec.imports[d].functions.size() + 1;
-  return kIdataRva + (slot + function) * (spec.pe32_plus ? 8 : 4);
+  for (std::size_t d = 0; d < library; ++d) slot += layout.imports[d].functions.size() + 1;
+  return kIdataRva + (slot + function) * (layout.pe32_plus ? 8 : 4);
 }
 
 std::vector<std::uint8_t> JumpThroughSlot(std::uint32_t at_rva, std::uint32_t slot_rva) {
@@ -162,16 +162,16 @@ std::uint32_t BuiltImage::SectionRaw(const std::string& name) const {
   return U32(SectionHeader(name) + pe::kSectionPointerToRawData);
 }
 
-BuiltImage BuildImage(const ImageSpec& spec) {
-  std::vector<std::uint8_t> code = spec.code;
-  std::vector<std::uint8_t> data = spec.data;
-  for (const PointerSpec& p : spec.pointers) {
+BuiltImage BuildImage(const ImageLayout& layout) {
+  std::vector<std::uint8_t> code = layout.code;
+  std::vector<std::uint8_t> data = layout.data;
+  for (const PointerFixup& p : layout.pointers) {
     std::vector<std::uint8_t>& into = p.slot_rva >= kDataRva ? data : code;
     const std::uint32_t at = p.slot_rva - (p.slot_rva >= kDataRva ? kDataRva : kTextRva);
-    if (spec.pe32_plus) {
-      Put64(into, at, spec.image_base + p.target_rva);
+    if (layout.pe32_plus) {
+      Put64(into, at, layout.image_base + p.target_rva);
     } else {
-      Put32(into, at, static_cast<std::uint32_t>(spec.image_base + p.target_rva));
+      Put32(into, at, static_cast<std::uint32_t>(layout.image_base + p.target_rva));
     }
   }
 
@@ -185,25 +185,25 @@ BuiltImage BuildImage(const ImageSpec& spec) {
     sections.push_back({".data", kDataRva, data, std::uint32_t(data.size()),
                         pe::kScnCntInitializedData | kR | kW});
   }
-  if (spec.bss_size > 0) {
+  if (layout.bss_size > 0) {
     sections.push_back(
-        {".bss", kBssRva, {}, spec.bss_size, pe::kScnCntUninitializedData | kR | kW});
+        {".bss", kBssRva, {}, layout.bss_size, pe::kScnCntUninitializedData | kR | kW});
   }
   std::uint32_t import_rva = 0, import_size = 0, iat_size = 0;
-  if (!spec.imports.empty()) {
-    auto idata = BuildIdata(spec, &import_rva, &import_size, &iat_size);
+  if (!layout.imports.empty()) {
+    auto idata = BuildIdata(layout, &import_rva, &import_size, &iat_size);
     sections.push_back({".idata", kIdataRva, idata, std::uint32_t(idata.size()),
                         pe::kScnCntInitializedData | kR | kW});
   }
   std::uint32_t export_size = 0;
-  if (!spec.exports.empty()) {
-    auto edata = BuildEdata(spec);
+  if (!layout.exports.empty()) {
+    auto edata = BuildEdata(layout);
     export_size = edata.size();
     sections.push_back({".edata", kEdataRva, edata, export_size, pe::kScnCntInitializedData | kR});
   }
   std::uint32_t reloc_size = 0;
-  if (!spec.relocs_stripped && !spec.pointers.empty()) {
-    auto relocs = BuildRelocs(spec);
+  if (!layout.relocs_stripped && !layout.pointers.empty()) {
+    auto relocs = BuildRelocs(layout);
     reloc_size = relocs.size();
     sections.push_back({".reloc", kRelocRva, relocs, reloc_size,
                         pe::kScnCntInitializedData | pe::kScnMemDiscardable | kR});
@@ -216,13 +216,13 @@ BuiltImage BuildImage(const ImageSpec& spec) {
   Put32(b, pe::kDosLfanewOffset, kLfanew);
   Put32(b, kLfanew, pe::kNtSignature);
   const std::uint32_t file_header = kLfanew + pe::kFileHeaderOffset;
-  const std::uint16_t optional_size = spec.pe32_plus ? 240 : 224;
-  Put16(b, file_header + pe::kFileMachine, spec.pe32_plus ? pe::kMachineAmd64 : pe::kMachineI386);
+  const std::uint16_t optional_size = layout.pe32_plus ? 240 : 224;
+  Put16(b, file_header + pe::kFileMachine, layout.pe32_plus ? pe::kMachineAmd64 : pe::kMachineI386);
   Put16(b, file_header + pe::kFileNumberOfSections, sections.size());
   Put16(b, file_header + pe::kFileSizeOfOptionalHeader, optional_size);
   Put16(b, file_header + pe::kFileCharacteristics,
-        0x0002 | pe::kFileDll | (spec.pe32_plus ? 0x0020 : 0x0100) |
-            (spec.relocs_stripped ? pe::kFileRelocsStripped : 0));
+        0x0002 | pe::kFileDll | (layout.pe32_plus ? 0x0020 : 0x0100) |
+            (layout.relocs_stripped ? pe::kFileRelocsStripped : 0));
 
   const std::uint32_t opt = kLfanew + pe::kOptionalHeaderOffset;
   std::uint32_t initialized = 0;
@@ -230,16 +230,16 @@ BuiltImage BuildImage(const ImageSpec& spec) {
     if (s.characteristics & pe::kScnCntInitializedData)
       initialized += AlignUp(s.raw.size(), kFileAlignment);
   }
-  Put16(b, opt + pe::kOptMagic, spec.pe32_plus ? pe::kMagicPe32Plus : pe::kMagicPe32);
+  Put16(b, opt + pe::kOptMagic, layout.pe32_plus ? pe::kMagicPe32Plus : pe::kMagicPe32);
   Put32(b, opt + pe::kOptSizeOfCode, AlignUp(code.size(), kFileAlignment));
   Put32(b, opt + pe::kOptSizeOfInitializedData, initialized);
-  Put32(b, opt + pe::kOptSizeOfUninitializedData, spec.bss_size);
-  Put32(b, opt + pe::kOptAddressOfEntryPoint, spec.entry_point);
+  Put32(b, opt + pe::kOptSizeOfUninitializedData, layout.bss_size);
+  Put32(b, opt + pe::kOptAddressOfEntryPoint, layout.entry_point);
   Put32(b, opt + pe::kOptBaseOfCode, kTextRva);
-  if (spec.pe32_plus) {
-    Put64(b, opt + pe::kOpt64ImageBase, spec.image_base);
+  if (layout.pe32_plus) {
+    Put64(b, opt + pe::kOpt64ImageBase, layout.image_base);
   } else {
-    Put32(b, opt + pe::kOpt32ImageBase, static_cast<std::uint32_t>(spec.image_base));
+    Put32(b, opt + pe::kOpt32ImageBase, static_cast<std::uint32_t>(layout.image_base));
   }
   Put32(b, opt + pe::kOptSectionAlignment, 0x1000);
   Put32(b, opt + pe::kOptFileAlignment, kFileAlignment);
@@ -249,9 +249,9 @@ BuiltImage BuildImage(const ImageSpec& spec) {
   Put32(b, opt + pe::kOptSizeOfHeaders, kSizeOfHeaders);
   Put16(b, opt + pe::kOptSubsystem, 2);
   const std::uint32_t count =
-      opt + (spec.pe32_plus ? pe::kOpt64NumberOfRvaAndSizes : pe::kOpt32NumberOfRvaAndSizes);
+      opt + (layout.pe32_plus ? pe::kOpt64NumberOfRvaAndSizes : pe::kOpt32NumberOfRvaAndSizes);
   const std::uint32_t dirs =
-      opt + (spec.pe32_plus ? pe::kOpt64DataDirectory : pe::kOpt32DataDirectory);
+      opt + (layout.pe32_plus ? pe::kOpt64DataDirectory : pe::kOpt32DataDirectory);
   Put32(b, count, pe::kDataDirectoryCount);
   auto directory = [&](std::size_t index, std::uint32_t rva, std::uint32_t size) {
     Put32(b, dirs + index * 8, size ? rva : 0);

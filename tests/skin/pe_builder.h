@@ -21,31 +21,31 @@ inline constexpr std::uint32_t kRelocRva = 0x6000;  // .reloc: read, discardable
 inline constexpr std::uint32_t kImageSize = 0x7000;
 inline constexpr std::uint32_t kSizeOfHeaders = 0x400;
 
-struct ImportSpec {
+struct ImportEntry {
   std::string library;
   std::vector<std::variant<std::string, std::uint16_t>> functions;  // a name or an ordinal
 };
 
-struct ExportSpec {
+struct ExportEntry {
   std::string name;
   std::uint32_t rva;
 };
 
 // An absolute address of `target_rva` written at `slot_rva`, with its fixup.
-struct PointerSpec {
+struct PointerFixup {
   std::uint32_t slot_rva;
   std::uint32_t target_rva;
 };
 
-struct ImageSpec {
+struct ImageLayout {
   bool pe32_plus = true;
   std::uint64_t image_base = 0x180000000;
   std::vector<std::uint8_t> code;  // .text
   std::vector<std::uint8_t> data;  // .data
   std::uint32_t bss_size = 0;      // .bss; 0 leaves it out
-  std::vector<PointerSpec> pointers;
-  std::vector<ImportSpec> imports;
-  std::vector<ExportSpec> exports;
+  std::vector<PointerFixup> pointers;
+  std::vector<ImportEntry> imports;
+  std::vector<ExportEntry> exports;
   std::uint32_t entry_point = 0;
   bool relocs_stripped = false;  // sets the file header flag and leaves .reloc out
 };
@@ -72,9 +72,9 @@ struct BuiltImage {
 };
 
 // RVA of the address-table slot of function `function` of import `library`.
-std::uint32_t ImportSlotRva(const ImageSpec& spec, std::size_t library, std::size_t function);
+std::uint32_t ImportSlotRva(const ImageLayout& layout, std::size_t library, std::size_t function);
 
-BuiltImage BuildImage(const ImageSpec& spec);
+BuiltImage BuildImage(const ImageLayout& layout);
 
 // x86-64 `jmp qword ptr [rip + disp32]` at `at_rva` that jumps through the
 // address held at `slot_rva`: a tail call into an imported function.

@@ -30,12 +30,12 @@ extern "C" __attribute__((ms_abi)) int RecordEntry(void* instance, std::uint32_t
 // A PE32+ image whose entry point jumps through its import of
 // recorder.dll!RecordEntry.
 testing::BuiltImage EntryImage() {
-  testing::ImageSpec spec;
-  spec.image_base = testing::FreeBase(testing::kImageSize, false);
-  spec.imports = {{"recorder.dll", {std::string("RecordEntry")}}};
-  spec.code = testing::JumpThroughSlot(testing::kTextRva, testing::ImportSlotRva(spec, 0, 0));
-  spec.entry_point = testing::kTextRva;
-  return testing::BuildImage(spec);
+  testing::ImageLayout layout;
+  layout.image_base = testing::FreeBase(testing::kImageSize, false);
+  layout.imports = {{"recorder.dll", {std::string("RecordEntry")}}};
+  layout.code = testing::JumpThroughSlot(testing::kTextRva, testing::ImportSlotRva(layout, 0, 0));
+  layout.entry_point = testing::kTextRva;
+  return testing::BuildImage(layout);
 }
 
 class EntryPoint : public ::testing::Test {

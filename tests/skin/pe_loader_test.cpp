@@ -18,7 +18,7 @@ namespace {
 
 using testing::BuildImage;
 using testing::BuiltImage;
-using testing::ImageSpec;
+using testing::ImageLayout;
 
 // Holds the first page at `address`, so an image preferring it must go
 // elsewhere.
@@ -70,18 +70,18 @@ std::string Permissions(const void* address) {
 
 // An image with data, a .bss without raw data, absolute pointers into .data
 // and .bss, and an export; `plus` picks PE32+ (DIR64) or PE32 (HIGHLOW).
-ImageSpec PointerImage(bool plus) {
-  ImageSpec spec;
-  spec.pe32_plus = plus;
-  spec.image_base = testing::FreeBase(testing::kImageSize, !plus);
-  spec.code = {0xC3};  // ret
-  spec.data.assign(0x100, 0xAB);
-  spec.bss_size = 0x80;
-  spec.pointers = {{testing::kDataRva + 0x10, testing::kDataRva + 0x40},
-                   {testing::kDataRva + 0x20, testing::kBssRva + 0x8},
-                   {testing::kTextRva + 0x8, testing::kTextRva}};
-  spec.exports = {{"SkinH_AttachRes", testing::kTextRva}};
-  return spec;
+ImageLayout PointerImage(bool plus) {
+  ImageLayout layout;
+  layout.pe32_plus = plus;
+  layout.image_base = testing::FreeBase(testing::kImageSize, !plus);
+  layout.code = {0xC3};  // ret
+  layout.data.assign(0x100, 0xAB);
+  layout.bss_size = 0x80;
+  layout.pointers = {{testing::kDataRva + 0x10, testing::kDataRva + 0x40},
+                     {testing::kDataRva + 0x20, testing::kBssRva + 0x8},
+                     {testing::kTextRva + 0x8, testing::kTextRva}};
+  layout.exports = {{"SkinH_AttachRes", testing::kTextRva}};
+  return layout;
 }
 
 struct Form {
@@ -93,16 +93,16 @@ constexpr Form kForms[] = {{true, "PE32+"}, {false, "PE32"}};
 TEST(LoadModuleFromMemory, PreferredBaseFreeLoadsThereWithoutRelocating) {
   for (const Form& form : kForms) {
     SCOPED_TRACE(form.name);
-    const ImageSpec spec = PointerImage(form.plus);
-    const BuiltImage image = BuildImage(spec);
+    const ImageLayout layout = PointerImage(form.plus);
+    const BuiltImage image = BuildImage(layout);
     ModulePtr module = LoadModuleFromMemory(image.bytes.data(), image.bytes.size());
     ASSERT_TRUE(module);
-    EXPECT_EQ(reinterpret_cast<std::uint64_t>(module->code_base), spec.image_base);
+    EXPECT_EQ(reinterpret_cast<std::uint64_t>(module->code_base), layout.image_base);
     EXPECT_EQ(module->headers, module->code_base + image.nt_offset);
     EXPECT_EQ(std::memcmp(module->headers, "PE\0\0", 4), 0);
-    for (const testing::PointerSpec& p : spec.pointers) {
+    for (const testing::PointerFixup& p : layout.pointers) {
       const unsigned char* slot = module->code_base + p.slot_rva;
-      EXPECT_EQ(form.plus ? Read64(slot) : Read32(slot), spec.image_base + p.target_rva);
+      EXPECT_EQ(form.plus ? Read64(slot) : Read32(slot), layout.image_base + p.target_rva);
     }
     EXPECT_EQ(module->code_base[testing::kDataRva + 0x80], 0xAB);  // raw data copied
     EXPECT_EQ(module->code_base[testing::kBssRva + 0x40], 0);      // zero-filled
@@ -112,18 +112,18 @@ TEST(LoadModuleFromMemory, PreferredBaseFreeLoadsThereWithoutRelocating) {
 TEST(LoadModuleFromMemory, PreferredBaseTakenMovesEveryFixupByTheDelta) {
   for (const Form& form : kForms) {
     SCOPED_TRACE(form.name);
-    const ImageSpec spec = PointerImage(form.plus);
-    const BuiltImage image = BuildImage(spec);
-    BlockedRange blocked(spec.image_base);
+    const ImageLayout layout = PointerImage(form.plus);
+    const BuiltImage image = BuildImage(layout);
+    BlockedRange blocked(layout.image_base);
     ASSERT_TRUE(blocked.ok());
     ModulePtr module = LoadModuleFromMemory(image.bytes.data(), image.bytes.size());
     ASSERT_TRUE(module);
     const auto base = reinterpret_cast<std::uint64_t>(module->code_base);
-    ASSERT_NE(base, spec.image_base);
+    ASSERT_NE(base, layout.image_base);
     if (!form.plus) {
       EXPECT_LT(base + testing::kImageSize, std::uint64_t{1} << 32);
     }
-    for (const testing::PointerSpec& p : spec.pointers) {
+    for (const testing::PointerFixup& p : layout.pointers) {
       SCOPED_TRACE(p.slot_rva);
       const unsigned char* slot = module->code_base + p.slot_rva;
       EXPECT_EQ(form.plus ? Read64(slot) : Read32(slot), base + p.target_rva);
@@ -138,18 +138,18 @@ TEST(LoadModuleFromMemory, PreferredBaseTakenMovesEveryFixupByTheDelta) {
 }
 
 TEST(LoadModuleFromMemory, StrippedRelocationsLoadOnlyAtThePreferredBase) {
-  ImageSpec spec = PointerImage(true);
-  spec.relocs_stripped = true;
-  const BuiltImage image = BuildImage(spec);
+  ImageLayout layout = PointerImage(true);
+  layout.relocs_stripped = true;
+  const BuiltImage image = BuildImage(layout);
   EXPECT_TRUE(LoadModuleFromMemory(image.bytes.data(), image.bytes.size()));
-  BlockedRange blocked(spec.image_base);
+  BlockedRange blocked(layout.image_base);
   ASSERT_TRUE(blocked.ok());
   EXPECT_FALSE(LoadModuleFromMemory(image.bytes.data(), image.bytes.size()));
 }
 
 TEST(LoadModuleFromMemory, SectionsGetTheProtectionTheirFlagsAsk) {
-  ImageSpec spec = PointerImage(true);
-  const BuiltImage image = BuildImage(spec);
+  ImageLayout layout = PointerImage(true);
+  const BuiltImage image = BuildImage(layout);
   ModulePtr module = LoadModuleFromMemory(image.bytes.data(), image.bytes.size());
   ASSERT_TRUE(module);
   EXPECT_EQ(Permissions(module->code_base + testing::kTextRva).substr(0, 3), "r-x");
@@ -168,14 +168,15 @@ TEST(LoadModuleFromMemory, ImportsResolveThroughTheLibraryTable) {
     table.Add("USER32.dll", "GetDC", 0x11110010);
     table.Add("user32.dll", "ReleaseDC", 0x11110020, 77);
     table.Add("gdi32.dll", "BitBlt", 0x11110030);
-    ImageSpec spec = PointerImage(form.plus);
-    spec.imports = {{"user32.DLL", {std::string("GetDC"), std::uint16_t{77}}},
-                    {"GDI32.dll", {std::string("BitBlt")}}};
-    const BuiltImage image = BuildImage(spec);
+    ImageLayout layout = PointerImage(form.plus);
+    layout.imports = {{"user32.DLL", {std::string("GetDC"), std::uint16_t{77}}},
+                      {"GDI32.dll", {std::string("BitBlt")}}};
+    const BuiltImage image = BuildImage(layout);
     ModulePtr module = LoadModuleFromMemory(image.bytes.data(), image.bytes.size(), &table);
     ASSERT_TRUE(module);
     auto slot = [&](std::size_t library, std::size_t function) {
-      const unsigned char* at = module->code_base + testing::ImportSlotRva(spec, library, function);
+      const unsigned char* at =
+          module->code_base + testing::ImportSlotRva(layout, library, function);
       return form.plus ? Read64(at) : Read32(at);
     };
     EXPECT_EQ(slot(0, 0), 0x11110010u);
@@ -192,7 +193,7 @@ TEST(LoadModuleFromMemory, ImportsResolveThroughTheLibraryTable) {
 TEST(LoadModuleFromMemory, MissingImportFailsAndFreesWhatWasLoaded) {
   struct Case {
     const char* name;
-    testing::ImportSpec second;
+    testing::ImportEntry second;
   };
   for (const Case& c : {Case{"unknown library", {"absent.dll", {std::string("F")}}},
                         Case{"unknown function", {"gdi32.dll", {std::string("Nope")}}},
@@ -202,9 +203,9 @@ TEST(LoadModuleFromMemory, MissingImportFailsAndFreesWhatWasLoaded) {
     LibraryTable table;
     table.Add("user32.dll", "GetDC", 0x11110010);
     table.Add("gdi32.dll", "BitBlt", 0x11110030);
-    ImageSpec spec = PointerImage(true);
-    spec.imports = {{"user32.dll", {std::string("GetDC")}}, c.second};
-    const BuiltImage image = BuildImage(spec);
+    ImageLayout layout = PointerImage(true);
+    layout.imports = {{"user32.dll", {std::string("GetDC")}}, c.second};
+    const BuiltImage image = BuildImage(layout);
     const ImageRangeCounts before = ImageRangeCountsSoFar();
     EXPECT_FALSE(LoadModuleFromMemory(image.bytes.data(), image.bytes.size(), &table));
     const ImageRangeCounts after = ImageRangeCountsSoFar();
@@ -227,11 +228,11 @@ TEST(LoadModuleFromMemory, ImageWithoutMzIsRefusedBeforeAllocatingAnything) {
 TEST(LoadModuleFromMemory, EveryTruncationIsRefusedCleanly) {
   for (const Form& form : kForms) {
     SCOPED_TRACE(form.name);
-    ImageSpec spec = PointerImage(form.plus);
-    spec.imports = {{"gdi32.dll", {std::string("BitBlt")}}};
+    ImageLayout layout = PointerImage(form.plus);
+    layout.imports = {{"gdi32.dll", {std::string("BitBlt")}}};
     LibraryTable table;
     table.Add("gdi32.dll", "BitBlt", 0x11110030);
-    const BuiltImage image = BuildImage(spec);
+    const BuiltImage image = BuildImage(layout);
     ASSERT_TRUE(LoadModuleFromMemory(image.bytes.data(), image.bytes.size(), &table));
     const ImageRangeCounts before = ImageRangeCountsSoFar();
     for (std::size_t size = 0; size < image.bytes.size(); ++size) {
@@ -302,13 +303,13 @@ TEST(LoadModuleFromMemory, DamagedImagesAreRefusedCleanly) {
          i.Put32(i.optional_offset + pe::kOptAddressOfEntryPoint, testing::kDataRva);
        }},
   };
-  ImageSpec spec = PointerImage(true);
-  spec.imports = {
+  ImageLayout layout = PointerImage(true);
+  layout.imports = {
       {"gdi32.dll", {std::string("BitBlt")}}};  // IAT at 0, ILT at 0x10, descriptors at 0x20
   LibraryTable table;
   table.Add("gdi32.dll", "BitBlt", 0x11110030);
-  const BuiltImage good = BuildImage(spec);
-  BlockedRange blocked(spec.image_base);  // so that relocations are applied
+  const BuiltImage good = BuildImage(layout);
+  BlockedRange blocked(layout.image_base);  // so that relocations are applied
   ASSERT_TRUE(blocked.ok());
   ASSERT_TRUE(LoadModuleFromMemory(good.bytes.data(), good.bytes.size(), &table));
   for (const Case& c : cases) {
@@ -324,17 +325,17 @@ TEST(LoadModuleFromMemory, DamagedImagesAreRefusedCleanly) {
 }
 
 TEST(LoadModuleFromMemory, Pe32EntryPointCannotRunHereAndIsRefused) {
-  ImageSpec spec = PointerImage(false);
-  spec.entry_point = testing::kTextRva;
-  const BuiltImage image = BuildImage(spec);
+  ImageLayout layout = PointerImage(false);
+  layout.entry_point = testing::kTextRva;
+  const BuiltImage image = BuildImage(layout);
   EXPECT_FALSE(LoadModuleFromMemory(image.bytes.data(), image.bytes.size()));
 }
 
 TEST(FindExport, FindsExactNamesOnly) {
-  ImageSpec spec = PointerImage(true);
-  spec.exports = {{"SkinH_AdjustHSV", testing::kTextRva + 0x10},
-                  {"SkinH_AttachRes", testing::kTextRva + 0x20}};
-  const BuiltImage image = BuildImage(spec);
+  ImageLayout layout = PointerImage(true);
+  layout.exports = {{"SkinH_AdjustHSV", testing::kTextRva + 0x10},
+                    {"SkinH_AttachRes", testing::kTextRva + 0x20}};
+  const BuiltImage image = BuildImage(layout);
   ModulePtr module = LoadModuleFromMemory(image.bytes.data(), image.bytes.size());
   ASSERT_TRUE(module);
   EXPECT_EQ(FindExport(*module, "SkinH_AttachRes"), module->code_base + testing::kTextRva + 0x20);

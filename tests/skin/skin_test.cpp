@@ -117,19 +117,19 @@ TEST_F(Skin, PeSkinLibraryExportsReceiveTheClampedShift) {
   LibraryTable table;
   table.Add("recorder.dll", "RecordAttachRes", reinterpret_cast<std::uintptr_t>(&RecordAttachRes));
   table.Add("recorder.dll", "RecordAdjustHsv", reinterpret_cast<std::uintptr_t>(&RecordAdjustHsv));
-  testing::ImageSpec spec;
-  spec.image_base = testing::FreeBase(testing::kImageSize, false);
-  spec.imports = {
+  testing::ImageLayout layout;
+  layout.image_base = testing::FreeBase(testing::kImageSize, false);
+  layout.imports = {
       {"recorder.dll", {std::string("RecordAttachRes"), std::string("RecordAdjustHsv")}}};
   // Each export is a tail call through its import slot, 16 bytes apart.
-  spec.code = testing::JumpThroughSlot(testing::kTextRva, testing::ImportSlotRva(spec, 0, 0));
-  spec.code.resize(16, 0xCC);
+  layout.code = testing::JumpThroughSlot(testing::kTextRva, testing::ImportSlotRva(layout, 0, 0));
+  layout.code.resize(16, 0xCC);
   const auto second =
-      testing::JumpThroughSlot(testing::kTextRva + 16, testing::ImportSlotRva(spec, 0, 1));
-  spec.code.insert(spec.code.end(), second.begin(), second.end());
-  spec.exports = {{"SkinH_AttachRes", testing::kTextRva},
-                  {"SkinH_AdjustHSV", testing::kTextRva + 16}};
-  const testing::BuiltImage image = testing::BuildImage(spec);
+      testing::JumpThroughSlot(testing::kTextRva + 16, testing::ImportSlotRva(layout, 0, 1));
+  layout.code.insert(layout.code.end(), second.begin(), second.end());
+  layout.exports = {{"SkinH_AttachRes", testing::kTextRva},
+                    {"SkinH_AdjustHSV", testing::kTextRva + 16}};
+  const testing::BuiltImage image = testing::BuildImage(layout);
 
   SetSkinLibraryLoader(
       [&]() { return LoadPeSkinLibrary(image.bytes.data(), image.bytes.size(), &table); });
@@ -145,12 +145,12 @@ TEST_F(Skin, PeSkinLibraryExportsReceiveTheClampedShift) {
 }
 
 TEST_F(Skin, PeSkinLibraryRefusesImagesThatCannotRunHere) {
-  testing::ImageSpec spec;
-  spec.pe32_plus = false;
-  spec.image_base = testing::FreeBase(testing::kImageSize, true);
-  spec.code = {0xC3};
-  spec.exports = {{"SkinH_AttachRes", testing::kTextRva}};
-  const testing::BuiltImage image = testing::BuildImage(spec);
+  testing::ImageLayout layout;
+  layout.pe32_plus = false;
+  layout.image_base = testing::FreeBase(testing::kImageSize, true);
+  layout.code = {0xC3};
+  layout.exports = {{"SkinH_AttachRes", testing::kTextRva}};
+  const testing::BuiltImage image = testing::BuildImage(layout);
   EXPECT_FALSE(LoadPeSkinLibrary(image.bytes.data(), image.bytes.size()));
   EXPECT_FALSE(LoadPeSkinLibrary("MZ", 2));
 }
