@@ -1,12 +1,10 @@
 #include "http/response_decoding.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "regex/pcre2_dialect.h"
 #include "regex/subject.h"
 #include "text/code_page.h"
 #include "text/text.h"
@@ -21,63 +19,31 @@ namespace {
 constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 constexpr int kHeadBytes = 1024;
 
-// The bounds the Regex object puts on one match attempt; over a head of at
-// most 1024 bytes this pattern never comes near them.
-constexpr uint32_t kMatchLimit = 5'000'000;
-constexpr uint32_t kDepthLimit = 100'000;
-
-struct CodeDeleter {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct MatchContextDeleter {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-struct CompileContextDeleter {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
-
 // The pattern, compiled once with the options the Regex object gives a Search
 // left at its defaults. A compiled pattern is only read while matching, so
 // every thread may match with it at once.
 const pcre2_code* CharsetPattern() {
-  static const Code code = [] {
-    std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
-        pcre2_compile_context_create(nullptr));
-    if (!context) return Code();
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
-    const uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
-                           PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY |
-                           PCRE2_NEVER_BACKSLASH_C | PCRE2_CASELESS | PCRE2_MULTILINE;
-    int error = 0;
-    PCRE2_SIZE error_offset = 0;
-    return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kCharsetPattern.data()),
-                              kCharsetPattern.size(), flags, &error, &error_offset, context.get()));
-  }();
+  static const regex::Code code =
+      regex::CompileDialect(kCharsetPattern, /*case_sensitive=*/false, /*multiline=*/true);
   return code.get();
 }
 
 // The match data and the bounded match context of one thread, made on its
 // first page and kept for the next.
 struct Matcher {
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
-  std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
+  regex::MatchData data;
+  regex::MatchContext context;
 };
 
 Matcher* ThreadMatcher(const pcre2_code* code) {
   thread_local Matcher matcher;
   if (!matcher.data) {
     matcher.data.reset(pcre2_match_data_create_from_pattern(code, nullptr));
-    matcher.context.reset(pcre2_match_context_create(nullptr));
+    matcher.context = regex::BoundedMatchContext();
     if (!matcher.data || !matcher.context) {
       matcher = Matcher();
       return nullptr;
     }
-    pcre2_set_match_limit(matcher.context.get(), kMatchLimit);
-    pcre2_set_depth_limit(matcher.context.get(), kDepthLimit);
   }
   return &matcher;
 }

@@ -1,11 +1,9 @@
 #include "regex/regex.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <atomic>
 #include <vector>
 
+#include "regex/pcre2_dialect.h"
 #include "regex/replacement.h"
 #include "regex/span_store.h"
 #include "regex/subject.h"
@@ -19,10 +17,8 @@ namespace {
 // "#引号" in code page 936, the stand-in for a double quote.
 constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
 
-// Bounds that make a pathological pattern end with no match: backtracking
-// steps per match attempt, backtracking depth, and the JIT's own stack.
-constexpr uint32_t kMatchLimit = 5'000'000;
-constexpr uint32_t kDepthLimit = 100'000;
+// The most the JIT's own stack may grow to; beside the dialect's match and
+// depth limits, it makes a pathological pattern end with no match.
 constexpr std::size_t kJitStackMax = 16 << 20;
 // Below this subject size the interpreter runs: compiling the pattern to
 // machine code costs more than it saves, and even quadratic backtracking over
@@ -31,38 +27,9 @@ constexpr std::size_t kJitMinSubject = 2 * 1024;
 
 constexpr std::size_t kUnset = std::string_view::npos;
 
-struct CodeDeleter {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct MatchContextDeleter {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-struct CompileContextDeleter {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-struct JitStackDeleter {
-  void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
-};
-
-using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
-
 Code Compile(std::string_view pattern, const SearchOptions& options) {
-  std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
-      pcre2_compile_context_create(nullptr));
-  if (!context) return nullptr;
-  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
-  uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
-                   PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
-  if (!options.case_sensitive.value_or(false)) flags |= PCRE2_CASELESS;
-  if (options.multiline.value_or(true)) flags |= PCRE2_MULTILINE;
-  const std::string utf8 = text::TextToUtf8(pattern);
-  int error = 0;
-  PCRE2_SIZE error_offset = 0;
-  return Code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), flags, &error,
-                            &error_offset, context.get()));
+  return CompileDialect(text::TextToUtf8(pattern), options.case_sensitive.value_or(false),
+                        options.multiline.value_or(true));
 }
 
 }  // namespace
@@ -122,13 +89,9 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   const std::string_view utf8 = converted.utf8();
   const auto* data = reinterpret_cast<PCRE2_SPTR>(utf8.data());
 
-  std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(
-      pcre2_match_context_create(nullptr));
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> match_data(
-      pcre2_match_data_create_from_pattern(s.code.get(), nullptr));
+  MatchContext context = BoundedMatchContext();
+  MatchData match_data(pcre2_match_data_create_from_pattern(s.code.get(), nullptr));
   if (!context || !match_data) return true;
-  pcre2_set_match_limit(context.get(), kMatchLimit);
-  pcre2_set_depth_limit(context.get(), kDepthLimit);
   std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
   bool jit = false;
   if (utf8.size() >= kJitMinSubject && pcre2_jit_compile(s.code.get(), PCRE2_JIT_COMPLETE) == 0) {
