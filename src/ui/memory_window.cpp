@@ -45,6 +45,15 @@ std::vector<std::vector<Text>>& MemoryWindow::TableRows(Table table) {
   return table == Table::kResults ? results_ : links_;
 }
 
+void MemoryWindow::ClearTables() {
+  std::lock_guard lock(mutex_);
+  // Swapped with empty ones, so their storage goes back at once.
+  std::vector<std::vector<Text>>().swap(results_);
+  std::vector<std::vector<Text>>().swap(links_);
+  std::vector<Text>().swap(categories_);
+  selected_ = -1;
+}
+
 int MemoryWindow::AppendRow(Table table) {
   std::lock_guard lock(mutex_);
   auto& rows = TableRows(table);

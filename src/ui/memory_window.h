@@ -38,6 +38,9 @@ class MemoryWindow : public Window {
   bool StatusVisible();
   Text StatusText();
   std::vector<std::vector<Text>> Rows(Table table);
+  // Empties both tables and the category list, as a newly opened window
+  // starts; the program itself never clears them. Fields and log stay.
+  void ClearTables();
   struct ShownMessage {
     Text message;
     Text caption;

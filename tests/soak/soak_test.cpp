@@ -19,10 +19,10 @@
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
 #include "soak/run_helpers.h"
-#include "soak/split_window.h"
 #include "support/temp_dir.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
+#include "ui/memory_window.h"
 #include "ui/shared_text.h"
 
 // Under a sanitizer the resident size follows the sanitizer's own allocator
@@ -83,13 +83,12 @@ class Soak : public ::testing::Test {
         WaitUntil([&] { return Count(Messages(window_.LogText()), "程序执行完毕") == round; }));
     ASSERT_TRUE(WaitUntil([&] { return !job_thread_.IsRunning(); }));
 
-    ui::MemoryWindow& tables = window_.tables();
-    ASSERT_EQ(tables.RowCount(ui::Table::kLinks), kArticles);
-    ASSERT_EQ(tables.RowCount(ui::Table::kResults), kArticles);
+    ASSERT_EQ(window_.RowCount(ui::Table::kLinks), kArticles);
+    ASSERT_EQ(window_.RowCount(ui::Table::kResults), kArticles);
     std::map<std::string, int> titles;
     for (int row = 0; row < kArticles; ++row) {
-      ++titles[U(tables.Cell(ui::Table::kResults, row, 1))];
-      EXPECT_FALSE(tables.Cell(ui::Table::kResults, row, 2).empty()) << "row " << row;
+      ++titles[U(window_.Cell(ui::Table::kResults, row, 1))];
+      EXPECT_FALSE(window_.Cell(ui::Table::kResults, row, 2).empty()) << "row " << row;
     }
     for (int id = 1; id <= kArticles; ++id) {
       EXPECT_EQ(titles[sample_site::ArticleTitle(id)], 1) << "article " << id;
@@ -125,7 +124,7 @@ class Soak : public ::testing::Test {
     window_.SetFieldText(ui::kFieldPassword, T(kPassword));
     publish::PublishContext context{.window = &window_, .session = &session};
     ASSERT_TRUE(publish::RunLogin(context));
-    window_.tables().SelectCategory(0);
+    window_.SelectCategory(0);
 
     const std::size_t log_before = window_.LogText().size();
     publish::RunPosting(context);
@@ -146,13 +145,12 @@ class Soak : public ::testing::Test {
     EXPECT_EQ(added.back(), "所有文章发布完成~！");
     EXPECT_EQ(Count(added, "所有文章发布完成~！"), 1);
     // Rows go out from the last to the first, each one logged as posted.
-    ui::MemoryWindow& tables = window_.tables();
     for (int row = kArticles - 1, k = 0; row >= 0; --row, ++k) {
-      EXPECT_EQ(added[k], "正在发布：" + U(tables.Cell(ui::Table::kResults, row, 1)));
+      EXPECT_EQ(added[k], "正在发布：" + U(window_.Cell(ui::Table::kResults, row, 1)));
     }
   }
 
-  SplitWindow window_;
+  ui::MemoryWindow window_;
   ui::SharedText rule_;
   threads::Thread job_thread_;
   threads::ThreadPool job_pool_;
@@ -165,9 +163,11 @@ TEST_F(Soak, TwentyScrapesAndPostingRunsLoseNothingAndLeakNothing) {
   Figures figures;
   figures.descriptors_before = OpenDescriptors();
   for (int round = 1; round <= kRounds; ++round) {
-    // Each round starts from the tables of a fresh window; the log, the job
-    // thread, the pool and the site stay.
-    window_.FreshTables();
+    // Each round starts with empty tables, as a fresh window would: the
+    // program never clears them, so each scrape would otherwise fetch every
+    // link of every earlier run again. The log, the job thread, the pool and
+    // the site stay.
+    window_.ClearTables();
     PointAtSite(window_, site_.Root(), kListPages);
     Scrape(round);
     Post(round);
@@ -177,7 +177,7 @@ TEST_F(Soak, TwentyScrapesAndPostingRunsLoseNothingAndLeakNothing) {
     if (round == 1) figures.resident_first = resident;
     figures.resident_last = resident;
   }
-  window_.FreshTables();
+  window_.ClearTables();
   // Server threads close their side of each connection a moment after the
   // client; give them that moment.
   WaitUntil([&] { return OpenDescriptors() == figures.descriptors_before; },
