@@ -102,26 +102,21 @@ class PostingFaults : public ::testing::Test {
 
 TEST_F(PostingFaults, BlogKilledMidRunFailsTheRestAndEnds) {
   constexpr int kBeforeKill = 3;
-  std::mutex mutex;
-  std::condition_variable third_save;
-  int saves = 0;
+  // The blog goes away from inside its third save: the listening socket is
+  // closed before that post is answered, so no later post can reach it,
+  // however fast the run goes on.
+  std::atomic<int> saves{0};
+  demo_blog::DemoBlog* serving = nullptr;
   demo_blog::Options options = BlogOptions();
   options.on_save = [&](const demo_blog::Post&) {
-    std::lock_guard lock(mutex);
-    if (++saves == kBeforeKill) third_save.notify_all();
+    if (++saves == kBeforeKill) serving->StopListening();
   };
   demo_blog::DemoBlog blog(options);
+  serving = &blog;
   ASSERT_GT(blog.Start(0), 0);
   Login(blog);
-  // The killer stops the blog once its third post was saved; the run goes on.
-  std::thread killer([&] {
-    std::unique_lock lock(mutex);
-    third_save.wait_for(lock, std::chrono::seconds(20), [&] { return saves >= kBeforeKill; });
-    lock.unlock();
-    blog.Stop();
-  });
   const std::vector<std::string> lines = Post();
-  killer.join();
+  blog.Stop();
 
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRows + 1));
   EXPECT_EQ(lines.back(), kAllPosted);

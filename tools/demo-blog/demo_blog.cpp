@@ -364,9 +364,11 @@ int DemoBlog::Start(int port) {
 }
 
 void DemoBlog::Stop() {
-  state_->server.stop();
+  StopListening();
   if (state_->thread.joinable()) state_->thread.join();
 }
+
+void DemoBlog::StopListening() { state_->server.stop(); }
 
 int DemoBlog::port() const { return state_->port; }
 

@@ -90,6 +90,10 @@ class DemoBlog {
   int Start(int port = 0);
   // Stops serving; safe to call from any thread, more than once.
   void Stop();
+  // Closes the listening socket and ends each open connection after the
+  // request it is serving, without waiting for the server thread: a request
+  // handler (`on_save`) may call it to take the blog away at an exact point.
+  void StopListening();
 
   int port() const;
   // "http://127.0.0.1:<port>", the blog site address to log in to.
