@@ -5,13 +5,12 @@
 // And the share of that time the subject conversion alone takes, against the
 // same raw matching and against a plain copy of the subject:
 //   conversion_vs_pcre2, conversion_vs_copy
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
-#include <pcre2.h>
 
 #include <chrono>
 #include <string>
 
+#include "regex/pcre2_dialect.h"
 #include "regex/regex.h"
 #include "regex/subject.h"
 #include "text/codecs.h"
@@ -40,38 +39,52 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Every match of the compiled pattern, as a global search walks them.
-int RawMatches(pcre2_code* code, pcre2_match_data* data, pcre2_match_context* context,
-               const std::string& utf8) {
-  int count = 0;
-  PCRE2_SIZE offset = 0;
-  while (offset <= utf8.size()) {
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), offset,
-                               PCRE2_NO_UTF_CHECK, data, context);
-    if (rc < 0) break;
-    ++count;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-    offset = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+// The baseline: the link rule compiled and JIT-compiled by plain PCRE2 calls,
+// matched over UTF-8 with an unbounded match context.
+class RawPcre2 {
+ public:
+  explicit RawPcre2(const char* pattern) {
+    int error = 0;
+    PCRE2_SIZE error_offset = 0;
+    code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                              PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &error_offset,
+                              nullptr));
+    pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
+    data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+    context_.reset(pcre2_match_context_create(nullptr));
   }
-  return count;
-}
+
+  // Every match, as a global search walks them.
+  int Matches(const std::string& utf8) const {
+    int count = 0;
+    PCRE2_SIZE offset = 0;
+    while (offset <= utf8.size()) {
+      const int rc =
+          pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), offset,
+                      PCRE2_NO_UTF_CHECK, data_.get(), context_.get());
+      if (rc < 0) break;
+      ++count;
+      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_.get());
+      offset = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+    }
+    return count;
+  }
+
+ private:
+  ferrowick::regex::Code code_;
+  ferrowick::regex::MatchData data_;
+  ferrowick::regex::MatchContext context_;
+};
 
 void BM_SearchAgainstRawPcre2(benchmark::State& state) {
   const Text page = JoinedListPages();
   const std::string utf8 = ferrowick::text::TextToUtf8(page);
-  int error = 0;
-  PCRE2_SIZE error_offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kLinkRule), PCRE2_ZERO_TERMINATED,
-                    PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &error_offset, nullptr);
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  const RawPcre2 raw(kLinkRule);
   double ours = 0, baseline = 0;
   int raw_count = 0, count = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    raw_count = RawMatches(code, data, context, utf8);
+    raw_count = raw.Matches(utf8);
     const double raw_seconds = Seconds(start);
     start = Clock::now();
     ferrowick::regex::Regex regex;
@@ -85,28 +98,18 @@ void BM_SearchAgainstRawPcre2(benchmark::State& state) {
   if (count != raw_count || count == 0) state.SkipWithError("Search and raw PCRE2 disagree");
   state.counters["vs_pcre2"] = baseline > 0 ? ours / baseline : 0;
   state.counters["matches"] = count;
-  pcre2_match_context_free(context);
-  pcre2_match_data_free(data);
-  pcre2_code_free(code);
 }
 BENCHMARK(BM_SearchAgainstRawPcre2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SubjectConversion(benchmark::State& state) {
   const Text page = JoinedListPages();
   const std::string utf8 = ferrowick::text::TextToUtf8(page);
-  int error = 0;
-  PCRE2_SIZE error_offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kLinkRule), PCRE2_ZERO_TERMINATED,
-                    PCRE2_UTF | PCRE2_CASELESS | PCRE2_MULTILINE, &error, &error_offset, nullptr);
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  const RawPcre2 raw(kLinkRule);
   double conversion = 0, matching = 0, copying = 0;
   bool same = true;
   for (auto _ : state) {
     auto start = Clock::now();
-    benchmark::DoNotOptimize(RawMatches(code, data, context, utf8));
+    benchmark::DoNotOptimize(raw.Matches(utf8));
     matching += Seconds(start);
     start = Clock::now();
     const Text copy(page);
@@ -123,9 +126,6 @@ void BM_SubjectConversion(benchmark::State& state) {
   if (!same) state.SkipWithError("conversion differs from ICU's");
   state.counters["conversion_vs_pcre2"] = matching > 0 ? conversion / matching : 0;
   state.counters["conversion_vs_copy"] = copying > 0 ? conversion / copying : 0;
-  pcre2_match_context_free(context);
-  pcre2_match_data_free(data);
-  pcre2_code_free(code);
 }
 BENCHMARK(BM_SubjectConversion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
