@@ -12,11 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/account/saved_password.h"
+#include "support/read_file.h"
 #include "text/codecs.h"
 #include "ui/memory_window.h"
 
@@ -28,10 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using text::Utf8ToText;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ferrowick::testing::ReadFile;
 
 // The child of NoSecretService: saves and loads once in the run directory it
 // is given, with whatever session bus its environment names, writes what it

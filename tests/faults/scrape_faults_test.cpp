@@ -35,7 +35,7 @@ constexpr char kJobDone[] = "程序执行完毕";
 class ScrapeFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    rule_.Set(T(kSampleRule));
+    rule_.Set(T(sample_site::kLinkRule));
     context_ = {.window = &window_,
                 .run_directory = run_dir_.path(),
                 .link_rule = &rule_,
@@ -99,17 +99,19 @@ TEST_F(ScrapeFaults, SiteKilledMidScrapeLeavesEmptyRowsForTheRest) {
   PointAtSite(window_, site->Root(), 1);
   const std::size_t before = window_.LogText().size();
   ASSERT_TRUE(scrape::StartScrapeJob(context_));
-  ASSERT_TRUE(WaitUntil([&] {
-    int titled = 0;
-    for (const auto& m : Messages(std::string_view(window_.LogText()).substr(before))) {
-      titled += m.starts_with(kArticleLine) && m.size() > std::string(kArticleLine).size();
-    }
-    return titled >= 4;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        int titled = 0;
+        for (const auto& m : Messages(std::string_view(window_.LogText()).substr(before))) {
+          titled += m.starts_with(kArticleLine) && m.size() > std::string(kArticleLine).size();
+        }
+        return titled >= 4;
+      },
+      kRunLimit));
   site.reset();  // killed: the listening socket and every connection close
   ASSERT_TRUE(WaitUntil([&] { return Count(Messages(window_.LogText()), kJobDone) == 1; },
                         std::chrono::seconds(20)));
-  ASSERT_TRUE(WaitUntil([&] { return !job_thread_.IsRunning(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !job_thread_.IsRunning(); }, kRunLimit));
 
   const std::vector<std::string> lines =
       Messages(std::string_view(window_.LogText()).substr(before));

@@ -8,57 +8,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_job.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "text/codecs.h"
 #include "ui/memory_window.h"
 
 namespace ferrowick::scrape::testing {
 
-inline const std::string kSampleRule = R"re(<a href="(/news/article-\d+\.html)")re";
-
-// A fresh temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("ferrowick-scrape-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
-
-// Polls `done` every 5 ms for up to `limit`; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using ferrowick::testing::ReadFile;
+using ferrowick::testing::TempDir;
+using ferrowick::testing::WaitUntil;
 
 struct ScrapeRig {
   // `routes` adds test routes to the site before it starts serving.
@@ -68,7 +36,7 @@ struct ScrapeRig {
     if (routes) routes(site);
     EXPECT_TRUE(site.Start(0));
     PointAt(site.Root());
-    rule.Set(kSampleRule);
+    rule.Set(sample_site::kLinkRule);
     context.window = &window;
     context.run_directory = run_dir.path();
     context.link_rule = &rule;
@@ -135,13 +103,6 @@ inline int CountMessagesStartingWith(ui::MemoryWindow& window, const text::Text&
   int count = 0;
   for (const auto& m : LogMessages(window)) count += m.rfind(prefix, 0) == 0;
   return count;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // A loopback port that refuses connections: bound once to learn a free

@@ -10,21 +10,23 @@
 #include <chrono>
 #include <cstddef>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "support/read_file.h"
+#include "support/wait_until.h"
 #include "text/codecs.h"
 #include "text/text.h"
 #include "ui/window.h"
 
 namespace ferrowick::soak {
 
-// The link rule of the sample site's list pages.
-inline const std::string kSampleRule = R"re(<a href="(/news/article-\d+\.html)")re";
+using ferrowick::testing::ReadFile;
+using ferrowick::testing::WaitUntil;
+
+// How long a whole scrape or posting run may take on a slow machine.
+inline constexpr std::chrono::seconds kRunLimit{60};
 
 inline text::Text T(std::string_view utf8) { return text::Utf8ToText(utf8); }
 inline std::string U(std::string_view text) { return text::TextToUtf8(text); }
@@ -65,24 +67,6 @@ inline int OpenDescriptors() {
   while (const dirent* entry = ::readdir(folder)) n += entry->d_name[0] != '.';
   ::closedir(folder);
   return n - 1;
-}
-
-// Polls `done` every 5 ms for up to `limit`; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // Points the rule fields at a source site root ("http://127.0.0.1:port"),

@@ -65,7 +65,7 @@ class Soak : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(site_.Start(0));
-    rule_.Set(T(kSampleRule));
+    rule_.Set(T(sample_site::kLinkRule));
     context_.window = &window_;
     context_.run_directory = run_dir_.path();
     context_.link_rule = &rule_;
@@ -79,9 +79,9 @@ class Soak : public ::testing::Test {
     SCOPED_TRACE("scrape " + std::to_string(round));
     const std::size_t log_before = window_.LogText().size();
     ASSERT_TRUE(scrape::StartScrapeJob(context_));
-    ASSERT_TRUE(
-        WaitUntil([&] { return Count(Messages(window_.LogText()), "程序执行完毕") == round; }));
-    ASSERT_TRUE(WaitUntil([&] { return !job_thread_.IsRunning(); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Count(Messages(window_.LogText()), "程序执行完毕") == round; }, kRunLimit));
+    ASSERT_TRUE(WaitUntil([&] { return !job_thread_.IsRunning(); }, kRunLimit));
 
     ASSERT_EQ(window_.RowCount(ui::Table::kLinks), kArticles);
     ASSERT_EQ(window_.RowCount(ui::Table::kResults), kArticles);

@@ -75,7 +75,8 @@ TEST(AutoResetEvent, AFiringHandedToAWaiterThatTimesOutIsKept) {
     SCOPED_TRACE(round);
     WaitResult result = WaitResult::kTimedOut;
     std::thread waiter([&] { result = event.Wait(2); });
-    WaitUntil([&] { return event.Waiters() == 1; }, 50);  // mostly catches it asleep
+    WaitUntil([&] { return event.Waiters() == 1; },
+              std::chrono::milliseconds(50));  // mostly catches it asleep
     event.Set();
     waiter.join();
     // Either the waiter took the firing, or it is still on: never lost.

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <thread>
 
+#include "support/wait_until.h"
 #include "threads/event.h"
 
 namespace ferrowick::threads::testing {
@@ -21,16 +20,7 @@ class Gate {
   Event event_{Event::Kind::kManualReset, false};
 };
 
-// Polls `condition` every millisecond for up to `limit_ms`; true as soon as
-// it holds. The bound is generous: a slow machine only makes it wait longer.
-inline bool WaitUntil(const std::function<bool()>& condition, int limit_ms = 10000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using ferrowick::testing::WaitUntil;
 
 inline int64_t ElapsedMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -12,11 +12,11 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
 #include "app/window/qt_text.h"
 #include "sample_site.h"
 #include "scrape/messages.h"
+#include "support/read_file.h"
 #include "text/codecs.h"
 #include "window_fixture.h"
 
@@ -36,12 +36,7 @@ bool ServeWithin(const std::function<bool()>& done,
   return true;
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using ferrowick::testing::ReadFile;
 
 class ScrapeWindow : public ::testing::Test {
  protected:
@@ -94,7 +89,7 @@ class ScrapeWindow : public ::testing::Test {
     Click("按钮3");
     ASSERT_EQ(program_->link_rule().Get(), rule);
   }
-  void ImportSampleRule() { ImportRule(ReadBytes(std::filesystem::path(FERROWICK_SAMPLE_RULE))); }
+  void ImportSampleRule() { ImportRule(ReadFile(std::filesystem::path(FERROWICK_SAMPLE_RULE))); }
 
   // The log box's lines without their "[time] " prefix.
   std::vector<text::Text> Messages() {
@@ -139,7 +134,7 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
   ASSERT_EQ(core().RowCount(Table::kLinks), 3);
   EXPECT_EQ(core().Cell(Table::kLinks, 2, 1), site_.Root() + "/news/article-3.html");
   // The file holds the log box's text as it was at the task's end.
-  const std::string file = ReadBytes(dir_.path() / "运行日志.txt");
+  const std::string file = ReadFile(dir_.path() / "运行日志.txt");
   EXPECT_EQ(file, core().LogText().substr(0, file.size()));
   EXPECT_EQ(Messages().size() - 1, static_cast<size_t>(std::count(file.begin(), file.end(), '\n')));
 

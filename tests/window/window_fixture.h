@@ -20,23 +20,12 @@
 #include <vector>
 
 #include "app/window/program.h"
+#include "support/temp_dir.h"
 #include "text/time_text.h"
 
 namespace ferrowick::app::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ferrowick-window-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ferrowick::testing::TempDir;
 
 // Names of the core routines called, in order.
 class CallLog {

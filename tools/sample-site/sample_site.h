@@ -26,6 +26,10 @@ class Server;
 
 namespace ferrowick::sample_site {
 
+// The link rule that finds the article links of the list pages; the same as
+// rules/link-rule.txt, which a user imports by hand.
+inline constexpr char kLinkRule[] = R"re(<a href="(/news/article-\d+\.html)")re";
+
 struct SiteOptions {
   int list_pages = 3;         // list-1.html … list-N.html
   int articles_per_page = 1;  // links on each list page
