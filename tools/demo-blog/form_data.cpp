@@ -32,25 +32,34 @@ std::string_view NextLine(std::string_view text, size_t& pos) {
   return line;
 }
 
+// The `key=value` pieces of a text such as `form-data; name="title"` or a
+// Cookie header, split at ";", key and value trimmed of spaces; pieces
+// without "=" are left out.
+std::vector<std::pair<std::string_view, std::string_view>> SemicolonPairs(std::string_view text) {
+  std::vector<std::pair<std::string_view, std::string_view>> pairs;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t semicolon = text.find(';', pos);
+    std::string_view piece = text.substr(
+        pos, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - pos);
+    pos = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
+    size_t equals = piece.find('=');
+    if (equals == std::string_view::npos) continue;
+    pairs.emplace_back(TrimSpaces(piece.substr(0, equals)), TrimSpaces(piece.substr(equals + 1)));
+  }
+  return pairs;
+}
+
 // The value of parameter `name` in a header value such as
 // `form-data; name="title"`; quotes removed.
 std::string HeaderParameter(std::string_view value, std::string_view name) {
-  size_t pos = 0;
-  while (pos < value.size()) {
-    size_t semicolon = value.find(';', pos);
-    std::string_view piece = value.substr(
-        pos, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - pos);
-    pos = semicolon == std::string_view::npos ? value.size() : semicolon + 1;
-    size_t equals = piece.find('=');
-    if (equals == std::string_view::npos) continue;
-    std::string_view key = TrimSpaces(piece.substr(0, equals));
+  for (auto [key, v] : SemicolonPairs(value)) {
     if (key.size() != name.size()) continue;
     bool same = true;
     for (size_t i = 0; i < key.size(); ++i) {
       if (std::tolower(static_cast<unsigned char>(key[i])) != name[i]) same = false;
     }
     if (!same) continue;
-    std::string_view v = TrimSpaces(piece.substr(equals + 1));
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return std::string(v);
   }
@@ -117,17 +126,10 @@ std::string EncodeCookieValue(std::string_view value) {
 
 Fields ParseCookies(std::string_view header) {
   Fields cookies;
-  size_t pos = 0;
-  while (pos < header.size()) {
-    size_t semicolon = header.find(';', pos);
-    std::string_view piece = header.substr(
-        pos, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - pos);
-    pos = semicolon == std::string_view::npos ? header.size() : semicolon + 1;
-    size_t equals = piece.find('=');
-    if (equals == std::string_view::npos) continue;
-    std::string name(TrimSpaces(piece.substr(0, equals)));
+  for (const auto& [key, value] : SemicolonPairs(header)) {
+    std::string name(key);
     if (name.empty() || FindField(cookies, name)) continue;
-    cookies.emplace_back(name, DecodeFormValue(TrimSpaces(piece.substr(equals + 1))));
+    cookies.emplace_back(name, DecodeFormValue(value));
   }
   return cookies;
 }
