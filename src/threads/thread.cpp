@@ -66,12 +66,9 @@ struct Thread::Impl {
   std::shared_ptr<ThreadRecord> Attached() const { return FindHandle(handle_word.load()); }
 };
 
-Thread::Thread() : impl_(new Impl) {}
+Thread::Thread() : impl_(std::make_unique<Impl>()) {}
 
-Thread::~Thread() {
-  Close();
-  delete impl_;
-}
+Thread::~Thread() { Close(); }
 
 int32_t Thread::EffectiveStackSize(int32_t requested) {
   if (requested == 0) return 0;

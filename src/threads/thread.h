@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ferrowick::threads {
@@ -128,7 +129,7 @@ class Thread {
  private:
   struct Impl;
   bool StartRoutine(ThreadRoutine routine, const StartOptions& options, bool store_id);
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace ferrowick::threads

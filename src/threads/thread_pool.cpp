@@ -31,12 +31,10 @@ struct ThreadPool::Impl {
   std::shared_ptr<PoolCore> core = std::make_shared<PoolCore>();
 };
 
-ThreadPool::ThreadPool() : impl_(new Impl) {}
+ThreadPool::ThreadPool() : impl_(std::make_unique<Impl>()) {}
 
-ThreadPool::~ThreadPool() {
-  Close(2);
-  delete impl_;  // threads still ending keep the core alive
-}
+// Threads still ending keep the core alive after the Impl goes.
+ThreadPool::~ThreadPool() { Close(2); }
 
 bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> maximum,
                         std::optional<int32_t> idle_timeout_ms, std::optional<int32_t> pump,
