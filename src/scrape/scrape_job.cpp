@@ -19,9 +19,7 @@ using threads::PoolState;
 constexpr int kQueuePauseMs = 60;
 constexpr int kClosedPollMs = 500;
 
-bool Is(const threads::ThreadPool& pool, PoolState state) {
-  return pool.State() == static_cast<int32_t>(state);
-}
+bool Is(const threads::ThreadPool& pool, PoolState state) { return pool.State() == state; }
 
 // A pause that a stop request ends: false when the job must end now.
 bool PauseAndPump(int ms) {

@@ -10,10 +10,9 @@
 
 #include "threads/event.h"
 #include "threads/task_queue.h"
+#include "threads/thread_pool.h"
 
 namespace ferrowick::threads {
-
-enum : int32_t { kPoolClosed = 0, kPoolRunning = 1, kPoolCreating = 2, kPoolClosing = 3 };
 
 struct PoolCore : std::enable_shared_from_this<PoolCore> {
   // The grow test: fewer workers than the maximum, and more work (running
@@ -33,7 +32,7 @@ struct PoolCore : std::enable_shared_from_this<PoolCore> {
   // and only then sets the state Closed, after which a new Create may run.
   void TearDown();
 
-  std::atomic<int32_t> state{kPoolClosed};
+  std::atomic<PoolState> state{PoolState::kClosed};
   // Counts Creates, so a manager left over from an earlier run never acts
   // for a later one, and a Close can tell that a new run began.
   std::atomic<uint64_t> generation{0};

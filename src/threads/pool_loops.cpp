@@ -17,7 +17,7 @@ bool PoolCore::SpawnWorker(int32_t p, int32_t stack_bytes) {
 void PoolCore::WorkerLoop(int32_t p) {
   live.fetch_add(1);
   starting.fetch_sub(1);
-  if (state.load() != kPoolClosing) started.Set();
+  if (state.load() != PoolState::kClosing) started.Set();
   for (;;) {
     Packet packet;
     const std::optional<int32_t> limit =
@@ -47,14 +47,14 @@ void PoolCore::TearDown() {
   started.Set();
   started.Close();
   // Last: from here on a new Create may reuse the signals and the queue.
-  state.exchange(kPoolClosed);
+  state.exchange(PoolState::kClosed);
 }
 
 void PoolCore::ManagerLoop(uint64_t generation_at_start) {
   grow.Wait(std::nullopt, false);
   int failures = 0;
   for (;;) {
-    if (state.load() != kPoolRunning || generation.load() != generation_at_start) return;
+    if (state.load() != PoolState::kRunning || generation.load() != generation_at_start) return;
     if (GrowTest()) {
       if (SpawnWorker(1, stack_size.load())) {
         failures = 0;

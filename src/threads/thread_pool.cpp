@@ -40,8 +40,8 @@ bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> m
                         std::optional<int32_t> idle_timeout_ms, std::optional<int32_t> pump,
                         std::optional<int32_t> stack_size) {
   PoolCore& c = *impl_->core;
-  int32_t expected = kPoolClosed;
-  if (!c.state.compare_exchange_strong(expected, kPoolCreating)) return false;
+  PoolState expected = PoolState::kClosed;
+  if (!c.state.compare_exchange_strong(expected, PoolState::kCreating)) return false;
   const uint64_t generation = c.generation.fetch_add(1) + 1;
 
   const int32_t min_workers = std::max(minimum.value_or(5), 1);
@@ -73,7 +73,7 @@ bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> m
     c.task_done.Close();
     c.pause_gate.Close();
     c.run_flag.store(0);
-    c.state.exchange(kPoolClosed);
+    c.state.exchange(PoolState::kClosed);
   };
   if (!manager) {
     release_all();
@@ -114,15 +114,15 @@ bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> m
     release_all();
     return false;
   }
-  c.state.exchange(kPoolRunning);
+  c.state.exchange(PoolState::kRunning);
   return true;
 }
 
 bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeout_ms,
                        std::optional<int32_t> pump) {
   PoolCore& c = *impl_->core;
-  int32_t was = kPoolRunning;
-  if (!c.state.compare_exchange_strong(was, kPoolClosing)) return was == kPoolClosed;
+  PoolState was = PoolState::kRunning;
+  if (!c.state.compare_exchange_strong(was, PoolState::kClosing)) return was == PoolState::kClosed;
   const uint64_t generation = c.generation.load();
   int32_t m = mode.value_or(0);
   if (m < 0 || m > 3) m = 0;
@@ -159,7 +159,7 @@ bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeo
   // Wait until the last worker's teardown has set the state Closed (or a
   // later Create has already reused the pool).
   auto closed = [&c, generation] {
-    return c.state.load() == kPoolClosed || c.generation.load() != generation;
+    return c.state.load() == PoolState::kClosed || c.generation.load() != generation;
   };
   const bool limited = timeout_ms.has_value() && *timeout_ms > 0;
   const int64_t begin = NowMs();
@@ -188,21 +188,21 @@ bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeo
 
 bool ThreadPool::Pause() {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return false;
+  if (c.state.load() != PoolState::kRunning) return false;
   c.pause_gate.Reset();
   return true;
 }
 
 bool ThreadPool::Resume() {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return false;
+  if (c.state.load() != PoolState::kRunning) return false;
   c.pause_gate.Set();
   return true;
 }
 
 bool ThreadPool::WaitResumed(std::optional<int32_t> timeout_ms) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return false;
+  if (c.state.load() != PoolState::kRunning) return false;
   std::optional<int64_t> limit;
   if (timeout_ms.has_value()) limit = *timeout_ms;
   return c.pause_gate.Wait(limit) == WaitResult::kSignaled;
@@ -210,7 +210,7 @@ bool ThreadPool::WaitResumed(std::optional<int32_t> timeout_ms) {
 
 bool ThreadPool::QueueTask(TaskRoutine routine, int32_t first, int32_t second) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning || !routine) return false;
+  if (c.state.load() != PoolState::kRunning || !routine) return false;
   c.queued.fetch_add(1);
   const bool posted = c.queue.Post(Packet{first, second, std::move(routine)});
   if (!posted) c.queued.fetch_sub(1);
@@ -225,7 +225,7 @@ bool ThreadPool::QueueTaskAt(std::intptr_t routine_address, int32_t first, int32
 
 bool ThreadPool::WaitTaskDone(std::optional<int32_t> timeout_ms, std::optional<int32_t> pump) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return false;
+  if (c.state.load() != PoolState::kRunning) return false;
   if (IsOne(pump)) {
     const bool limited = timeout_ms.has_value() && *timeout_ms != -1;
     const int64_t begin = NowMs();
@@ -244,7 +244,7 @@ bool ThreadPool::WaitTaskDone(std::optional<int32_t> timeout_ms, std::optional<i
 
 bool ThreadPool::SignalTaskDone() {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return false;
+  if (c.state.load() != PoolState::kRunning) return false;
   c.task_done.Set();
   return true;
 }
@@ -261,26 +261,26 @@ bool ThreadPool::IsDrained() const {
   const PoolCore& c = *impl_->core;
   return c.queued.load() == 0 && c.busy.load() == 0;
 }
-int32_t ThreadPool::State() const { return impl_->core->state.load(); }
+PoolState ThreadPool::State() const { return impl_->core->state.load(); }
 int32_t ThreadPool::IdleTimeout() const { return impl_->core->idle_timeout_ms.load(); }
 int32_t ThreadPool::StackSize() const { return impl_->core->stack_size.load(); }
 
 void ThreadPool::SetMaxWorkers(int32_t n) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return;
+  if (c.state.load() != PoolState::kRunning) return;
   c.max_workers.store(std::max(n, 1));
   if (c.GrowTest()) c.grow.Set();
 }
 
 void ThreadPool::SetIdleTimeout(int32_t ms) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return;
+  if (c.state.load() != PoolState::kRunning) return;
   c.idle_timeout_ms.store(std::max(ms, 100));
 }
 
 void ThreadPool::SetStackSize(std::optional<int32_t> bytes) {
   PoolCore& c = *impl_->core;
-  if (c.state.load() != kPoolRunning) return;
+  if (c.state.load() != PoolState::kRunning) return;
   const int32_t v = bytes.value_or(0);
   c.stack_size.store(v == 0 ? 0 : v < 8192 ? 8192 : v / 8192 * 8192);
 }

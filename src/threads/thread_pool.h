@@ -93,8 +93,8 @@ class ThreadPool {
   int32_t QueuedTasks() const;
   int32_t LiveWorkers() const;
   int32_t MaxWorkers() const;
-  bool IsDrained() const;       // nothing queued and nothing running
-  int32_t State() const;        // a PoolState value
+  bool IsDrained() const;  // nothing queued and nothing running
+  PoolState State() const;
   int32_t IdleTimeout() const;  // milliseconds an extra worker waits for work
   int32_t StackSize() const;    // bytes reserved for workers started later; 0 default
   // The setters act only while Running.

@@ -170,8 +170,7 @@ TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {
   rig.job_thread.Close();
   rig.job_pool.Close(static_cast<int32_t>(threads::CloseMode::kDropNoWait));
   // The running task and its helpers still end, and with them every worker.
-  ASSERT_TRUE(WaitUntil(
-      [&] { return rig.job_pool.State() == static_cast<int32_t>(threads::PoolState::kClosed); }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.job_pool.State() == threads::PoolState::kClosed; }));
   EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);
   EXPECT_EQ(rig.window.RowCount(Table::kResults), 30);
   // The job, let go but not stopped, saw the pool close and ends its run.

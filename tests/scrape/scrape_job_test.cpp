@@ -27,7 +27,7 @@ TEST(ScrapeJob, RunLogsFromStartToEndAndClosesThePool) {
   for (int id = 1; id <= 3; ++id) want.push_back(Message(kArticleLine) + T(ArticleTitle(id)));
   want.push_back(Message(kJobDone));
   EXPECT_EQ(LogMessages(rig.window), want);
-  EXPECT_EQ(rig.job_pool.State(), static_cast<int32_t>(threads::PoolState::kClosed));
+  EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);
   // The file was written by the task, before the job's last line.
   const std::string file = ReadFile(rig.run_dir.path() / "运行日志.txt");
   EXPECT_EQ(file, rig.window.LogText().substr(0, file.size()));
@@ -45,7 +45,7 @@ TEST(ScrapeJob, ThreadCountBelowOneEndsTheJobWithoutARequest) {
     EXPECT_EQ(LogMessages(rig.window),
               (std::vector<text::Text>{Message(kJobStarted), Message(kBadThreadCount)}));
     EXPECT_EQ(rig.site.ListRequests(), 0);
-    EXPECT_EQ(rig.job_pool.State(), static_cast<int32_t>(threads::PoolState::kClosed));
+    EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);
   }
 }
 

@@ -49,11 +49,10 @@ struct ScrapeRig {
   // job thread to its end.
   ~ScrapeRig() {
     WaitUntil([this] {
-      if (job_pool.State() == static_cast<int32_t>(threads::PoolState::kRunning)) {
+      if (job_pool.State() == threads::PoolState::kRunning) {
         job_pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
       }
-      return job_pool.State() == static_cast<int32_t>(threads::PoolState::kClosed) &&
-             !job_thread.IsRunning();
+      return job_pool.State() == threads::PoolState::kClosed && !job_thread.IsRunning();
     });
   }
 

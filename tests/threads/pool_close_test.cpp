@@ -46,7 +46,7 @@ struct BusyPool {
     return closed;
   }
   void ExpectEmptyAndClosed() {
-    EXPECT_EQ(pool.State(), 0);
+    EXPECT_EQ(pool.State(), PoolState::kClosed);
     EXPECT_EQ(pool.LiveWorkers(), 0);
     EXPECT_EQ(pool.BusyWorkers(), 0);
     EXPECT_EQ(pool.QueuedTasks(), 0);
@@ -65,7 +65,7 @@ TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(pool.QueueTask([&](int32_t, int32_t) { ++ran; }));
   EXPECT_TRUE(pool.Close(1));
   EXPECT_EQ(ran.load(), 10);
-  EXPECT_EQ(pool.State(), 0);
+  EXPECT_EQ(pool.State(), PoolState::kClosed);
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_EQ(pool.QueuedTasks(), 0);
   EXPECT_EQ(pool.BusyWorkers(), 0);
@@ -82,12 +82,12 @@ TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
 TEST(PoolClose, ModeTwoReturnsAtOnceAndClosesWithTheLastWorker) {
   BusyPool busy(3);
   EXPECT_TRUE(busy.pool.Close(2));
-  EXPECT_EQ(busy.pool.State(), 3);
+  EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
   EXPECT_FALSE(busy.pool.Close(1));  // already closing
   EXPECT_FALSE(busy.pool.QueueTask([](int32_t, int32_t) {}));
   EXPECT_FALSE(busy.pool.Create());
   busy.gate.Open();
-  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
   EXPECT_EQ(busy.ran.load(), 0);
   busy.ExpectEmptyAndClosed();
   EXPECT_TRUE(busy.pool.Close(2));  // Closed: nothing to do
@@ -96,9 +96,9 @@ TEST(PoolClose, ModeTwoReturnsAtOnceAndClosesWithTheLastWorker) {
 TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
   BusyPool busy(5);
   EXPECT_TRUE(busy.pool.Close(3));
-  EXPECT_EQ(busy.pool.State(), 3);
+  EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
   busy.gate.Open();
-  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
   EXPECT_EQ(busy.ran.load(), 5);
   busy.ExpectEmptyAndClosed();
 }
@@ -114,9 +114,9 @@ TEST(PoolClose, ATimeOutReturnsFalseAndThePoolClosesByItself) {
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_FALSE(busy.pool.Close(0, 100));
   EXPECT_GE(ElapsedMs(begin), 95);
-  EXPECT_EQ(busy.pool.State(), 3);
+  EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
   busy.gate.Open();
-  EXPECT_TRUE(WaitUntil([&] { return busy.pool.State() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
   busy.ExpectEmptyAndClosed();
 }
 
@@ -146,7 +146,7 @@ TEST(PoolClose, PumpingWaitWithATimeOutGivesUp) {
   SetPumpHook(nullptr);
   EXPECT_GE(pumps, 2);
   busy.gate.Open();
-  EXPECT_TRUE(WaitUntil([&] { return busy.pool.State() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
 }
 
 TEST(PoolClose, ClosingAPausedPoolReleasesItsWorkers) {
@@ -186,7 +186,7 @@ TEST(PoolClose, ConcurrentClosesLetOneGoOn) {
   // The second either found the pool Closing (false) or already Closed (true).
   EXPECT_GE(wins.load(), 1);
   EXPECT_EQ(wins.load() + losses.load(), 2);
-  EXPECT_EQ(pool.State(), 0);
+  EXPECT_EQ(pool.State(), PoolState::kClosed);
 }
 
 }  // namespace

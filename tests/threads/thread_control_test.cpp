@@ -115,14 +115,14 @@ TEST(ThreadStop, EndsARoutineWaitingInThePoolsClose) {
     close_result = pool.Close(1) ? 1 : 0;  // blocks while the task runs
     return 0;
   }));
-  ASSERT_TRUE(WaitUntil([&] { return pool.State() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return pool.State() == PoolState::kClosing; }));
   EXPECT_TRUE(job.Terminate());
   ASSERT_TRUE(job.Wait(10000));
   EXPECT_EQ(close_result.load(), 0);
-  EXPECT_EQ(pool.State(), 3);  // still closing: the task runs on
+  EXPECT_EQ(pool.State(), PoolState::kClosing);  // still closing: the task runs on
 
   task_gate.Open();
-  EXPECT_TRUE(WaitUntil([&] { return pool.State() == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return pool.State() == PoolState::kClosed; }));
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_TRUE(pool.Create(1, 1));  // nothing was left broken
   EXPECT_TRUE(pool.Close(1));

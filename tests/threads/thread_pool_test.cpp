@@ -2,6 +2,7 @@
 // shrinking, the pause gate, the task-done signal and the setters.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,9 +28,9 @@ void AddArguments(int32_t first, int32_t second) {
 
 TEST(PoolCreate, DefaultsStartFiveWorkers) {
   ThreadPool pool;
-  EXPECT_EQ(pool.State(), 0);
+  EXPECT_EQ(pool.State(), PoolState::kClosed);
   ASSERT_TRUE(pool.Create());
-  EXPECT_EQ(pool.State(), 1);
+  EXPECT_EQ(pool.State(), PoolState::kRunning);
   EXPECT_EQ(pool.IdleWorkers(), 5);
   EXPECT_EQ(pool.LiveWorkers(), 5);
   EXPECT_EQ(pool.MaxWorkers(), 20);
@@ -68,7 +69,7 @@ TEST(PoolCreate, OnARunningPoolChangesNothing) {
   EXPECT_FALSE(pool.Create(6, 8));
   EXPECT_EQ(pool.LiveWorkers(), 2);
   EXPECT_EQ(pool.MaxWorkers(), 4);
-  EXPECT_EQ(pool.State(), 1);
+  EXPECT_EQ(pool.State(), PoolState::kRunning);
   EXPECT_TRUE(pool.Close(1));
 }
 
@@ -91,7 +92,7 @@ TEST(PoolCreate, FailsAndUndoesWhenNoWorkerStarts) {
   FailSpawnsForTesting(1, 5);  // the manager starts, the five workers do not
   EXPECT_FALSE(pool.Create(5, 5));
   FailSpawnsForTesting(0, 0);
-  EXPECT_EQ(pool.State(), 0);
+  EXPECT_EQ(pool.State(), PoolState::kClosed);
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_FALSE(pool.QueueTask([](int32_t, int32_t) {}));
   ASSERT_TRUE(pool.Create(1, 1));
@@ -118,7 +119,7 @@ TEST(PoolCreate, FiveFailuresInARowEndTheStartUp) {
 TEST(PoolCreate, PumpsAfterEveryAttemptAndRefusesCloseWhileCreating) {
   ThreadPool pool;
   int pumps = 0;
-  int32_t state_seen = -1;
+  std::optional<PoolState> state_seen;
   bool close_refused = false, create_refused = false, queue_refused = false;
   const std::thread::id me = std::this_thread::get_id();
   SetPumpHook([&] {
@@ -131,7 +132,7 @@ TEST(PoolCreate, PumpsAfterEveryAttemptAndRefusesCloseWhileCreating) {
   ASSERT_TRUE(pool.Create(3, 3, std::nullopt, 1));
   SetPumpHook(nullptr);
   EXPECT_GE(pumps, 3);
-  EXPECT_EQ(state_seen, 2);
+  EXPECT_EQ(state_seen, PoolState::kCreating);
   EXPECT_TRUE(close_refused);
   EXPECT_TRUE(create_refused);
   EXPECT_TRUE(queue_refused);

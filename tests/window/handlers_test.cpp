@@ -29,7 +29,7 @@ TEST_F(Handlers, CreatedHandlerRunsSkinDialogFolderAccountThenTakesTheSite) {
       std::filesystem::canonical(dir_.path()));
   EXPECT_EQ(program().session().Snapshot().site, "http://blog.test");
   EXPECT_EQ(program().link_rule().Get(), "");
-  EXPECT_EQ(program().job_pool().State(), static_cast<int32_t>(threads::PoolState::kClosed));
+  EXPECT_EQ(program().job_pool().State(), threads::PoolState::kClosed);
   EXPECT_FALSE(program().job_thread().IsRunning());
 }
 
@@ -86,7 +86,7 @@ TEST_F(Handlers, ExitRoutineForgetsTheSharedTextsAndLeavesThePoolClosed) {
   EXPECT_EQ(program().link_rule().Get(), "");
   EXPECT_EQ(program().session().Snapshot().cookies, "");
   EXPECT_EQ(program().session().Snapshot().token, "");
-  EXPECT_EQ(program().job_pool().State(), static_cast<int32_t>(threads::PoolState::kClosed));
+  EXPECT_EQ(program().job_pool().State(), threads::PoolState::kClosed);
   EXPECT_FALSE(program().job_thread().IsRunning());
 }
 

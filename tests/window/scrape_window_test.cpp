@@ -68,9 +68,7 @@ class ScrapeWindow : public ::testing::Test {
     program_.reset();
   }
 
-  bool Closed() {
-    return program_->job_pool().State() == static_cast<int32_t>(threads::PoolState::kClosed);
-  }
+  bool Closed() { return program_->job_pool().State() == threads::PoolState::kClosed; }
   QLineEdit* Field(std::string_view name) { return program_->window().Field(name); }
   void Click(std::string_view button) { program_->window().Button(button)->click(); }
   ui::Window& core() { return program_->core_window(); }
