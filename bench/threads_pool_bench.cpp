@@ -76,7 +76,7 @@ class PlainQueuePool {
 
 struct PoolUnderTest {
   PoolUnderTest() { pool.Create(kWorkers, kWorkers); }
-  ~PoolUnderTest() { pool.Close(1); }
+  ~PoolUnderTest() { pool.Close(ferrowick::threads::CloseMode::kRunAndWait); }
   void Queue(Task task) { pool.QueueTask(std::move(task)); }
   ferrowick::threads::ThreadPool pool;
 };

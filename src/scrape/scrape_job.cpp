@@ -40,7 +40,7 @@ bool PreparePool(threads::ThreadPool& pool, int workers) {
     if (Is(pool, PoolState::kClosed)) {
       if (pool.Create(workers, workers) || Is(pool, PoolState::kClosed)) return true;
     } else if (Is(pool, PoolState::kRunning)) {
-      pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+      pool.Close(threads::CloseMode::kRunAndWait);
       if (threads::StopRequested()) return false;
     } else if (!PauseAndPump(kQueuePauseMs)) {
       return false;
@@ -111,7 +111,7 @@ int32_t RunScrapeJob(ScrapeContext& context) {
     if (!PauseAndPump(kQueuePauseMs)) return 0;
   }
 
-  pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+  pool.Close(threads::CloseMode::kRunAndWait);
   if (threads::StopRequested()) return 0;
   while (!Is(pool, PoolState::kClosed)) {
     if (!PauseAndPump(kClosedPollMs)) return 0;

@@ -34,7 +34,7 @@ struct ThreadPool::Impl {
 ThreadPool::ThreadPool() : impl_(std::make_unique<Impl>()) {}
 
 // Threads still ending keep the core alive after the Impl goes.
-ThreadPool::~ThreadPool() { Close(2); }
+ThreadPool::~ThreadPool() { Close(CloseMode::kDropNoWait); }
 
 bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> maximum,
                         std::optional<int32_t> idle_timeout_ms, std::optional<int32_t> pump,
@@ -118,15 +118,14 @@ bool ThreadPool::Create(std::optional<int32_t> minimum, std::optional<int32_t> m
   return true;
 }
 
-bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeout_ms,
+bool ThreadPool::Close(CloseMode mode, std::optional<int32_t> timeout_ms,
                        std::optional<int32_t> pump) {
   PoolCore& c = *impl_->core;
   PoolState was = PoolState::kRunning;
   if (!c.state.compare_exchange_strong(was, PoolState::kClosing)) return was == PoolState::kClosed;
   const uint64_t generation = c.generation.load();
-  int32_t m = mode.value_or(0);
-  if (m < 0 || m > 3) m = 0;
-  if (m == 0 || m == 2) c.run_flag.store(0);
+  const CloseMode m = CloseModeFromNumber(static_cast<int32_t>(mode));
+  if (m == CloseMode::kDropAndWait || m == CloseMode::kDropNoWait) c.run_flag.store(0);
 
   c.task_done.Set();
   c.started.Set();
@@ -153,7 +152,7 @@ bool ThreadPool::Close(std::optional<int32_t> mode, std::optional<int32_t> timeo
     c.queue.Post(Packet{});
     if (IsOne(pump) && i > 0 && i % 100 == 0) Pump();
   }
-  if (m == 2 || m == 3) return true;
+  if (m == CloseMode::kDropNoWait || m == CloseMode::kRunNoWait) return true;
   if (stopped) return false;
 
   // Wait until the last worker's teardown has set the state Closed (or a

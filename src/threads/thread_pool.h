@@ -32,10 +32,18 @@ enum class CloseMode : int32_t {
   kRunNoWait = 3,
 };
 
+// The mode for a caller that holds it as a number: 0 to 3 are the modes
+// above, any other number counts as kDropAndWait.
+//   CloseModeFromNumber(3) == CloseMode::kRunNoWait
+//   CloseModeFromNumber(7) == CloseMode::kDropAndWait
+constexpr CloseMode CloseModeFromNumber(int32_t number) {
+  return number >= 0 && number <= 3 ? static_cast<CloseMode>(number) : CloseMode::kDropAndWait;
+}
+
 class ThreadPool {
  public:
   ThreadPool();
-  ~ThreadPool();  // performs Close(mode 2)
+  ~ThreadPool();  // performs Close(CloseMode::kDropNoWait)
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
@@ -53,15 +61,17 @@ class ThreadPool {
               std::optional<int32_t> idle_timeout_ms = std::nullopt,
               std::optional<int32_t> pump = std::nullopt,
               std::optional<int32_t> stack_size = std::nullopt);
-  // Shuts a Running pool down by `mode` (see CloseMode; outside 0..3 counts
-  // as 0): opens the pause gate, posts one exit packet per live worker plus
-  // one behind the queued tasks, and in modes 0 and 1 waits until the last
-  // worker has torn the pool down. A time-out left out or below 1 means no
-  // limit; at the time-out Close returns false and the pool goes on closing
-  // by itself. pump = 1 pumps between waits of 20 ms. True on a Closed pool;
-  // false while Creating or already Closing. On a thread asked to stop, the
-  // waits end at once and modes 0 and 1 return false; the pool still closes.
-  bool Close(std::optional<int32_t> mode = std::nullopt,
+  // Shuts a Running pool down by `mode` (see CloseMode; a value outside the
+  // four counts as kDropAndWait): opens the pause gate, posts one exit packet
+  // per live worker plus one behind the queued tasks, and in the two waiting
+  // modes waits until the last worker has torn the pool down. A time-out left
+  // out or below 1 means no limit; at the time-out Close returns false and the
+  // pool goes on closing by itself. pump = 1 pumps between waits of 20 ms.
+  // True on a Closed pool; false while Creating or already Closing. On a
+  // thread asked to stop, the waits end at once and the waiting modes return
+  // false; the pool still closes.
+  //   pool.Close(CloseMode::kRunAndWait)  // runs the queue, returns when Closed
+  bool Close(CloseMode mode = CloseMode::kDropAndWait,
              std::optional<int32_t> timeout_ms = std::nullopt,
              std::optional<int32_t> pump = std::nullopt);
   // Closes the pause gate: each worker stops after its next take, holding

@@ -168,7 +168,7 @@ TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {
   // What the exit routine does: the thread object lets go of the job, and the
   // pool is closed without waiting.
   rig.job_thread.Close();
-  rig.job_pool.Close(static_cast<int32_t>(threads::CloseMode::kDropNoWait));
+  rig.job_pool.Close(threads::CloseMode::kDropNoWait);
   // The running task and its helpers still end, and with them every worker.
   ASSERT_TRUE(WaitUntil([&] { return rig.job_pool.State() == threads::PoolState::kClosed; }));
   EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);

@@ -50,7 +50,7 @@ struct ScrapeRig {
   ~ScrapeRig() {
     WaitUntil([this] {
       if (job_pool.State() == threads::PoolState::kRunning) {
-        job_pool.Close(static_cast<int32_t>(threads::CloseMode::kRunAndWait));
+        job_pool.Close(threads::CloseMode::kRunAndWait);
       }
       return job_pool.State() == threads::PoolState::kClosed && !job_thread.IsRunning();
     });

@@ -2,6 +2,7 @@
 // destroying a pool whose task still runs.
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ struct BusyPool {
   }
   // Close that lets the running tasks end from its own pump, which runs only
   // after Close has cleared the run flag: no task can slip in before it.
-  bool CloseOpeningTheGateWhenItPumps(int32_t mode) {
+  bool CloseOpeningTheGateWhenItPumps(CloseMode mode) {
     const std::thread::id me = std::this_thread::get_id();
     SetPumpHook([this, me] {
       if (std::this_thread::get_id() == me) gate.Open();
@@ -63,7 +64,7 @@ TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
   ASSERT_TRUE(pool.Create(2, 2));
   std::atomic<int> ran{0};
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(pool.QueueTask([&](int32_t, int32_t) { ++ran; }));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   EXPECT_EQ(ran.load(), 10);
   EXPECT_EQ(pool.State(), PoolState::kClosed);
   EXPECT_EQ(pool.LiveWorkers(), 0);
@@ -73,7 +74,7 @@ TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
 
 TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
   BusyPool busy(8);
-  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(0));
+  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(CloseMode::kDropAndWait));
   EXPECT_EQ(busy.finished.load(), 2);
   EXPECT_EQ(busy.ran.load(), 0);
   busy.ExpectEmptyAndClosed();
@@ -81,21 +82,21 @@ TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
 
 TEST(PoolClose, ModeTwoReturnsAtOnceAndClosesWithTheLastWorker) {
   BusyPool busy(3);
-  EXPECT_TRUE(busy.pool.Close(2));
+  EXPECT_TRUE(busy.pool.Close(CloseMode::kDropNoWait));
   EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
-  EXPECT_FALSE(busy.pool.Close(1));  // already closing
+  EXPECT_FALSE(busy.pool.Close(CloseMode::kRunAndWait));  // already closing
   EXPECT_FALSE(busy.pool.QueueTask([](int32_t, int32_t) {}));
   EXPECT_FALSE(busy.pool.Create());
   busy.gate.Open();
   ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
   EXPECT_EQ(busy.ran.load(), 0);
   busy.ExpectEmptyAndClosed();
-  EXPECT_TRUE(busy.pool.Close(2));  // Closed: nothing to do
+  EXPECT_TRUE(busy.pool.Close(CloseMode::kDropNoWait));  // Closed: nothing to do
 }
 
 TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
   BusyPool busy(5);
-  EXPECT_TRUE(busy.pool.Close(3));
+  EXPECT_TRUE(busy.pool.Close(CloseMode::kRunNoWait));
   EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
   busy.gate.Open();
   ASSERT_TRUE(WaitUntil([&] { return busy.pool.State() == PoolState::kClosed; }));
@@ -105,14 +106,31 @@ TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
 
 TEST(PoolClose, AModeOutsideTheRangeCountsAsZero) {
   BusyPool busy(4);
-  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(7));
+  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(CloseModeFromNumber(7)));
   EXPECT_EQ(busy.ran.load(), 0);
+}
+
+TEST(PoolClose, ModeNumbersNameTheFourModesAndOthersCountAsZero) {
+  struct Case {
+    int32_t number;
+    CloseMode want;
+  };
+  for (const Case& c : std::initializer_list<Case>{{0, CloseMode::kDropAndWait},
+                                                   {1, CloseMode::kRunAndWait},
+                                                   {2, CloseMode::kDropNoWait},
+                                                   {3, CloseMode::kRunNoWait},
+                                                   {4, CloseMode::kDropAndWait},
+                                                   {-1, CloseMode::kDropAndWait},
+                                                   {7, CloseMode::kDropAndWait}}) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(CloseModeFromNumber(c.number), c.want);
+  }
 }
 
 TEST(PoolClose, ATimeOutReturnsFalseAndThePoolClosesByItself) {
   BusyPool busy(2);
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_FALSE(busy.pool.Close(0, 100));
+  EXPECT_FALSE(busy.pool.Close(CloseMode::kDropAndWait, 100));
   EXPECT_GE(ElapsedMs(begin), 95);
   EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
   busy.gate.Open();
@@ -128,7 +146,7 @@ TEST(PoolClose, PumpsWhileItWaits) {
     if (std::this_thread::get_id() != me) return;
     if (++pumps == 30) busy.gate.Open();
   });
-  EXPECT_TRUE(busy.pool.Close(1, std::nullopt, 1));
+  EXPECT_TRUE(busy.pool.Close(CloseMode::kRunAndWait, std::nullopt, 1));
   SetPumpHook(nullptr);
   EXPECT_GE(pumps, 30);
   EXPECT_EQ(busy.ran.load(), 3);
@@ -142,7 +160,7 @@ TEST(PoolClose, PumpingWaitWithATimeOutGivesUp) {
   SetPumpHook([&] {
     if (std::this_thread::get_id() == me) ++pumps;
   });
-  EXPECT_FALSE(busy.pool.Close(1, 60, 1));
+  EXPECT_FALSE(busy.pool.Close(CloseMode::kRunAndWait, 60, 1));
   SetPumpHook(nullptr);
   EXPECT_GE(pumps, 2);
   busy.gate.Open();
@@ -155,7 +173,7 @@ TEST(PoolClose, ClosingAPausedPoolReleasesItsWorkers) {
   ASSERT_TRUE(pool.Pause());
   std::atomic<int> ran{0};
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(pool.QueueTask([&](int32_t, int32_t) { ++ran; }));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   EXPECT_EQ(ran.load(), 3);
 }
 
@@ -179,8 +197,8 @@ TEST(PoolClose, ConcurrentClosesLetOneGoOn) {
   ThreadPool pool;
   ASSERT_TRUE(pool.Create(2, 2));
   std::atomic<int> wins{0}, losses{0};
-  std::thread a([&] { (pool.Close(1) ? wins : losses)++; });
-  std::thread b([&] { (pool.Close(1) ? wins : losses)++; });
+  std::thread a([&] { (pool.Close(CloseMode::kRunAndWait) ? wins : losses)++; });
+  std::thread b([&] { (pool.Close(CloseMode::kRunAndWait) ? wins : losses)++; });
   a.join();
   b.join();
   // The second either found the pool Closing (false) or already Closed (true).

@@ -112,7 +112,7 @@ TEST(ThreadStop, EndsARoutineWaitingInThePoolsClose) {
   std::atomic<int> close_result{-1};
   Thread job;
   ASSERT_TRUE(job.Start([&](int32_t) {
-    close_result = pool.Close(1) ? 1 : 0;  // blocks while the task runs
+    close_result = pool.Close(CloseMode::kRunAndWait) ? 1 : 0;  // blocks while the task runs
     return 0;
   }));
   ASSERT_TRUE(WaitUntil([&] { return pool.State() == PoolState::kClosing; }));
@@ -125,7 +125,7 @@ TEST(ThreadStop, EndsARoutineWaitingInThePoolsClose) {
   EXPECT_TRUE(WaitUntil([&] { return pool.State() == PoolState::kClosed; }));
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_TRUE(pool.Create(1, 1));  // nothing was left broken
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(ThreadStop, EndsARoutineWaitingForATaskToFinish) {
@@ -143,7 +143,7 @@ TEST(ThreadStop, EndsARoutineWaitingForATaskToFinish) {
   EXPECT_TRUE(job.Terminate());
   ASSERT_TRUE(job.Wait(10000));
   EXPECT_EQ(result.load(), 0);
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(ThreadStart, AFailedCreationLeavesTheObjectEmpty) {

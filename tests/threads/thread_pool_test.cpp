@@ -37,7 +37,7 @@ TEST(PoolCreate, DefaultsStartFiveWorkers) {
   EXPECT_EQ(pool.IdleTimeout(), 10000);
   EXPECT_EQ(pool.StackSize(), 0);
   EXPECT_TRUE(pool.IsDrained());
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolCreate, Clamps) {
@@ -59,7 +59,7 @@ TEST(PoolCreate, Clamps) {
     EXPECT_EQ(pool.MaxWorkers(), c.max);
     EXPECT_EQ(pool.IdleTimeout(), c.idle_stored);
     EXPECT_EQ(pool.StackSize(), c.stack_stored);
-    EXPECT_TRUE(pool.Close(1));
+    EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   }
 }
 
@@ -70,7 +70,7 @@ TEST(PoolCreate, OnARunningPoolChangesNothing) {
   EXPECT_EQ(pool.LiveWorkers(), 2);
   EXPECT_EQ(pool.MaxWorkers(), 4);
   EXPECT_EQ(pool.State(), PoolState::kRunning);
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolCreate, WorksAgainAfterATeardown) {
@@ -82,7 +82,7 @@ TEST(PoolCreate, WorksAgainAfterATeardown) {
     ASSERT_TRUE(pool.Create(2, 2));
     std::atomic<int> ran{0};
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.QueueTask([&](int32_t, int32_t) { ++ran; }));
-    ASSERT_TRUE(pool.Close(1));
+    ASSERT_TRUE(pool.Close(CloseMode::kRunAndWait));
     EXPECT_EQ(ran.load(), 4);
   }
 }
@@ -96,7 +96,7 @@ TEST(PoolCreate, FailsAndUndoesWhenNoWorkerStarts) {
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_FALSE(pool.QueueTask([](int32_t, int32_t) {}));
   ASSERT_TRUE(pool.Create(1, 1));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolCreate, FiveFailuresInARowEndTheStartUp) {
@@ -112,7 +112,7 @@ TEST(PoolCreate, FiveFailuresInARowEndTheStartUp) {
     EXPECT_EQ(pool.Create(10, 10), c.created);
     FailSpawnsForTesting(0, 0);
     EXPECT_EQ(pool.LiveWorkers(), c.live);
-    pool.Close(1);
+    pool.Close(CloseMode::kRunAndWait);
   }
 }
 
@@ -125,7 +125,7 @@ TEST(PoolCreate, PumpsAfterEveryAttemptAndRefusesCloseWhileCreating) {
   SetPumpHook([&] {
     if (std::this_thread::get_id() != me || pumps++ > 0) return;
     state_seen = pool.State();
-    close_refused = !pool.Close(2);
+    close_refused = !pool.Close(CloseMode::kDropNoWait);
     create_refused = !pool.Create();
     queue_refused = !pool.QueueTask([](int32_t, int32_t) {});
   });
@@ -137,7 +137,7 @@ TEST(PoolCreate, PumpsAfterEveryAttemptAndRefusesCloseWhileCreating) {
   EXPECT_TRUE(create_refused);
   EXPECT_TRUE(queue_refused);
   EXPECT_EQ(pool.LiveWorkers(), 3);
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolQueue, RefusedWhenClosedOrWithoutRoutine) {
@@ -149,7 +149,7 @@ TEST(PoolQueue, RefusedWhenClosedOrWithoutRoutine) {
   EXPECT_FALSE(pool.QueueTask(nullptr));
   EXPECT_FALSE(pool.QueueTaskAt(0));
   EXPECT_EQ(pool.QueuedTasks(), 0);
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolQueue, PassesTheArguments) {
@@ -175,7 +175,7 @@ TEST(PoolQueue, PassesTheArguments) {
   address_calls = 0;
   address_sum = 0;
   ASSERT_TRUE(pool.QueueTaskAt(reinterpret_cast<std::intptr_t>(&AddArguments), 3, 4));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   EXPECT_EQ(address_calls.load(), 1);
   EXPECT_EQ(address_sum.load(), 34);
 }
@@ -198,7 +198,7 @@ TEST(PoolGrowth, GrowsToTheMaximumAndShrinksAfterTheIdleTimeOut) {
   gate.Open();
   EXPECT_TRUE(WaitUntil([&] { return pool.LiveWorkers() == 1; }));
   EXPECT_TRUE(pool.IsDrained());
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolGrowth, NeverPassesTheMaximum) {
@@ -219,7 +219,7 @@ TEST(PoolGrowth, NeverPassesTheMaximum) {
   EXPECT_TRUE(WaitUntil([&] { return running.load() == 3; }));
   EXPECT_EQ(pool.LiveWorkers(), 3);
   gate.Open();
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   EXPECT_EQ(running.load(), 6);
 }
 
@@ -235,7 +235,7 @@ TEST(PoolGrowth, StartFailuresLowerTheMaximum) {
   FailSpawnsForTesting(0, 0);
   EXPECT_EQ(pool.LiveWorkers(), 1);
   gate.Open();
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolPause, HoldsQueuedTasksUntilResume) {
@@ -253,7 +253,7 @@ TEST(PoolPause, HoldsQueuedTasksUntilResume) {
   ASSERT_TRUE(pool.Resume());
   EXPECT_TRUE(pool.WaitTaskDone(10000));
   EXPECT_TRUE(ran.load());
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
   EXPECT_FALSE(pool.Pause());
   EXPECT_FALSE(pool.Resume());
   EXPECT_FALSE(pool.WaitResumed(0));
@@ -271,7 +271,7 @@ TEST(PoolTaskDone, IsAnAutoResetSignal) {
   EXPECT_FALSE(pool.WaitTaskDone(20));  // taken by the first wait
   EXPECT_TRUE(pool.SignalTaskDone());
   EXPECT_TRUE(pool.WaitTaskDone(0));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolTaskDone, WaitReturnsWhenATaskEnds) {
@@ -289,7 +289,7 @@ TEST(PoolTaskDone, WaitReturnsWhenATaskEnds) {
   SetPumpHook(nullptr);
   EXPECT_GE(pumps.size(), 3u);
   EXPECT_FALSE(pool.WaitTaskDone(30, 1));
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolSetters, ActOnlyWhileRunning) {
@@ -320,7 +320,7 @@ TEST(PoolSetters, ActOnlyWhileRunning) {
   EXPECT_EQ(pool.IdleTimeout(), 100);
   pool.SetIdleTimeout(2500);
   EXPECT_EQ(pool.IdleTimeout(), 2500);
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 TEST(PoolSetters, ExtraWorkersUseTheStackSize) {
@@ -346,7 +346,7 @@ TEST(PoolSetters, ExtraWorkersUseTheStackSize) {
   ASSERT_TRUE(WaitUntil([&] { return running.load() == 2; }));
   EXPECT_GE(stack.load(), size_t{40} << 20);
   gate.Open();
-  EXPECT_TRUE(pool.Close(1));
+  EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));
 }
 
 }  // namespace

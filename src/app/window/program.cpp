@@ -112,7 +112,7 @@ void Program::RunExitRoutine() {
   session_.SetCookies({});
   session_.SetToken({});
   job_thread_->Close();
-  job_pool_->Close(static_cast<int32_t>(threads::CloseMode::kDropNoWait));
+  job_pool_->Close(threads::CloseMode::kDropNoWait);
 }
 
 }  // namespace ferrowick::app
