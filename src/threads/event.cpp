@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "threads/stop_state.h"
+#include "threads/internal/stop_state.h"
 
 namespace ferrowick::threads {
 
@@ -62,7 +62,7 @@ void Event::WakeAll() {
 }
 
 WaitResult Event::Wait(std::optional<int64_t> timeout_ms, bool stoppable) {
-  StopState* stop = stoppable ? CurrentStopState() : nullptr;
+  internal::StopState* stop = stoppable ? internal::CurrentStopState() : nullptr;
   if (stop != nullptr && stop->Requested()) return WaitResult::kStopped;
   if (closed_.load(std::memory_order_acquire)) return WaitResult::kClosed;
   if (TakeFast()) return WaitResult::kSignaled;

@@ -8,14 +8,24 @@
 #include <climits>
 #include <thread>
 
-#include "threads/sliced_wait.h"
-#include "threads/spawn.h"
-#include "threads/thread_record.h"
+#include "threads/internal/sliced_wait.h"
+#include "threads/internal/spawn.h"
+#include "threads/internal/thread_record.h"
 #include "threads/wait.h"
 
 namespace ferrowick::threads {
 
 namespace {
+
+using internal::FindHandle;
+using internal::FindThreadId;
+using internal::kPumpSliceMs;
+using internal::RegisterHandle;
+using internal::ReleaseHandle;
+using internal::RunThreadBody;
+using internal::SpawnDetached;
+using internal::ThreadRecord;
+using internal::WaitInSlices;
 
 constexpr ThreadHandle kEmpty = 0;
 constexpr ThreadHandle kClaimed = 1;
@@ -269,6 +279,11 @@ void Thread::AttachHandle(ThreadHandle handle) {
 }
 
 int32_t Thread::ThreadId() const { return impl_->thread_id.load(std::memory_order_relaxed); }
+
+bool TakeThreadMessage(ThreadMessage* out, std::optional<int32_t> timeout_ms) {
+  ThreadRecord* record = internal::CurrentThreadRecord();
+  return record != nullptr && record->Take(out, timeout_ms);
+}
 
 bool Thread::PostToThread(int32_t message, int32_t first, int32_t second) {
   std::shared_ptr<ThreadRecord> record = FindThreadId(ThreadId());

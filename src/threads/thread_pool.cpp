@@ -4,13 +4,17 @@
 #include <memory>
 #include <thread>
 
-#include "threads/pool_core.h"
-#include "threads/spawn.h"
+#include "threads/internal/pool_core.h"
+#include "threads/internal/spawn.h"
 #include "threads/wait.h"
 
 namespace ferrowick::threads {
 
 namespace {
+
+using internal::Packet;
+using internal::PoolCore;
+using internal::SpawnDetached;
 
 constexpr int32_t kManagerStack = 8192;
 constexpr int kPollMs = 20;

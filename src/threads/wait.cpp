@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "threads/event.h"
-#include "threads/stop_state.h"
+#include "threads/internal/stop_state.h"
 
 namespace ferrowick::threads {
 
@@ -25,7 +25,7 @@ std::shared_ptr<const std::function<void()>>& Hook() {
 }  // namespace
 
 bool Pause(int ms) {
-  StopState* stop = CurrentStopState();
+  internal::StopState* stop = internal::CurrentStopState();
   if (stop != nullptr && stop->Requested()) return false;
   if (ms <= 0) return true;
   // An event nobody fires: its wait ends at the time-out or at a stop request.
@@ -34,7 +34,7 @@ bool Pause(int ms) {
 }
 
 bool StopRequested() {
-  StopState* stop = CurrentStopState();
+  internal::StopState* stop = internal::CurrentStopState();
   return stop != nullptr && stop->Requested();
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "threads/spawn.h"
+#include "threads/internal/spawn.h"
 #include "threads/test_support.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -149,7 +149,7 @@ TEST(ThreadStop, EndsARoutineWaitingForATaskToFinish) {
 TEST(ThreadStart, AFailedCreationLeavesTheObjectEmpty) {
   Thread thread;
   ThreadHandle handle = 55;
-  FailSpawnsForTesting(0, 1);
+  internal::FailSpawnsForTesting(0, 1);
   EXPECT_FALSE(thread.Start([](int32_t) { return 0; }, {.handle_out = &handle}));
   EXPECT_EQ(handle, 0);
   EXPECT_EQ(thread.Handle(), 0);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "threads/spawn.h"
+#include "threads/internal/spawn.h"
 #include "threads/test_support.h"
 #include "threads/thread_pool.h"
 #include "threads/wait.h"
@@ -89,9 +89,9 @@ TEST(PoolCreate, WorksAgainAfterATeardown) {
 
 TEST(PoolCreate, FailsAndUndoesWhenNoWorkerStarts) {
   ThreadPool pool;
-  FailSpawnsForTesting(1, 5);  // the manager starts, the five workers do not
+  internal::FailSpawnsForTesting(1, 5);  // the manager starts, the five workers do not
   EXPECT_FALSE(pool.Create(5, 5));
-  FailSpawnsForTesting(0, 0);
+  internal::FailSpawnsForTesting(0, 0);
   EXPECT_EQ(pool.State(), PoolState::kClosed);
   EXPECT_EQ(pool.LiveWorkers(), 0);
   EXPECT_FALSE(pool.QueueTask([](int32_t, int32_t) {}));
@@ -108,9 +108,9 @@ TEST(PoolCreate, FiveFailuresInARowEndTheStartUp) {
   for (const Case& c : std::initializer_list<Case>{{4, 6, true}, {5, 0, false}}) {
     SCOPED_TRACE(c.failures);
     ThreadPool pool;
-    FailSpawnsForTesting(1, c.failures);  // after the manager
+    internal::FailSpawnsForTesting(1, c.failures);  // after the manager
     EXPECT_EQ(pool.Create(10, 10), c.created);
-    FailSpawnsForTesting(0, 0);
+    internal::FailSpawnsForTesting(0, 0);
     EXPECT_EQ(pool.LiveWorkers(), c.live);
     pool.Close(CloseMode::kRunAndWait);
   }
@@ -227,12 +227,12 @@ TEST(PoolGrowth, StartFailuresLowerTheMaximum) {
   ThreadPool pool;
   ASSERT_TRUE(pool.Create(1, 3));
   Gate gate;
-  FailSpawnsForTesting(0, 5);
+  internal::FailSpawnsForTesting(0, 5);
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(pool.QueueTask([&](int32_t, int32_t) { gate.Pass(); }));
   }
   EXPECT_TRUE(WaitUntil([&] { return pool.MaxWorkers() == 1; }));
-  FailSpawnsForTesting(0, 0);
+  internal::FailSpawnsForTesting(0, 0);
   EXPECT_EQ(pool.LiveWorkers(), 1);
   gate.Open();
   EXPECT_TRUE(pool.Close(CloseMode::kRunAndWait));

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "threads/spawn.h"
+#include "threads/internal/spawn.h"
 #include "threads/test_support.h"
 #include "threads/thread.h"
 #include "threads/wait.h"
@@ -227,7 +227,7 @@ TEST(ThreadStart, TheStackSizeReachesTheThread) {
   const size_t platform_default = reserved_stack(std::nullopt);
   EXPECT_EQ(reserved_stack(0), platform_default);
   const size_t small = reserved_stack(5000);
-  EXPECT_GE(small, ReservedStackBytes(8192));
+  EXPECT_GE(small, internal::ReservedStackBytes(8192));
   EXPECT_LT(small, platform_default);
   EXPECT_GE(reserved_stack(40 << 20), size_t{40} << 20);
 }

@@ -1,8 +1,8 @@
-#include "threads/sliced_wait.h"
+#include "threads/internal/sliced_wait.h"
 
 #include "threads/wait.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 WaitResult WaitInSlices(Event& event, std::optional<int32_t> timeout_ms) {
   if (!timeout_ms.has_value() || *timeout_ms < 0) {
@@ -22,4 +22,4 @@ WaitResult WaitInSlices(Event& event, std::optional<int32_t> timeout_ms) {
   return result;
 }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

@@ -1,9 +1,9 @@
 // The threads of a pool: workers that take packets and the manager that adds
 // extra workers while more work waits than there are workers.
-#include "threads/pool_core.h"
-#include "threads/spawn.h"
+#include "threads/internal/pool_core.h"
+#include "threads/internal/spawn.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 bool PoolCore::SpawnWorker(int32_t p, int32_t stack_bytes) {
   std::shared_ptr<PoolCore> self = shared_from_this();
@@ -71,4 +71,4 @@ void PoolCore::ManagerLoop(uint64_t generation_at_start) {
   }
 }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

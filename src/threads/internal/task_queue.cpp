@@ -1,8 +1,8 @@
-#include "threads/task_queue.h"
+#include "threads/internal/task_queue.h"
 
 #include <chrono>
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 void TaskQueue::Open() {
   std::lock_guard lock(mutex_);
@@ -49,4 +49,4 @@ TaskQueue::Take TaskQueue::TakeFront(Packet* out, std::optional<int32_t> timeout
   return Take::kPacket;
 }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 // Runs `body` on a new detached thread. `stack_bytes` 0 takes the platform's
 // default stack; any other size is reserved as asked, but never below the
@@ -20,4 +20,4 @@ size_t ReservedStackBytes(size_t stack_bytes);
 // so that tests can reach the start-failure rules. (0, 0) ends it.
 void FailSpawnsForTesting(int skip, int count);
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

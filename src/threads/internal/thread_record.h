@@ -13,10 +13,10 @@
 #include <mutex>
 
 #include "threads/event.h"
-#include "threads/stop_state.h"
+#include "threads/internal/stop_state.h"
 #include "threads/thread.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 // The exit code of a thread that still runs (the platform's STILL_ACTIVE).
 inline constexpr int32_t kStillActive = 259;
@@ -59,6 +59,10 @@ struct ThreadRecord {
 void RunThreadBody(const std::shared_ptr<ThreadRecord>& record, const ThreadRoutine& routine,
                    int32_t parameter);
 
+// The record of the calling thread; null on threads that no Thread object
+// started.
+ThreadRecord* CurrentThreadRecord();
+
 // The handle table: one entry per handle that some object may still own.
 ThreadHandle RegisterHandle(std::shared_ptr<ThreadRecord> record);
 std::shared_ptr<ThreadRecord> FindHandle(ThreadHandle handle);
@@ -67,4 +71,4 @@ bool ReleaseHandle(ThreadHandle handle);  // false for an unknown handle
 // Running threads by thread id, for posting messages.
 std::shared_ptr<ThreadRecord> FindThreadId(int32_t id);
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

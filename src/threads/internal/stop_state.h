@@ -7,8 +7,10 @@
 #include <mutex>
 
 namespace ferrowick::threads {
-
 class Event;
+}  // namespace ferrowick::threads
+
+namespace ferrowick::threads::internal {
 
 class StopState {
  public:
@@ -30,4 +32,4 @@ class StopState {
 StopState* CurrentStopState();
 void SetCurrentStopState(StopState* state);
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

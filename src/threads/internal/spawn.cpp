@@ -1,4 +1,4 @@
-#include "threads/spawn.h"
+#include "threads/internal/spawn.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 namespace {
 
@@ -80,4 +80,4 @@ void FailSpawnsForTesting(int skip, int count) {
   injecting.store(count > 0, std::memory_order_release);
 }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

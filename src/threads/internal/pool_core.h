@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "threads/event.h"
-#include "threads/task_queue.h"
+#include "threads/internal/task_queue.h"
 #include "threads/thread_pool.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 struct PoolCore : std::enable_shared_from_this<PoolCore> {
   // The grow test: fewer workers than the maximum, and more work (running
@@ -58,4 +58,4 @@ struct PoolCore : std::enable_shared_from_this<PoolCore> {
   std::atomic<int32_t> stack_size{0};
 };
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 // One task (routine and two arguments), or an exit packet without routine.
 struct Packet {
@@ -42,4 +42,4 @@ class TaskQueue {
   int waiting_ = 0;             // takers asleep; guarded by mutex_
 };
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

@@ -1,8 +1,8 @@
-#include "threads/stop_state.h"
+#include "threads/internal/stop_state.h"
 
 #include "threads/event.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 namespace {
 thread_local StopState* current_stop_state = nullptr;
@@ -29,4 +29,4 @@ void StopState::LeaveWait() {
 StopState* CurrentStopState() { return current_stop_state; }
 void SetCurrentStopState(StopState* state) { current_stop_state = state; }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

@@ -1,4 +1,4 @@
-#include "threads/thread_record.h"
+#include "threads/internal/thread_record.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "threads/wait.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 namespace {
 
@@ -113,10 +113,7 @@ void RunThreadBody(const std::shared_ptr<ThreadRecord>& record, const ThreadRout
   record->ended.Set();
 }
 
-bool TakeThreadMessage(ThreadMessage* out, std::optional<int32_t> timeout_ms) {
-  if (current_record == nullptr) return false;
-  return current_record->Take(out, timeout_ms);
-}
+ThreadRecord* CurrentThreadRecord() { return current_record; }
 
 ThreadHandle RegisterHandle(std::shared_ptr<ThreadRecord> record) {
   Tables& tables = GetTables();
@@ -152,4 +149,4 @@ std::shared_ptr<ThreadRecord> FindThreadId(int32_t id) {
   return it == tables.ids.end() ? nullptr : it->second.lock();
 }
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal

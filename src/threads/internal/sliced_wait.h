@@ -7,7 +7,7 @@
 
 #include "threads/event.h"
 
-namespace ferrowick::threads {
+namespace ferrowick::threads::internal {
 
 inline constexpr int kPumpSliceMs = 15;
 
@@ -19,4 +19,4 @@ inline constexpr int kPumpSliceMs = 15;
 //   t = 100: 10 ms, then at most 6 slices; t = 14: 14 ms and no slice.
 WaitResult WaitInSlices(Event& event, std::optional<int32_t> timeout_ms);
 
-}  // namespace ferrowick::threads
+}  // namespace ferrowick::threads::internal
