@@ -3,26 +3,13 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/window/gui_thread.h"
 #include "app/window/link_rule_file.h"
+#include "threads/detached.h"
 
 namespace ferrowick::app {
-namespace {
-
-// Starts `routine` on a new detached OS thread and keeps nothing of it; a
-// thread that cannot be started leaves the click without effect.
-void StartDetached(std::function<void()> routine) {
-  try {
-    std::thread(std::move(routine)).detach();
-  } catch (const std::system_error&) {
-  }
-}
-
-}  // namespace
 
 Program::Program(std::filesystem::path run_directory, CoreActions actions)
     : run_directory_(std::move(run_directory)),
@@ -96,14 +83,17 @@ void Program::OnStop() {
 // it already works. The blog site address stays the one taken at creation.
 void Program::OnLogin() {
   if (actions_.login) {
-    StartDetached([login = actions_.login, context = &publish_context_] { login(*context); });
+    // A thread that cannot be started leaves the click without effect.
+    threads::StartDetached(
+        [login = actions_.login, context = &publish_context_] { login(*context); });
   }
   if (actions_.save_account) actions_.save_account(*core_window_, run_directory_);
 }
 
 void Program::OnPosting() {
   if (actions_.posting) {
-    StartDetached([posting = actions_.posting, context = &publish_context_] { posting(*context); });
+    threads::StartDetached(
+        [posting = actions_.posting, context = &publish_context_] { posting(*context); });
   }
 }
 
