@@ -1,7 +1,18 @@
 // The Thread object: one OS thread that can be started, waited for (also while
 // keeping the window responsive), suspended before it runs, asked to stop and
-// forgotten. The handle word is Empty (0), Claimed (1) or Attached (a handle);
-// Start claims it by compare-and-swap, so of two concurrent starts one goes on.
+// forgotten.
+//
+// What the program uses: it keeps one object, the job thread, for its whole
+// run. The start button runs the Scrape job on it with Start (no options, so
+// nothing waits); the stop button calls Terminate, whose stop request ends the
+// job's pauses and its pool waits at once, and then Close; the exit routine
+// calls Close, which lets a running job go on without stopping it. The rest
+// (the other waits, Suspend and Resume, priority and affinity, handles, thread
+// messages) completes the object for other callers; the program itself does
+// not call it.
+//
+// The handle word is Empty (0), Claimed (1) or Attached (a handle); Start
+// claims it by compare-and-swap, so of two concurrent starts one goes on.
 //
 // A handle names the shared completion state of one started thread in a
 // process-wide table; releasing it removes the entry, and a handle that names
