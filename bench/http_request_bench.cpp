@@ -95,7 +95,7 @@ void BM_Get20KbPage(benchmark::State& state) {
     bare.push_back(Seconds(start));
     benchmark::DoNotOptimize(body);
     start = Clock::now();
-    WebResponse response = WebRequest(server.Url(), {.method = 0});
+    WebResponse response = WebRequest(server.Url(), {.method = ferrowick::http::kGet});
     web.push_back(Seconds(start));
     if (response.text.size() != 20 * 1024) state.SkipWithError("short page");
     benchmark::DoNotOptimize(response);
@@ -123,7 +123,7 @@ void BM_Get50MbBody(benchmark::State& state) {
     const long before_kb = StatusKb("VmRSS");
     start = Clock::now();
     {
-      WebResponse response = WebRequest(server.Url(), {.method = 0});
+      WebResponse response = WebRequest(server.Url(), {.method = ferrowick::http::kGet});
       web.push_back(Seconds(start));
       if (!response.returned_body || response.returned_body->size() != kSize) {
         state.SkipWithError("short body");

@@ -1,7 +1,6 @@
 #include "http/com_request.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +15,6 @@
 namespace ferrowick::http {
 
 namespace {
-
-constexpr std::array<const char*, 8> kVerbs = {"GET",     "POST",   "HEAD",  "PUT",
-                                               "OPTIONS", "DELETE", "TRACE", "CONNECT"};
 
 constexpr long kDefaultLimitMs = 15000;
 // What the limits are when the caller leaves them alone (-1): the request
@@ -119,7 +115,7 @@ ComLimits ComRequestLimits(std::optional<int> timeout_seconds) {
   return {limit, limit};
 }
 
-Text BuildComRequestHeaders(std::string_view url, int method, std::string_view header_text,
+Text BuildComRequestHeaders(std::string_view url, Method method, std::string_view header_text,
                             bool default_headers, bool normalize_headers) {
   Text headers(header_text);
   if (default_headers) {
@@ -128,7 +124,7 @@ Text BuildComRequestHeaders(std::string_view url, int method, std::string_view h
         {"Referer:", "Referer: " + Text(url)},
         {"Accept-Language:", "Accept-Language: zh-cn"},
         {"User-Agent:", "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"},
-        {"Content-Type:", method == 1 ? "Content-Type: application/x-www-form-urlencoded" : ""},
+        {"Content-Type:", method == kPost ? "Content-Type: application/x-www-form-urlencoded" : ""},
     };
     for (const auto& [key, line] : defaults) {
       if (line.empty() || text::FindIgnoreCase(headers, key) != -1) continue;
@@ -150,11 +146,11 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
   }
   if (object->handle().raw() == nullptr) return response;  // no request object: nothing written
 
-  int method = options.method.value_or(0);
-  if (method < 0 || method > 7) method = 0;
+  Method method = options.method.value_or(kGet);
+  if (!IsTableMethod(method)) method = kGet;
 
   transport::Request request;
-  request.verb = kVerbs[method];
+  request.verb = kMethodVerbs[method];
   const ComLimits limits = ComRequestLimits(options.timeout_seconds);
   request.connect_timeout_ms = limits.connect_ms;
   request.receive_timeout_ms = limits.receive_ms;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "http/method.h"
 #include "http/transport.h"
 #include "text/text.h"
 
@@ -34,7 +35,7 @@ class RequestObject {
 // The optional parameters, in their fixed order; a field left empty is a
 // parameter the caller left out.
 struct ComRequestOptions {
-  std::optional<int> method{};        // 0 GET (default) … 7; others 0
+  std::optional<Method> method{};     // kGet (default) … kConnect; a number outside: kGet
   std::optional<Text> post_text{};    // sent as UTF-8 unless post_bytes is not empty
   Text* cookie_text = nullptr;        // in/out; null: no cookie handling at all
   std::optional<Text> header_text{};  // one line, or lines joined by CR LF
@@ -71,11 +72,11 @@ ComLimits ComRequestLimits(std::optional<int> timeout_seconds);
 // The request header text of a COM request: the header text, then, when
 // `default_headers`, each default line whose key (ignoring case) the text
 // lacks, each preceded by CR LF: Accept, Referer (the URL), Accept-Language,
-// User-Agent, and Content-Type for method 1; then normalised when asked.
-//   BuildComRequestHeaders("http://h/", 0, "", true, false)
+// User-Agent, and Content-Type for kPost; then normalised when asked.
+//   BuildComRequestHeaders("http://h/", kGet, "", true, false)
 //       == "\r\nAccept: */*\r\nReferer: http://h/\r\nAccept-Language: zh-cn\r\n"
 //          "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
-Text BuildComRequestHeaders(std::string_view url, int method, std::string_view header_text,
+Text BuildComRequestHeaders(std::string_view url, Method method, std::string_view header_text,
                             bool default_headers, bool normalize_headers);
 
 // Runs one exchange. On the wire: the Cookie line (when a cookie text is given

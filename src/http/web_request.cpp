@@ -1,6 +1,5 @@
 #include "http/web_request.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,6 @@
 namespace ferrowick::http {
 
 namespace {
-
-constexpr std::array<const char*, 8> kVerbs = {"GET",     "POST",   "HEAD",  "PUT",
-                                               "OPTIONS", "DELETE", "TRACE", "CONNECT"};
 
 // A default request header: appended when its presence key occurs nowhere in
 // the block built so far (a substring search that ignores letter case).
@@ -54,8 +50,9 @@ long WebRequestLimitMs(std::optional<int> timeout_seconds) {
   return seconds > 0 ? seconds * 1000L : kDefaultTimeoutMs;
 }
 
-Text BuildWebRequestHeaders(int method, std::string_view header_text, std::string_view cookie_text,
-                            bool default_headers, bool normalize_headers) {
+Text BuildWebRequestHeaders(Method method, std::string_view header_text,
+                            std::string_view cookie_text, bool default_headers,
+                            bool normalize_headers) {
   Text block;
   if (!header_text.empty()) {
     block = header_text;
@@ -63,7 +60,7 @@ Text BuildWebRequestHeaders(int method, std::string_view header_text, std::strin
   }
   if (default_headers) {
     for (const DefaultHeader& header : kDefaultHeaders) {
-      if (header.post_only && method != 1) continue;
+      if (header.post_only && method != kPost) continue;
       if (text::FindIgnoreCase(block, header.key) != -1) continue;
       block += header.line;
       block += "\r\n";
@@ -93,13 +90,13 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   const std::optional<UrlParts> parts = SplitUrl(url);
   if (!parts) return fail(status::kBadUrl);
 
-  const int method = options.method.value_or(0);
+  const Method method = options.method.value_or(kGet);
   const Text empty;
   const Text& cookie_text = options.cookie_text != nullptr ? *options.cookie_text : empty;
 
   transport::Request request;
   request.url = parts->wire_url;
-  request.verb = (method >= 0 && method < static_cast<int>(kVerbs.size())) ? kVerbs[method] : "GET";
+  request.verb = IsTableMethod(method) ? kMethodVerbs[method] : kMethodVerbs[kGet];
   request.proxy = options.proxy.value_or(Text());
   request.connect_timeout_ms = request.receive_timeout_ms =
       WebRequestLimitMs(options.timeout_seconds);

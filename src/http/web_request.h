@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "http/method.h"
 #include "text/text.h"
 
 namespace ferrowick::http {
@@ -16,9 +17,9 @@ using text::Text;
 
 // The optional parameters, in their fixed order; a field left empty is a
 // parameter the caller left out. Fill with designated initializers:
-//   WebRequest(url, {.method = 0, .cookie_text = &session_cookies});
+//   WebRequest(url, {.method = kGet, .cookie_text = &session_cookies});
 struct WebRequestOptions {
-  std::optional<int> method{};        // 0 GET (default) … 7 CONNECT; others GET
+  std::optional<Method> method{};     // kGet (default) … kConnect; a number outside: GET
   std::optional<Text> post_text{};    // body, unless post_bytes is not empty
   Text* cookie_text = nullptr;        // in/out: cookies sent, merged cookies back
   std::optional<Text> header_text{};  // extra request lines, CR LF separated
@@ -53,12 +54,13 @@ long WebRequestLimitMs(std::optional<int> timeout_seconds);
 
 // The request header block of a Web request: the header text and CR LF; the
 // default lines the block lacks (each only when its presence key, a substring
-// ignoring case, is absent; Content-Type for method 1 only); normalised; every
+// ignoring case, is absent; Content-Type for kPost only); normalised; every
 // "Connection: keep-alive" line removed when that is the Connection value;
 // then the cookie text as a Cookie line unless the block has one.
-//   BuildWebRequestHeaders(0, "", "a=1", false, true) == "\r\nCookie: a=1\r\n"
-Text BuildWebRequestHeaders(int method, std::string_view header_text, std::string_view cookie_text,
-                            bool default_headers, bool normalize_headers);
+//   BuildWebRequestHeaders(kGet, "", "a=1", false, true) == "\r\nCookie: a=1\r\n"
+Text BuildWebRequestHeaders(Method method, std::string_view header_text,
+                            std::string_view cookie_text, bool default_headers,
+                            bool normalize_headers);
 
 // Runs one request: see the options above for each parameter. Any HTTP status
 // is a success; the status text is cut from the status line ("200 OK"). A body

@@ -55,7 +55,7 @@ bool RunLogin(PublishContext& context) {
   // its response set back into the session under the session's lock.
   Text cookies = session.Snapshot().cookies;
   http::ComRequestOptions login_options;
-  login_options.method = 1;
+  login_options.method = http::kPost;
   login_options.post_text = body;
   login_options.cookie_text = &cookies;
   login_options.header_text = Text(kChromeUserAgentLine);
@@ -67,7 +67,7 @@ bool RunLogin(PublishContext& context) {
 
   cookies = session.Snapshot().cookies;
   http::ComRequestOptions admin_options;
-  admin_options.method = 0;
+  admin_options.method = http::kGet;
   admin_options.cookie_text = &cookies;
   admin_options.merge_cookies = false;
   http::ComResponse admin = http::ComRequest(site + Text(kAdminStartPath), admin_options);
@@ -88,7 +88,7 @@ bool RunLogin(PublishContext& context) {
   cookies = session.Snapshot().cookies;
   const bool merge = !cookies.empty();
   http::WebRequestOptions write_options;
-  write_options.method = 0;
+  write_options.method = http::kGet;
   write_options.cookie_text = &cookies;
   write_options.merge_cookies = false;
   http::WebResponse write = http::WebRequest(site + Text(kWritePath), write_options);

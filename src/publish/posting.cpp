@@ -24,7 +24,7 @@ void RunPosting(PublishContext& context) {
     SessionState state = session.Snapshot();
     const text::Text body = BuildPostBody(title, content, category, publish_time, state.token);
     http::ComRequestOptions options;
-    options.method = 1;
+    options.method = http::kPost;
     options.post_text = body;
     options.cookie_text = &state.cookies;
     options.header_text = PostHeaderText();

@@ -8,11 +8,11 @@
 
 namespace ferrowick::scrape {
 
-// Web request (url, method number 0): the decoded body, or the empty Text when
+// Web request (url, GET): the decoded body, or the empty Text when
 // the request fails.
 inline text::Text FetchPage(std::string_view url) {
   http::WebRequestOptions options;
-  options.method = 0;
+  options.method = http::kGet;
   return http::WebRequest(url, options).text;
 }
 

@@ -52,7 +52,7 @@ Names OwnNames(const RecordedRequest& request) {
 TEST(ComRequestWire, PostWithDefaultsSendsTheFiveLinesInOrder) {
   RawServer server(RawServer::Reply(HttpResponse(200, "OK", {}, "ok")));
   const std::string url = server.Url("/admin/save_log.php?action=add");
-  const ComResponse response = ComRequest(url, {.method = 1, .post_text = "a=1"});
+  const ComResponse response = ComRequest(url, {.method = kPost, .post_text = "a=1"});
   EXPECT_EQ(response.status_code, 200);
   EXPECT_EQ(response.body, "ok");
   ASSERT_EQ(server.Requests().size(), 1u);
@@ -107,17 +107,17 @@ TEST(ComRequestWire, HeaderTextRules) {
 TEST(ComRequestWire, MethodNumbersOutsideTheTableSendGet) {
   for (int method : {9, -1, 8}) {
     SCOPED_TRACE(method);
-    EXPECT_EQ(Sent({.method = method}).request_line, "GET / HTTP/1.1");
+    EXPECT_EQ(Sent({.method = static_cast<Method>(method)}).request_line, "GET / HTTP/1.1");
   }
-  EXPECT_EQ(Sent({.method = 5}).request_line, "DELETE / HTTP/1.1");
+  EXPECT_EQ(Sent({.method = kDelete}).request_line, "DELETE / HTTP/1.1");
 }
 
 TEST(ComRequestWire, PostTextGoesAsUtf8AndPostBytesWin) {
   // "中文" in GBK is D6 D0 CE C4; on the wire it is UTF-8.
-  EXPECT_EQ(Sent({.method = 1, .post_text = "t=\xD6\xD0\xCE\xC4"}).body,
+  EXPECT_EQ(Sent({.method = kPost, .post_text = "t=\xD6\xD0\xCE\xC4"}).body,
             "t=\xE4\xB8\xAD\xE6\x96\x87");
   const std::string bytes("\xD6\xD0\0", 3);
-  EXPECT_EQ(Sent({.method = 1, .post_text = "ignored", .post_bytes = bytes}).body, bytes);
+  EXPECT_EQ(Sent({.method = kPost, .post_text = "ignored", .post_bytes = bytes}).body, bytes);
 }
 
 TEST(ComRequestWire, CookieTextIsCleanedAndSentFirst) {
@@ -251,9 +251,9 @@ TEST(ComRequestTls, VerifiesTheServerCertificate) {
     response.set_content("saved " + request.body, "text/plain");
   });
   ASSERT_TRUE(server.Start());
-  EXPECT_EQ(ComRequest(server.Url("/save"), {.method = 1, .post_text = "a"}).status_code, 0);
+  EXPECT_EQ(ComRequest(server.Url("/save"), {.method = kPost, .post_text = "a"}).status_code, 0);
   transport::SetTrustedCertificates(certificate.cert_file);
-  const ComResponse response = ComRequest(server.Url("/save"), {.method = 1, .post_text = "a"});
+  const ComResponse response = ComRequest(server.Url("/save"), {.method = kPost, .post_text = "a"});
   transport::SetTrustedCertificates("");
   EXPECT_EQ(response.status_code, 200);
   EXPECT_EQ(response.body, "saved a");

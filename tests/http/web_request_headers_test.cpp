@@ -45,7 +45,7 @@ TEST(WebRequestWire, GetCarriesExactlyTheDefaultHeadersInOrder) {
 }
 
 TEST(WebRequestWire, PostGetsFormContentTypeAndTheBodyWithoutExpect) {
-  const RecordedRequest request = Sent({.method = 1, .post_text = "a=1&b=%D6%D0"});
+  const RecordedRequest request = Sent({.method = kPost, .post_text = "a=1&b=%D6%D0"});
   EXPECT_EQ(request.request_line, "POST / HTTP/1.1");
   EXPECT_EQ(request.HeaderNames(),
             (Names{"Host", "User-Agent", "Accept", "Accept-Encoding", "Accept-Language",
@@ -56,7 +56,7 @@ TEST(WebRequestWire, PostGetsFormContentTypeAndTheBodyWithoutExpect) {
 
 TEST(WebRequestWire, LargePostGoesWithoutExpectAndArrivesWhole) {
   const std::string body(3 * 1024 * 1024, 'b');
-  const RecordedRequest request = Sent({.method = 1, .post_text = body});
+  const RecordedRequest request = Sent({.method = kPost, .post_text = body});
   EXPECT_EQ(request.Header("Expect"), "");
   EXPECT_EQ(request.Header("Content-Length"), std::to_string(body.size()));
   EXPECT_TRUE(request.body == body);
@@ -68,33 +68,33 @@ TEST(WebRequestWire, LargePostGoesWithoutExpectAndArrivesWhole) {
 
 TEST(WebRequestWire, PostBytesWinOverPostTextAndKeepZeroBytes) {
   const std::string bytes("\x00\x01z\x00", 4);
-  const RecordedRequest request = Sent({.method = 1, .post_text = "text", .post_bytes = bytes});
+  const RecordedRequest request = Sent({.method = kPost, .post_text = "text", .post_bytes = bytes});
   EXPECT_EQ(request.body, bytes);
   EXPECT_EQ(request.Header("Content-Length"), "4");
   // Empty post bytes leave the post text in force.
-  EXPECT_EQ(Sent({.method = 1, .post_text = "text", .post_bytes = ""}).body, "text");
+  EXPECT_EQ(Sent({.method = kPost, .post_text = "text", .post_bytes = ""}).body, "text");
 }
 
 TEST(WebRequestWire, MethodNumberSelectsTheVerb) {
   struct Case {
-    int method;
+    Method method;
     std::string_view verb;
   };
-  for (const Case& c : std::initializer_list<Case>{{0, "GET"},
-                                                   {1, "POST"},
-                                                   {2, "HEAD"},
-                                                   {3, "PUT"},
-                                                   {4, "OPTIONS"},
-                                                   {5, "DELETE"},
-                                                   {6, "TRACE"},
-                                                   {8, "GET"},
-                                                   {9, "GET"},
-                                                   {-1, "GET"}}) {
+  for (const Case& c : std::initializer_list<Case>{{kGet, "GET"},
+                                                   {kPost, "POST"},
+                                                   {kHead, "HEAD"},
+                                                   {kPut, "PUT"},
+                                                   {kOptions, "OPTIONS"},
+                                                   {kDelete, "DELETE"},
+                                                   {kTrace, "TRACE"},
+                                                   {static_cast<Method>(8), "GET"},
+                                                   {static_cast<Method>(9), "GET"},
+                                                   {static_cast<Method>(-1), "GET"}}) {
     SCOPED_TRACE(c.method);
     const RecordedRequest request = Sent({.method = c.method});
     EXPECT_EQ(request.request_line, std::string(c.verb) + " / HTTP/1.1");
     // Content-Type is a POST default only.
-    EXPECT_EQ(request.Header("Content-Type").empty(), c.method != 1);
+    EXPECT_EQ(request.Header("Content-Type").empty(), c.method != kPost);
   }
 }
 
@@ -186,24 +186,24 @@ TEST(WebRequestWire, HeaderLineWithABareLineFeedIsRefused) {
 
 TEST(BuildWebRequestHeaders, BlockSteps) {
   struct Case {
-    int method;
+    Method method;
     std::string_view header_text, cookie_text;
     bool defaults, normalize;
     std::string_view want;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {0, "", "", false, true, ""},
-           {0, "", "a=1", false, true, "\r\nCookie: a=1\r\n"},
-           {0, "", "Cookie: a=1", false, true, "\r\nCookie: a=1\r\n"},
-           {0, "x: 1", "", false, false, "x: 1\r\n"},
-           {0, "x: 1", "", false, true, "X: 1"},
-           {0, "Host: a\r\nConnection: keep-alive\r\nX: 1", "", false, true, "Host: a\r\nX: 1"},
-           {0, "Connection: keep-alive", "", false, true, "Connection: keep-alive"},
-           {1, "content-type: text/plain", "", true, true,
+           {kGet, "", "", false, true, ""},
+           {kGet, "", "a=1", false, true, "\r\nCookie: a=1\r\n"},
+           {kGet, "", "Cookie: a=1", false, true, "\r\nCookie: a=1\r\n"},
+           {kGet, "x: 1", "", false, false, "x: 1\r\n"},
+           {kGet, "x: 1", "", false, true, "X: 1"},
+           {kGet, "Host: a\r\nConnection: keep-alive\r\nX: 1", "", false, true, "Host: a\r\nX: 1"},
+           {kGet, "Connection: keep-alive", "", false, true, "Connection: keep-alive"},
+           {kPost, "content-type: text/plain", "", true, true,
             "Content-Type: text/plain\r\nUser-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows "
             "NT 6.1; WOW64; Trident/5.0)\r\nAccept: text/html, application/xhtml+xml, */*\r\n"
             "Accept-Encoding: gbk, GB2312\r\nAccept-Language: zh-cn\r\nCache-Control: no-cache"},
-           {0, "COOKIE: z=9", "a=1", false, true, "COOKIE: z=9"}}) {
+           {kGet, "COOKIE: z=9", "a=1", false, true, "COOKIE: z=9"}}) {
     SCOPED_TRACE(std::string(c.header_text) + " / " + std::string(c.cookie_text));
     EXPECT_EQ(
         BuildWebRequestHeaders(c.method, c.header_text, c.cookie_text, c.defaults, c.normalize),

@@ -161,8 +161,10 @@ TEST(WebRequestResponse, RedirectMethodRules) {
   routes.Add("/see-other", HttpResponse(303, "See Other", {"Location: /target"}));
   routes.Add("/temporary", HttpResponse(307, "Temporary Redirect", {"Location: /target"}));
   routes.Add("/target", HttpResponse(200, "OK", {}, "done"));
-  EXPECT_EQ(WebRequest(routes.Url("/see-other"), {.method = 1, .post_text = "a=1"}).text, "done");
-  EXPECT_EQ(WebRequest(routes.Url("/temporary"), {.method = 1, .post_text = "b=2"}).text, "done");
+  EXPECT_EQ(WebRequest(routes.Url("/see-other"), {.method = kPost, .post_text = "a=1"}).text,
+            "done");
+  EXPECT_EQ(WebRequest(routes.Url("/temporary"), {.method = kPost, .post_text = "b=2"}).text,
+            "done");
   const std::vector<RecordedRequest> requests = routes.Requests();
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[1].request_line, "GET /target HTTP/1.1");  // 303: GET, no body
@@ -217,7 +219,7 @@ TEST(WebRequestResponse, ChunkedBodyIsJoinedAndContentCodingLeftAlone) {
 TEST(WebRequestResponse, InterimContinueIsNotPartOfTheHeaderBlock) {
   Routes routes;
   routes.Add("/", "HTTP/1.1 100 Continue\r\n\r\n" + HttpResponse(201, "Created", {}, "made"));
-  const WebResponse response = WebRequest(routes.Url("/"), {.method = 1, .post_text = "x"});
+  const WebResponse response = WebRequest(routes.Url("/"), {.method = kPost, .post_text = "x"});
   EXPECT_EQ(response.status_text, "201 Created");
   EXPECT_EQ(response.returned_headers, "HTTP/1.1 201 Created\r\nContent-Length: 4\r\n\r\n");
 }
