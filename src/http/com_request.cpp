@@ -84,25 +84,6 @@ Text HeadersWithoutStatusLine(const std::string& block) {
   return line_end == std::string::npos ? Text() : block.substr(line_end + 2);
 }
 
-// The cookies a response sets, as name=value pairs joined by "; ".
-Text CollectCookies(std::string_view headers) {
-  Text cookies;
-  for (const Text& line : text::Split(headers, "\r\n")) {
-    if (text::LeftOf(line, ": ") != "Set-Cookie") continue;
-    Text cookie;
-    if (line.find(';') != Text::npos) {
-      cookie = text::Between(line, "Set-Cookie:", ";");
-    } else {
-      cookie = line;
-      RemoveAllIgnoreCase(cookie, "Set-Cookie:");
-    }
-    cookies += text::Trim(cookie);
-    cookies += "; ";
-  }
-  if (cookies.ends_with("; ")) cookies.resize(cookies.size() - 2);
-  return cookies;
-}
-
 }  // namespace
 
 RequestObject::RequestObject() : handle_(std::make_unique<transport::Handle>()) {}
@@ -218,7 +199,7 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
   } else {
     response.status_code = 0;  // no answer: empty body and headers, no cookies
   }
-  Text cookies = CollectCookies(returned_headers);
+  Text cookies = CollectSetCookies(returned_headers);
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr) {
     cookies = MergeCookies(*options.cookie_text, cookies);
   }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/slicing.h"
+
 namespace ferrowick::http {
 
 namespace {
@@ -47,6 +49,28 @@ Text JoinDistinct(std::string_view text, std::string_view separator) {
   }
   return text::LeftBytes(result,
                          static_cast<int>(result.size()) - static_cast<int>(separator.size()));
+}
+
+Text CollectSetCookies(std::string_view header_lines) {
+  constexpr std::string_view kSetCookie = "Set-Cookie:";
+  Text cookies;
+  for (const Text& line : text::Split(header_lines, "\r\n")) {
+    if (text::LeftOf(line, ": ") != "Set-Cookie") continue;
+    Text cookie;
+    if (line.find(';') != Text::npos) {
+      cookie = text::Between(line, kSetCookie, ";");
+    } else {
+      cookie = line;
+      for (int at = text::FindIgnoreCase(cookie, kSetCookie); at != -1;
+           at = text::FindIgnoreCase(cookie, kSetCookie, at)) {
+        cookie.erase(static_cast<std::size_t>(at - 1), kSetCookie.size());
+      }
+    }
+    cookies += text::Trim(cookie);
+    cookies += "; ";
+  }
+  if (cookies.ends_with("; ")) cookies.resize(cookies.size() - 2);
+  return cookies;
 }
 
 Text MergeCookies(Text& cookie_text, Text& new_cookies) {

@@ -30,6 +30,16 @@ int IndexOfText(const TextList& list, std::string_view text);
 //   JoinDistinct("x=1; x=1; x=2", "; ") == "x=1; x=2"
 Text JoinDistinct(std::string_view text, std::string_view separator);
 
+// The cookies a response sets, as name=value pairs joined by "; ", from its
+// header lines (a status line among them is passed over). Each line whose
+// name, the text before its first ": ", is exactly "Set-Cookie" gives the text
+// between "Set-Cookie:" and the first ";" after it when the line holds a ";",
+// else the line with every "Set-Cookie:" (any letter case) removed; either is
+// trimmed. Nothing follows the last pair.
+//   CollectSetCookies("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\n"
+//                     "set-cookie: x=9\r\nSet-Cookie:  b=2\r\n\r\n") == "a=1; b=2"
+Text CollectSetCookies(std::string_view header_lines);
+
 // Merges `new_cookies` into `cookie_text` and returns the result, which is
 // also stored into `cookie_text`. Both are first trimmed (a text that then
 // ends with ";" gets one space) and stored back. The new cookies come first in

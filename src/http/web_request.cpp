@@ -160,28 +160,14 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
     response.status_text = headers.size() > 9 ? headers.substr(9, line_end - 9) : Text();
   }
 
-  Text cookies;
+  Text cookies = CollectSetCookies(headers);
   for (const Text& line : text::Split(headers, "\r\n")) {
-    if (text::LeftOf(line, ": ") == "Set-Cookie") {
-      Text cookie = line;
-      if (line.find(';') != Text::npos) {
-        cookie = text::Between(line, "Set-Cookie:", ";");
-      } else {
-        for (int at = text::FindIgnoreCase(cookie, "Set-Cookie:"); at != -1;
-             at = text::FindIgnoreCase(cookie, "Set-Cookie:", at)) {
-          cookie.erase(at - 1, 11);
-        }
-      }
-      cookies += text::Trim(cookie);
-      cookies += "; ";
-    }
     if (line.size() >= 10 &&
         text::EqualsIgnoreCase(std::string_view(line).substr(0, 10), "Location: ")) {
       response.returned_location = line.substr(10);
     }
     threads::Pump();  // keeps the window responsive when called on its thread
   }
-  if (cookies.ends_with("; ")) cookies.resize(cookies.size() - 2);
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr &&
       !options.cookie_text->empty()) {
     cookies = MergeCookies(*options.cookie_text, cookies);

@@ -43,6 +43,30 @@ TEST(MergeCookies, StoresTheTidiedNewCookiesBack) {
   EXPECT_EQ(cookie_text, "b=2; a=1");
 }
 
+TEST(CollectSetCookies, NameValuePairsOfTheSetCookieLines) {
+  struct Case {
+    const char* name;
+    std::string_view header_lines, want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"two lines, attributes dropped",
+            "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\nSet-Cookie: b=2; HttpOnly\r\n\r\n",
+            "a=1; b=2"},
+           {"no semicolon: the line without its Set-Cookie:", "Set-Cookie:  b=2 \r\n", "b=2"},
+           {"every Set-Cookie: removed, any case", "Set-Cookie: a=SET-COOKIE:1", "a=1"},
+           {"between the first marker and the first semicolon", "Set-Cookie: x=set-cookie:y; z",
+            "x=set-cookie:y"},
+           {"other letter case is another name", "set-cookie: a=1\r\nSET-COOKIE: b=2", ""},
+           {"no space after the colon is another name", "Set-Cookie:a=1", ""},
+           {"an empty value still counts", "Set-Cookie: ;\r\nSet-Cookie: b=2", "; b=2"},
+           {"full-width spaces trimmed", "Set-Cookie: \xA1\xA1k=v\xA1\xA1", "k=v"},
+           {"no header lines", "", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CollectSetCookies(c.header_lines), c.want);
+  }
+}
+
 TEST(CookieName, TextBeforeTheFirstEqualsTrimmed) {
   EXPECT_EQ(CookieName(" sid =42"), "sid");
   EXPECT_EQ(CookieName("a=b=c"), "a");
