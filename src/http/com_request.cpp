@@ -202,6 +202,7 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
   Text cookies = CollectSetCookies(returned_headers);
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr) {
     cookies = MergeCookies(*options.cookie_text, cookies);
+    *options.cookie_text = cookies;
   }
   response.returned_headers = std::move(returned_headers);
   response.returned_cookies = std::move(cookies);

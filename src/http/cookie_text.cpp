@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::string_view kDeleted = "=deleted";
 
-// Trims the text in place; a text that then ends with ";" gets one space, so
-// splitting at "; " drops the empty piece after it.
-void Tidy(Text& cookies) {
-  cookies = text::Trim(cookies);
-  if (!cookies.empty() && cookies.back() == ';') cookies += ' ';
-}
-
 }  // namespace
 
 Text CookieName(std::string_view cookie) {
@@ -73,11 +66,15 @@ Text CollectSetCookies(std::string_view header_lines) {
   return cookies;
 }
 
-Text MergeCookies(Text& cookie_text, Text& new_cookies) {
-  Tidy(cookie_text);
-  Tidy(new_cookies);
-  TextList merged = text::Split(new_cookies, "; ");
-  for (Text& old_cookie : text::Split(cookie_text, "; ")) {
+Text TidyCookies(std::string_view cookies) {
+  Text tidy = text::Trim(cookies);
+  if (!tidy.empty() && tidy.back() == ';') tidy += ' ';
+  return tidy;
+}
+
+Text MergeCookies(std::string_view cookie_text, std::string_view new_cookies) {
+  TextList merged = text::Split(TidyCookies(new_cookies), "; ");
+  for (Text& old_cookie : text::Split(TidyCookies(cookie_text), "; ")) {
     if (!HasCookieName(merged, CookieName(old_cookie))) merged.push_back(std::move(old_cookie));
   }
   Text joined;
@@ -87,8 +84,7 @@ Text MergeCookies(Text& cookie_text, Text& new_cookies) {
     joined += "; ";
   }
   joined = text::LeftBytes(joined, static_cast<int>(joined.size()) - 2);
-  cookie_text = JoinDistinct(joined, "; ");
-  return cookie_text;
+  return JoinDistinct(joined, "; ");
 }
 
 }  // namespace ferrowick::http

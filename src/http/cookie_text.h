@@ -40,16 +40,20 @@ Text JoinDistinct(std::string_view text, std::string_view separator);
 //                     "set-cookie: x=9\r\nSet-Cookie:  b=2\r\n\r\n") == "a=1; b=2"
 Text CollectSetCookies(std::string_view header_lines);
 
-// Merges `new_cookies` into `cookie_text` and returns the result, which is
-// also stored into `cookie_text`. Both are first trimmed (a text that then
-// ends with ";" gets one space) and stored back. The new cookies come first in
-// their own order; an old cookie follows only when no earlier entry has its
-// name. Entries whose last eight bytes are exactly "=deleted" are dropped and
-// exact repeats left out.
-//   cookie_text "a=1; b=2", new_cookies "b=3; d=4"  ->  "b=3; d=4; a=1"
-//   cookie_text "a=1; b=2", new_cookies "a=deleted" ->  "b=2"
-//   cookie_text "A=1",      new_cookies "a=2"       ->  "a=2; A=1"
-// Callers that keep the returned cookies store the same result there too.
-Text MergeCookies(Text& cookie_text, Text& new_cookies);
+// A cookie text trimmed (Trim), and one space added when it then ends with
+// ";", so that splitting it at "; " leaves no empty piece after that ";".
+//   TidyCookies(" b=2;") == "b=2; "
+Text TidyCookies(std::string_view cookies);
+
+// `cookie_text` with `new_cookies` merged into it, both tidied first
+// (TidyCookies). The new cookies come first in their own order; an old cookie
+// follows only when no earlier entry has its name. Entries whose last eight
+// bytes are exactly "=deleted" are dropped and exact repeats left out. The
+// arguments are left as they are: a caller that keeps the cookie text stores
+// the result there itself.
+//   MergeCookies("a=1; b=2", "b=3; d=4")  == "b=3; d=4; a=1"
+//   MergeCookies("a=1; b=2", "a=deleted") == "b=2"
+//   MergeCookies("A=1", "a=2")            == "a=2; A=1"
+Text MergeCookies(std::string_view cookie_text, std::string_view new_cookies);
 
 }  // namespace ferrowick::http

@@ -171,6 +171,7 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr &&
       !options.cookie_text->empty()) {
     cookies = MergeCookies(*options.cookie_text, cookies);
+    *options.cookie_text = cookies;
   }
   response.returned_cookies = std::move(cookies);
 

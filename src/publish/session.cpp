@@ -6,9 +6,10 @@
 
 namespace ferrowick::publish {
 
-text::Text Session::MergeCookies(text::Text returned_cookies) {
+text::Text Session::MergeCookies(std::string_view returned_cookies) {
   std::lock_guard lock(mutex_);
-  return http::MergeCookies(state_.cookies, returned_cookies);
+  state_.cookies = http::MergeCookies(state_.cookies, returned_cookies);
+  return state_.cookies;
 }
 
 }  // namespace ferrowick::publish

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <mutex>
+#include <string_view>
 
 #include "text/text.h"
 #include "ui/window.h"
@@ -42,7 +43,7 @@ class Session {
   // was handed the session cookie text would have done in place; returns the
   // merged text.
   //   cookies "a=1; b=2", MergeCookies("b=3") -> "b=3; a=1"
-  text::Text MergeCookies(text::Text returned_cookies);
+  text::Text MergeCookies(std::string_view returned_cookies);
 
  private:
   mutable std::mutex mutex_;

@@ -28,19 +28,21 @@ TEST(MergeCookies, NewCookiesFirstDeletedDroppedRepeatsLeftOut) {
            {"a=1", "b=deleted", "a=1"},
            {"sid=\xD6\xD0", "k=v", "k=v; sid=\xD6\xD0"}}) {
     SCOPED_TRACE(std::string(c.old_cookies) + " + " + std::string(c.new_cookies));
+    EXPECT_EQ(MergeCookies(c.old_cookies, c.new_cookies), c.want);
+    // Stored back over the cookie text it was merged from, as the clients do.
     Text cookie_text(c.old_cookies);
-    Text new_cookies(c.new_cookies);
-    EXPECT_EQ(MergeCookies(cookie_text, new_cookies), c.want);
+    cookie_text = MergeCookies(cookie_text, c.new_cookies);
     EXPECT_EQ(cookie_text, c.want);
   }
 }
 
-TEST(MergeCookies, StoresTheTidiedNewCookiesBack) {
-  Text cookie_text = " a=1 ";
-  Text new_cookies = " b=2;";
-  MergeCookies(cookie_text, new_cookies);
-  EXPECT_EQ(new_cookies, "b=2; ");
-  EXPECT_EQ(cookie_text, "b=2; a=1");
+TEST(MergeCookies, TidiesBothTextsFirstAndLeavesThemAsTheyWere) {
+  const Text cookie_text = " a=1 ";
+  const Text new_cookies = " b=2;";
+  EXPECT_EQ(TidyCookies(new_cookies), "b=2; ");
+  EXPECT_EQ(MergeCookies(cookie_text, new_cookies), "b=2; a=1");
+  EXPECT_EQ(cookie_text, " a=1 ");
+  EXPECT_EQ(new_cookies, " b=2;");
 }
 
 TEST(CollectSetCookies, NameValuePairsOfTheSetCookieLines) {
