@@ -22,13 +22,6 @@ constexpr long kDefaultLimitMs = 15000;
 constexpr long kOwnConnectLimitMs = 60000;
 constexpr long kOwnReceiveLimitMs = 30000;
 
-// ASCII spaces off both ends.
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // Every occurrence of `what` removed, ASCII letters matched without case.
 void RemoveAllIgnoreCase(Text& text, std::string_view what) {
   for (int at = text::FindIgnoreCase(text, what); at != -1;
@@ -57,14 +50,14 @@ class HeaderSet {
     }
   }
 
-  // Sets one "name: value" line, both trimmed of spaces; a line without a
-  // colon or with an empty name sets nothing.
+  // Sets one "name: value" line, both trimmed (Trim: ASCII and full-width
+  // spaces); a line without a colon or with an empty name sets nothing.
   void SetLine(std::string_view line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    const std::string_view name = TrimSpaces(line.substr(0, colon));
+    const Text name = text::Trim(line.substr(0, colon));
     if (name.empty()) return;
-    Set(name, TrimSpaces(line.substr(colon + 1)));
+    Set(name, text::Trim(line.substr(colon + 1)));
   }
 
   std::vector<std::string> Lines() const {
@@ -159,7 +152,7 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
   HeaderSet header_set;
   if (options.cookie_text != nullptr) {
     RemoveAllIgnoreCase(*options.cookie_text, "Cookie:");
-    header_set.Set("Cookie", TrimSpaces(*options.cookie_text));
+    header_set.Set("Cookie", text::Trim(*options.cookie_text));
   }
   if (headers.find("\r\n") == Text::npos) {
     header_set.SetLine(headers);
@@ -168,8 +161,8 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
       if (line.empty()) continue;
       const std::size_t colon = line.find(':');
       if (colon != Text::npos &&
-          TrimSpaces(std::string_view(line).substr(0, colon)) == "Connection" &&
-          TrimSpaces(std::string_view(line).substr(colon + 1)) == "keep-alive") {
+          text::Trim(std::string_view(line).substr(0, colon)) == "Connection" &&
+          text::Trim(std::string_view(line).substr(colon + 1)) == "keep-alive") {
         continue;
       }
       header_set.SetLine(line);

@@ -104,6 +104,22 @@ TEST(ComRequestWire, HeaderTextRules) {
   EXPECT_EQ(Sent({.header_text = "X-A: 1\r\nx-a: 3", .default_headers = false}).Header("X-A"), "3");
 }
 
+TEST(ComRequestWire, HeaderLinesAndTheCookieTextTakeTheOneTrim) {
+  // Trim takes full-width spaces (A1 A1) off both ends as well as ASCII ones,
+  // for a header's name and value as for each collected cookie.
+  const RecordedRequest one_line =
+      Sent({.header_text = "\xA1\xA1X-W\xA1\xA1: \xA1\xA1w \xA1\xA1", .default_headers = false});
+  EXPECT_EQ(OwnNames(one_line), (Names{"X-W"}));
+  EXPECT_EQ(one_line.Header("X-W"), "w");
+  EXPECT_EQ(OwnNames(Sent({.header_text = "Connection:\xA1\xA1keep-alive\r\nX-B: 2",
+                           .default_headers = false})),
+            (Names{"X-B"}));
+  Text cookies =
+      "\xA1\xA1"
+      "a=1 ";
+  EXPECT_EQ(Sent({.cookie_text = &cookies, .default_headers = false}).Header("Cookie"), "a=1");
+}
+
 TEST(ComRequestWire, MethodNumbersOutsideTheTableSendGet) {
   for (int method : {9, -1, 8}) {
     SCOPED_TRACE(method);
