@@ -194,7 +194,7 @@ struct StylePictures {
   std::string_view date, time, month_day, hour_minute, minute_second;
 };
 
-// The pictures of styles 0 to 3; style 0 carries 年 月 日 时 分 秒 as GBK bytes.
+// The pictures of TimeStyle 0 to 3; kChineseUnits carries 年 月 日 时 分 秒 as GBK bytes.
 constexpr StylePictures kStyles[] = {
     {"yyyy\xC4\xEA"
      "MM\xD4\xC2"
@@ -255,30 +255,30 @@ void SetClockForTesting(std::function<double()> now, std::function<bool()> uses_
   Hooks().uses_24_hour = std::move(uses_24_hour);
 }
 
-Text TimeText(std::optional<double> time, std::optional<int> style, std::optional<int> kind) {
-  double when = time ? *time : Now();
-  int s = style.value_or(0);
+Text TimeText(const TimeTextOptions& options) {
+  double when = options.time ? *options.time : Now();
+  int s = static_cast<int>(options.style.value_or(TimeStyle::kChineseUnits));
   if (s < 0 || s > 3) s = 0;
   const StylePictures& p = kStyles[s];
   std::optional<std::string_view> date_part;
   std::optional<std::string_view> time_part;
-  switch (kind.value_or(0)) {
-    case 1:
+  switch (options.kind.value_or(TimeKind::kDateAndTime)) {
+    case TimeKind::kDate:
       date_part = TrimSpaces(p.date);
       break;
-    case 2:
+    case TimeKind::kMonthDay:
       date_part = p.month_day;
       break;
-    case 3:
+    case TimeKind::kTime:
       time_part = p.time;
       break;
-    case 4:
+    case TimeKind::kHourMinute:
       time_part = p.hour_minute;
       break;
-    case 5:
+    case TimeKind::kMinuteSecond:
       time_part = p.minute_second;
       break;
-    default:
+    default:  // kDateAndTime and every number outside 1 … 5
       date_part = p.date;
       time_part = p.time;
       break;

@@ -14,11 +14,38 @@ namespace ferrowick::text {
 // The current local time as a time value.
 double Now();
 
-// Style 0..3 picks the pictures (others: 0); kind 1..5 which of them (others:
-// date and time). On a 24-hour locale "hh" in the time picture becomes "HH".
-//   TimeText(t, 1, 3) == "14:05:09"
-Text TimeText(std::optional<double> time = std::nullopt, std::optional<int> style = std::nullopt,
-              std::optional<int> kind = std::nullopt);
+// The pictures a time text is written with; each comment shows 5 July 2021,
+// 14:05:09 on a 24-hour clock. A number outside 0 … 3
+// (static_cast<TimeStyle>(7)) counts as kChineseUnits.
+enum class TimeStyle : int {
+  kChineseUnits = 0,  // "2021年07月05日 14时05分09秒" (the units as GBK bytes)
+  kDashes = 1,        // "2021-07-05 14:05:09"
+  kSlashes = 2,       // "2021/07/05 14/05/09"
+  kDigitsOnly = 3,    // "20210705140509"
+};
+
+// Which pictures of the style a time text writes; the comments show
+// kDashes. A number outside 1 … 5 counts as kDateAndTime.
+enum class TimeKind : int {
+  kDateAndTime = 0,   // date picture (its space included), time: "2021-07-05 14:05:09"
+  kDate = 1,          // the date picture without spaces at its ends: "2021-07-05"
+  kMonthDay = 2,      // "07-05"
+  kTime = 3,          // "14:05:09"
+  kHourMinute = 4,    // "14:05"
+  kMinuteSecond = 5,  // "05:09"
+};
+
+struct TimeTextOptions {
+  std::optional<double> time{};      // left out: Now()
+  std::optional<TimeStyle> style{};  // left out: kChineseUnits
+  std::optional<TimeKind> kind{};    // left out: kDateAndTime
+};
+
+// The time (or now) in the pictures of the style that the kind picks. On a
+// 24-hour locale "hh" in the time picture becomes "HH", on a 12-hour one the
+// hour runs 01 … 12 with no AM/PM marker.
+//   TimeText({.time = t, .style = TimeStyle::kDashes, .kind = TimeKind::kTime}) == "14:05:09"
+Text TimeText(const TimeTextOptions& options = {});
 
 // Date text (picture of 3 bytes or more) followed by time text (likewise);
 // empty when neither picture is given or the time value cannot be converted

@@ -6,7 +6,7 @@ namespace ferrowick::ui {
 
 void AppendLog(Window& window, std::string_view message) {
   Text line = "[";
-  line += text::TimeText(std::nullopt, 1, 3);
+  line += text::TimeText({.style = text::TimeStyle::kDashes, .kind = text::TimeKind::kTime});
   line += "] ";
   line += message;
   line += "\r\n";

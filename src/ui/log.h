@@ -7,8 +7,9 @@
 
 namespace ferrowick::ui {
 
-// Appends "[" + TimeText(now, style 1, kind 3) + "] " + message + "\r\n" to
-// the log box as one whole line. `message` is Text.
+// Appends "[" + the time of day now (TimeText with TimeStyle::kDashes and
+// TimeKind::kTime: "14:05:09") + "] " + message + "\r\n" to the log box as
+// one whole line. `message` is Text.
 void AppendLog(Window& window, std::string_view message);
 
 }  // namespace ferrowick::ui

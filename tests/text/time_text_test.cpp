@@ -32,48 +32,56 @@ TEST(TimeText, StylesAndKindsOnA24HourClock) {
   ClockScope clock(true);
   const double t = At(kJuly5, 14, 5, 9);
   struct Case {
-    int style, kind;
+    TimeStyle style;
+    TimeKind kind;
     std::string want;
   };
+  using enum TimeStyle;
+  using enum TimeKind;
   for (const Case& c : std::initializer_list<Case>{
-           {1, 0, "2021-07-05 14:05:09"},
-           {1, 1, "2021-07-05"},  // no trailing space
-           {1, 2, "07-05"},
-           {1, 3, "14:05:09"},
-           {1, 4, "14:05"},
-           {1, 5, "05:09"},
-           {2, 0, "2021/07/05 14/05/09"},
-           {2, 2, "07/05"},
-           {2, 4, "14/05"},
-           {3, 0, "20210705140509"},  // 14 digits, no separator
-           {3, 1, "20210705"},
-           {3, 5, "0509"},
-           {7, 1,
+           {kDashes, kDateAndTime, "2021-07-05 14:05:09"},
+           {kDashes, kDate, "2021-07-05"},  // no trailing space
+           {kDashes, kMonthDay, "07-05"},
+           {kDashes, kTime, "14:05:09"},
+           {kDashes, kHourMinute, "14:05"},
+           {kDashes, kMinuteSecond, "05:09"},
+           {kSlashes, kDateAndTime, "2021/07/05 14/05/09"},
+           {kSlashes, kMonthDay, "07/05"},
+           {kSlashes, kHourMinute, "14/05"},
+           {kDigitsOnly, kDateAndTime, "20210705140509"},  // 14 digits, no separator
+           {kDigitsOnly, kDate, "20210705"},
+           {kDigitsOnly, kMinuteSecond, "0509"},
+           {static_cast<TimeStyle>(7), kDate,
             "2021\xC4\xEA"
             "07\xD4\xC2"
             "05\xC8\xD5"},  // style 7 counts as style 0
-           {-1, 3,
+           {static_cast<TimeStyle>(-1), kTime,
             "14\xCA\xB1"
             "05\xB7\xD6"
-            "09\xC3\xEB"},                 // so does a negative style
-           {1, 9, "2021-07-05 14:05:09"},  // kind 9 counts as kind 0
-           {1, -2, "2021-07-05 14:05:09"},
+            "09\xC3\xEB"},                                              // so does a negative style
+           {kDashes, static_cast<TimeKind>(9), "2021-07-05 14:05:09"},  // kind 9 counts as kind 0
+           {kDashes, static_cast<TimeKind>(-2), "2021-07-05 14:05:09"},
        }) {
-    SCOPED_TRACE("style " + std::to_string(c.style) + " kind " + std::to_string(c.kind));
-    EXPECT_EQ(TimeText(t, c.style, c.kind), c.want);
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)) + " kind " +
+                 std::to_string(static_cast<int>(c.kind)));
+    EXPECT_EQ(TimeText({.time = t, .style = c.style, .kind = c.kind}), c.want);
   }
 }
 
 TEST(TimeText, Style0CarriesTheChineseUnitsAsGbkText) {
   ClockScope clock(true);
   // 2021年07月05日 14时05分09秒
-  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9), 0, 0),
+  EXPECT_EQ(TimeText({.time = At(kJuly5, 14, 5, 9),
+                      .style = TimeStyle::kChineseUnits,
+                      .kind = TimeKind::kDateAndTime}),
             "2021\xC4\xEA"
             "07\xD4\xC2"
             "05\xC8\xD5 14\xCA\xB1"
             "05\xB7\xD6"
             "09\xC3\xEB");
-  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9)), TimeText(At(kJuly5, 14, 5, 9), 0, 0));
+  EXPECT_EQ(TimeText({.time = At(kJuly5, 14, 5, 9)}), TimeText({.time = At(kJuly5, 14, 5, 9),
+                                                                .style = TimeStyle::kChineseUnits,
+                                                                .kind = TimeKind::kDateAndTime}));
 }
 
 TEST(TimeText, TwelveHourClockShowsNoMarker) {
@@ -85,15 +93,21 @@ TEST(TimeText, TwelveHourClockShowsNoMarker) {
   for (const Case& c : std::initializer_list<Case>{
            {14, "02:05:09"}, {0, "12:05:09"}, {12, "12:05:09"}, {9, "09:05:09"}}) {
     SCOPED_TRACE(c.hour);
-    EXPECT_EQ(TimeText(At(kJuly5, c.hour, 5, 9), 1, 3), c.want);
+    EXPECT_EQ(TimeText({.time = At(kJuly5, c.hour, 5, 9),
+                        .style = TimeStyle::kDashes,
+                        .kind = TimeKind::kTime}),
+              c.want);
   }
   // The date part keeps its letters whatever the clock.
-  EXPECT_EQ(TimeText(At(kJuly5, 14, 5, 9), 3, 0), "20210705020509");
+  EXPECT_EQ(TimeText({.time = At(kJuly5, 14, 5, 9),
+                      .style = TimeStyle::kDigitsOnly,
+                      .kind = TimeKind::kDateAndTime}),
+            "20210705020509");
 }
 
 TEST(TimeText, WithoutATimeReadsTheClock) {
   ClockScope clock(true, At(kJuly5, 23, 59, 58));
-  EXPECT_EQ(TimeText(std::nullopt, 1, 3), "23:59:58");
+  EXPECT_EQ(TimeText({.style = TimeStyle::kDashes, .kind = TimeKind::kTime}), "23:59:58");
   EXPECT_EQ(Now(), At(kJuly5, 23, 59, 58));
 }
 
@@ -185,7 +199,10 @@ TEST(TimeText, TheRealClockIsTheLocalTime) {
 
 TEST(TimeText, FailedConversionGivesEmptyText) {
   ClockScope clock(true);
-  EXPECT_EQ(TimeText(std::numeric_limits<double>::quiet_NaN(), 1, 3), "");
+  EXPECT_EQ(TimeText({.time = std::numeric_limits<double>::quiet_NaN(),
+                      .style = TimeStyle::kDashes,
+                      .kind = TimeKind::kTime}),
+            "");
 }
 
 TEST(DateTimeText, Styles) {
