@@ -12,7 +12,8 @@ void RunPosting(PublishContext& context) {
   ui::Window& window = *context.window;
   Session& session = *context.session;
 
-  const text::Text publish_time = text::DateTimeText(text::Now(), "-", ":", 3);
+  const text::Text publish_time =
+      text::DateTimeText(text::Now(), "-", ":", text::DateTimeStyle::kDateSpaceTime);
   const int rows = window.RowCount(ui::Table::kResults);
   for (int row = rows - 1; row >= 0; --row) {
     const text::Text title = window.Cell(ui::Table::kResults, row, 1);

@@ -305,8 +305,8 @@ Text FormatDateTime(double time, std::optional<std::string_view> date_picture,
 }
 
 Text DateTimeText(double time, std::string_view date_separator, std::string_view time_separator,
-                  int style) {
-  if (style < 1 || style > 4) return {};
+                  DateTimeStyle style) {
+  if (static_cast<int>(style) < 1 || static_cast<int>(style) > 4) return {};
   CalendarTime t;
   if (!ToCalendar(time, t)) return {};
   Text date;
@@ -322,13 +322,13 @@ Text DateTimeText(double time, std::string_view date_separator, std::string_view
   clock += time_separator;
   AppendNumber(clock, t.second, 2);
   switch (style) {
-    case 1:
+    case DateTimeStyle::kTime:
       return clock;
-    case 2:
+    case DateTimeStyle::kDate:
       return date;
-    case 3:
+    case DateTimeStyle::kDateSpaceTime:
       return date + " " + clock;
-    default:
+    default:  // kDateTime
       return date + clock;
   }
 }

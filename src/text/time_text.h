@@ -62,11 +62,21 @@ Text FormatDateTime(double time, std::optional<std::string_view> date_picture = 
 // Whether the LC_TIME locale writes the time with a 24-hour clock.
 bool Uses24HourClock();
 
-// Year in full, the other fields in two digits. Style 1 time, 2 date, 3 date
-// space time, 4 date and time run together; other styles give empty Text.
-//   DateTimeText(t) == "14:05:09"; DateTimeText(t, "-", ":", 3) == "2021-07-05 14:05:09"
+// What a DateTimeText holds; the comments show the separators "-" and ":".
+// A number outside 1 … 4 gives empty Text.
+enum class DateTimeStyle : int {
+  kTime = 1,           // "14:05:09"
+  kDate = 2,           // "2021-07-05"
+  kDateSpaceTime = 3,  // "2021-07-05 14:05:09"
+  kDateTime = 4,       // "2021-07-0514:05:09": date and time run together
+};
+
+// Year in full, the other fields in two digits, in the parts the style names.
+//   DateTimeText(t) == "14:05:09"
+//   DateTimeText(t, "-", ":", DateTimeStyle::kDateSpaceTime) == "2021-07-05 14:05:09"
 Text DateTimeText(double time, std::string_view date_separator = "-",
-                  std::string_view time_separator = ":", int style = 1);
+                  std::string_view time_separator = ":",
+                  DateTimeStyle style = DateTimeStyle::kTime);
 
 // Replaces the clock and the 24-hour test, for tests; empty functions restore
 // the real ones.

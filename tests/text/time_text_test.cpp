@@ -185,7 +185,7 @@ TEST(TimeText, TheRealClockIsTheLocalTime) {
   // Retried when the second turns between the two readings.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::time_t before = std::time(nullptr);
-    Text got = DateTimeText(Now(), "-", ":", 3);
+    Text got = DateTimeText(Now(), "-", ":", DateTimeStyle::kDateSpaceTime);
     if (std::time(nullptr) != before) continue;
     std::tm local{};
     localtime_r(&before, &local);
@@ -209,24 +209,27 @@ TEST(DateTimeText, Styles) {
   const double t = At(44202.0, 4, 3, 2);  // 6 January 2021, 04:03:02
   struct Case {
     std::string_view date_separator, time_separator;
-    int style;
+    DateTimeStyle style;
     std::string want;
   };
+  using enum DateTimeStyle;
   for (const Case& c : std::initializer_list<Case>{
-           {"-", ":", 1, "04:03:02"},
-           {"-", ":", 2, "2021-01-06"},
-           {"-", ":", 3, "2021-01-06 04:03:02"},
-           {"-", ":", 4, "2021-01-0604:03:02"},
-           {"/", ".", 3, "2021/01/06 04.03.02"},
-           {"", "", 4, "20210106040302"},
-           {"-", ":", 0, ""},
-           {"-", ":", 5, ""},
+           {"-", ":", kTime, "04:03:02"},
+           {"-", ":", kDate, "2021-01-06"},
+           {"-", ":", kDateSpaceTime, "2021-01-06 04:03:02"},
+           {"-", ":", kDateTime, "2021-01-0604:03:02"},
+           {"/", ".", kDateSpaceTime, "2021/01/06 04.03.02"},
+           {"", "", kDateTime, "20210106040302"},
+           {"-", ":", static_cast<DateTimeStyle>(0), ""},
+           {"-", ":", static_cast<DateTimeStyle>(5), ""},
        }) {
-    SCOPED_TRACE(c.style);
+    SCOPED_TRACE(static_cast<int>(c.style));
     EXPECT_EQ(DateTimeText(t, c.date_separator, c.time_separator, c.style), c.want);
   }
   EXPECT_EQ(DateTimeText(t), "04:03:02");
-  EXPECT_EQ(DateTimeText(std::numeric_limits<double>::quiet_NaN(), "-", ":", 3), "");
+  EXPECT_EQ(DateTimeText(std::numeric_limits<double>::quiet_NaN(), "-", ":",
+                         DateTimeStyle::kDateSpaceTime),
+            "");
 }
 
 }  // namespace
