@@ -16,10 +16,9 @@ Text CollectListPages(ui::Window& window) {
   const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
   const Text target = window.FieldText(ui::kFieldTarget);
   if (page_count < 2) return FetchPage(target);
-  const Text base = text::LeftOf(target, ".html");
   Text pages;
   for (long long n = 1; n <= page_count; ++n) {  // wide: no overflow at INT_MAX
-    pages += FetchPage(base + "-" + std::to_string(n) + ".html");
+    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)));
   }
   return pages;
 }
