@@ -22,7 +22,7 @@ using ferrowick::text::Text;
 constexpr int kRepeats = 20;
 
 Text Content() {
-  const Text paragraph = ferrowick::text::Utf8ToGbk(
+  const Text paragraph = ferrowick::text::Utf8ToText(
       "<p>今天的天气很好，我们去公园散步。The quick brown fox jumps over the lazy dog. "
       "<img src=\"http://127.0.0.1:18631/uploads/a.png\" /></p>\n");
   Text content;
@@ -54,7 +54,7 @@ Text AppendBody(std::string_view title, std::string_view content, std::string_vi
 }
 
 void BM_BuildPostBodyAgainstAppend(benchmark::State& state) {
-  const Text title = ferrowick::text::Utf8ToGbk("中文标题：新闻资讯与技术文章");
+  const Text title = ferrowick::text::Utf8ToText("中文标题：新闻资讯与技术文章");
   const Text content = Content();
   const Text token = "8a2edeac4c5dad4c8917ab7f4115975f";
   const Text postdate = "2026-12-22 06:54:21";

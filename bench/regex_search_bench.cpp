@@ -25,8 +25,8 @@ constexpr char kLinkRule[] = "<a href=\"(/a/\\d+\\.html)\"";
 // About 2 MB of list pages: one link a line with a Chinese title between
 // other markup, about a fifth of the bytes Chinese.
 Text JoinedListPages() {
-  const Text title = ferrowick::text::Utf8ToGbk("中文标题：新闻资讯第");
-  const Text tail = ferrowick::text::Utf8ToGbk("篇");
+  const Text title = ferrowick::text::Utf8ToText("中文标题：新闻资讯第");
+  const Text tail = ferrowick::text::Utf8ToText("篇");
   Text page;
   for (int id = 1; page.size() < 2 * 1024 * 1024; ++id) {
     page += "<li><a href=\"/a/" + std::to_string(id) + ".html\" target=\"_blank\">" + title +

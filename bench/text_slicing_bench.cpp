@@ -20,12 +20,12 @@ constexpr int kRepeats = 20;
 
 // About 512 KB of list-like markup with Chinese titles, then the article.
 Text Page() {
-  const Text line = ferrowick::text::Utf8ToGbk(
+  const Text line = ferrowick::text::Utf8ToText(
       "<li><span class=\"date\">2021-07-05</span><a href=\"/a/12345.html\">"
       "中文标题，新闻资讯与技术文章</a><p>摘要：今天的天气很好，我们去公园散步。</p></li>\n");
   Text page;
   while (page.size() < 512 * 1024) page += line;
-  page += ferrowick::text::Utf8ToGbk(
+  page += ferrowick::text::Utf8ToText(
       "<h1 class=\"title\">文章标题</h1><div class=\"content\">正文<img "
       "src=\"/plus/download.php?id=1\">内容</div>");
   return page;

@@ -28,7 +28,7 @@ Text Utf16ToText(std::u16string_view utf16);
 // any alias ICU knows: "utf-8", "UTF8", "big5", "windows-1252" …), then
 // encoded as Text. A leading byte-order mark is dropped. nullopt when ICU
 // knows no charset of that name.
-//   DecodeFromCharset("\xC3\xA9", "ISO-8859-1") == Utf8ToGbk("\xC3\x83\xC2\xA9")
+//   DecodeFromCharset("\xC3\xA9", "ISO-8859-1") == Utf8ToText("\xC3\x83\xC2\xA9")
 std::optional<Text> DecodeFromCharset(std::string_view bytes, std::string_view charset);
 
 }  // namespace ferrowick::text

@@ -74,10 +74,10 @@ Text UrlDecode(std::string_view text, bool from_utf8) {
     }
     i += digits.size();
   }
-  return from_utf8 ? Utf8ToGbk(out) : out;
+  return from_utf8 ? Utf8ToText(out) : out;
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
+Text Utf8ToText(std::string_view utf8) {
   const std::string_view input = UpToZero(utf8);
   if (input.empty()) return Text();
   std::u16string utf16(input.size() + 1, u'\0');

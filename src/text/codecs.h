@@ -22,15 +22,17 @@ Text Base64Encode(std::string_view data);
 //   UrlDecode("%e4%b8%ad", true) == "\xD6\xD0" (中); UrlDecode("5%;x") == "5%;x"
 Text UrlDecode(std::string_view text, bool from_utf8 = false);
 
-// UTF-8 bytes, up to the first zero byte, to Text. Invalid UTF-8 becomes
-// U+FFFD; every character keeps its GB18030 form, so nothing turns into "?".
-//   Utf8ToGbk("\xE4\xB8\xAD") == "\xD6\xD0" (中)
-Text Utf8ToGbk(std::string_view utf8);
+// UTF-8 bytes, up to the first zero byte, to Text (GB18030). Invalid UTF-8
+// becomes U+FFFD; every character keeps its GB18030 form, so nothing turns
+// into "?": a character GBK holds gets its two GBK bytes, any other its four
+// GB18030 bytes.
+//   Utf8ToText("\xE4\xB8\xAD") == "\xD6\xD0" (中)
+//   Utf8ToText("\xF0\x9F\x98\x80") == "\x94\x39\xFC\x36" (😀)
+Text Utf8ToText(std::string_view utf8);
 
-// Text to UTF-8 and back, for the window, file names and the wire. A lone
-// 0x80 reads as the euro sign; bytes that form no character become U+FFFD.
+// Text to UTF-8, for the window, file names and the wire. A lone 0x80 reads as
+// the euro sign; bytes that form no character become U+FFFD.
 std::string TextToUtf8(std::string_view text);
-inline Text Utf8ToText(std::string_view utf8) { return Utf8ToGbk(utf8); }
 
 // Text, up to its first zero byte, to little-endian UTF-16 with one
 // terminating zero code unit; empty Bytes for the empty Text.

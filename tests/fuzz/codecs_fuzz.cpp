@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   text::UrlDecode(input, false);
   text::UrlDecode(input, true);
-  text::Text text = text::Utf8ToGbk(input);
+  text::Text text = text::Utf8ToText(input);
   std::string utf8 = text::TextToUtf8(input);
   text::WideToText(input);
   text::TextToWide(text);

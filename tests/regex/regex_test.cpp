@@ -21,7 +21,7 @@ namespace {
 using std::string_literals::operator""s;
 
 // Text (GB18030) from a UTF-8 literal, so Chinese can be written as such.
-Text G(std::string_view utf8) { return text::Utf8ToGbk(utf8); }
+Text G(std::string_view utf8) { return text::Utf8ToText(utf8); }
 
 TEST(Regex, OptionLinesOfTheWritePage) {
   const Text page =

@@ -86,7 +86,7 @@ Text Ascii(std::size_t length) {
 }
 
 Text Chinese(std::size_t characters) {
-  static const Text kRun = text::Utf8ToGbk("中文标题新闻资讯第篇一二三四五六七八九十百千万亿");
+  static const Text kRun = text::Utf8ToText("中文标题新闻资讯第篇一二三四五六七八九十百千万亿");
   Text out;
   for (std::size_t k = 0; k < characters; ++k) out += kRun.substr(2 * (k % (kRun.size() / 2)), 2);
   return out;

@@ -77,7 +77,7 @@ TEST(UrlDecode, FromUtf8) {
   EXPECT_EQ(UrlDecode("plain", true), "plain");
 }
 
-TEST(Utf8ToGbk, CharactersInvalidBytesAndZero) {
+TEST(Utf8ToText, CharactersInvalidBytesAndZero) {
   struct Case {
     std::string utf8, want;
   };
@@ -93,7 +93,7 @@ TEST(Utf8ToGbk, CharactersInvalidBytesAndZero) {
            {"", ""},
        }) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(Utf8ToGbk(c.utf8), c.want);
+    EXPECT_EQ(Utf8ToText(c.utf8), c.want);
   }
 }
 
