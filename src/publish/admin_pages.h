@@ -1,7 +1,7 @@
 // The fixed texts of the blog's administration pages that the login and the
 // posting rely on: paths, header lines, markers and the messages they show.
-// Texts are written in UTF-8; the Chinese ones are turned into Text by
-// Message() where they are used.
+// Texts are written in UTF-8; the Chinese ones are shown through
+// text::Message, which converts them to Text.
 #pragma once
 
 #include <string_view>
@@ -38,8 +38,5 @@ inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
-
-// The Text form of a UTF-8 literal.
-inline text::Text Message(std::string_view utf8) { return text::Utf8ToText(utf8); }
 
 }  // namespace ferrowick::publish

@@ -81,8 +81,8 @@ bool RunLogin(PublishContext& context) {
     return false;
   }
 
-  window.SetStatusText(Message(kLoginSucceeded));
-  ui::AppendLog(window, Message(kLoginSucceeded));
+  window.SetStatusText(text::Message(kLoginSucceeded));
+  ui::AppendLog(window, text::Message(kLoginSucceeded));
 
   // The Web request merges cookies only into a cookie text that is not empty.
   cookies = session.Snapshot().cookies;

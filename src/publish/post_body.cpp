@@ -4,6 +4,7 @@
 #include <string>
 
 #include "publish/admin_pages.h"
+#include "text/codecs.h"
 #include "text/slicing.h"
 
 namespace ferrowick::publish {
@@ -49,7 +50,7 @@ text::Text MakeTemplate() {
     utf8 += std::string(field.value) + "\r\n";
   }
   utf8 += delimiter + "--\r\n";
-  return Message(utf8);
+  return text::Utf8ToText(utf8);
 }
 
 }  // namespace
@@ -82,10 +83,10 @@ text::Text CategoryId(const std::optional<text::Text>& selected) {
 text::Text BuildPostBody(std::string_view title, std::string_view content,
                          std::string_view category_id, std::string_view publish_time,
                          std::string_view token) {
-  static const text::Text kTitle = Message(kTitlePlaceholder);
-  static const text::Text kContent = Message(kContentPlaceholder);
-  static const text::Text kCategory = Message(kCategoryPlaceholder);
-  static const text::Text kTime = Message(kTimePlaceholder);
+  static const text::Text kTitle = text::Message(kTitlePlaceholder);
+  static const text::Text kContent = text::Message(kContentPlaceholder);
+  static const text::Text kCategory = text::Message(kCategoryPlaceholder);
+  static const text::Text kTime = text::Message(kTimePlaceholder);
   return text::ReplacePairs(PostTemplate(),
                             {{kTitle, title},
                              {kContent, content},

@@ -3,6 +3,7 @@
 #include "http/com_request.h"
 #include "publish/admin_pages.h"
 #include "publish/post_body.h"
+#include "text/codecs.h"
 #include "text/time_text.h"
 #include "ui/log.h"
 
@@ -35,9 +36,9 @@ void RunPosting(PublishContext& context) {
     session.MergeCookies(answer.returned_cookies.value_or(""));
 
     const bool posted = answer.status_code.value_or(0) == 302;
-    ui::AppendLog(window, Message(posted ? kPosting : kPostFailed) + title);
+    ui::AppendLog(window, text::Message(posted ? kPosting : kPostFailed) + title);
   }
-  ui::AppendLog(window, Message(kAllPosted));
+  ui::AppendLog(window, text::Message(kAllPosted));
 }
 
 }  // namespace ferrowick::publish

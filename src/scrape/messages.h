@@ -1,5 +1,5 @@
-// The texts the scrape shows, as Text. They are written here in UTF-8 and
-// converted once, on first use.
+// The texts the scrape shows. They are written here in UTF-8 and shown
+// through text::Message, which converts them to Text at each use.
 #pragma once
 
 #include <string_view>
@@ -8,10 +8,6 @@
 #include "text/text.h"
 
 namespace ferrowick::scrape {
-
-// The Text form of a UTF-8 message literal; the same literal always gives the
-// same Text.
-inline text::Text Message(std::string_view utf8) { return text::Utf8ToText(utf8); }
 
 inline constexpr std::string_view kJobStarted = "任务已经开始运行";
 inline constexpr std::string_view kJobDone = "程序执行完毕";

@@ -8,6 +8,7 @@
 #include "scrape/field_number.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_task.h"
+#include "text/codecs.h"
 #include "threads/wait.h"
 #include "ui/log.h"
 
@@ -67,7 +68,7 @@ bool StartScrapeJob(ScrapeContext& context) {
     gate->wait(false);
     return RunScrapeJob(*job_context);
   });
-  if (started) ui::AppendLog(*context.window, Message(kJobStarted));
+  if (started) ui::AppendLog(*context.window, text::Message(kJobStarted));
   gate->store(true);
   gate->notify_all();
   return started;
@@ -83,7 +84,7 @@ int32_t RunScrapeJob(ScrapeContext& context) {
   threads::ThreadPool& pool = *context.job_pool;
   const int workers = FieldNumber(window.FieldText(ui::kFieldThreadCount));
   if (workers <= 0) {
-    ui::AppendLog(window, Message(kBadThreadCount));
+    ui::AppendLog(window, text::Message(kBadThreadCount));
     return 0;
   }
   if (!PreparePool(pool, workers)) return 0;
@@ -116,7 +117,7 @@ int32_t RunScrapeJob(ScrapeContext& context) {
   while (!Is(pool, PoolState::kClosed)) {
     if (!PauseAndPump(kClosedPollMs)) return 0;
   }
-  ui::AppendLog(window, Message(kJobDone));
+  ui::AppendLog(window, text::Message(kJobDone));
   return 0;
 }
 

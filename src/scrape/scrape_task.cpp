@@ -9,6 +9,7 @@
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
+#include "text/codecs.h"
 #include "ui/log.h"
 
 namespace ferrowick::scrape {
@@ -36,7 +37,7 @@ void FillResult(ui::Window& window, int row, int j, const Text& page) {
   window.SetCell(Table::kResults, row, 1, article.title);
   window.SetCell(Table::kResults, row, 2, article.content);
   window.ScrollToRow(Table::kResults, row);
-  ui::AppendLog(window, Message(kArticleLine) + article.title);
+  ui::AppendLog(window, text::Message(kArticleLine) + article.title);
 }
 
 }  // namespace
@@ -52,11 +53,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   TrimWorkingSet();
   const Text rule = context.link_rule ? context.link_rule->Get() : Text();
   if (rule.empty()) {
-    window.MessageBox(Message(kNoRuleMessage), Message(kNoRuleCaption));
+    window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
   ListLinks(window, rule, CollectListPages(window));
-  ui::AppendLog(window, Message(kLinksDone));
+  ui::AppendLog(window, text::Message(kLinksDone));
 
   const int n = window.RowCount(Table::kLinks);
   std::vector<Text> urls;

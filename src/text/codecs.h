@@ -30,6 +30,12 @@ Text UrlDecode(std::string_view text, bool from_utf8 = false);
 //   Utf8ToText("\xF0\x9F\x98\x80") == "\x94\x39\xFC\x36" (😀)
 Text Utf8ToText(std::string_view utf8);
 
+// A message the source writes as a UTF-8 literal, as the Text the window and
+// the log show: Utf8ToText of it, converted anew on each call. The scrape and
+// the posting keep their messages as such literals.
+//   Message("完毕") == "\xCD\xEA\xB1\xCF"
+inline Text Message(std::string_view utf8) { return Utf8ToText(utf8); }
+
 // Text to UTF-8, for the window, file names and the wire. A lone 0x80 reads as
 // the euro sign; bytes that form no character become U+FFFD.
 std::string TextToUtf8(std::string_view text);

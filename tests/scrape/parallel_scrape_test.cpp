@@ -38,7 +38,7 @@ RunOutput RunWithThreads(int threads) {
   ScrapeRig rig(SlowFirstSite());
   rig.window.SetFieldText(ui::kFieldThreadCount, std::to_string(threads));
   EXPECT_TRUE(StartScrapeJob(rig.context));
-  EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; }));
   // The file holds the log as it was at the task's end: all but the job's
   // last line.
   const std::string file = ReadFile(rig.run_dir.path() / "运行日志.txt");
@@ -104,7 +104,7 @@ TEST(ParallelScrape, FailedArticleKeepsItsEmptyRowInPlace) {
   rig.window.SetFieldText(ui::kFieldLinkPrefix, "");
   rig.rule.Set(R"re(<a href="([^"]+)")re");
   ASSERT_TRUE(StartScrapeJob(rig.context));
-  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; }));
   const auto results = rig.window.Rows(Table::kResults);
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0][1], T(sample_site::ArticleTitle(1)));
@@ -127,7 +127,7 @@ TEST(ParallelScrape, TwoThousandLinksWithSixteenInFlight) {
   rig.window.SetFieldText(ui::kFieldThreadCount, "16");
   rig.rule.Set(R"re(<a href="(/tiny-\d+\.html)")re");
   ASSERT_TRUE(StartScrapeJob(rig.context));
-  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; },
+  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; },
                         std::chrono::seconds(60)));
   const auto results = rig.window.Rows(Table::kResults);
   ASSERT_EQ(results.size(), 2000u);
@@ -147,14 +147,15 @@ TEST(ParallelScrape, StopMidRunLetsTheTaskFinishAndANewStartRuns) {
   ASSERT_TRUE(WaitUntil([&] { return rig.window.RowCount(Table::kResults) >= 3; }));
   StopScrapeJob(rig.context);
   ASSERT_TRUE(StartScrapeJob(rig.context));
-  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; }));
   EXPECT_EQ(rig.window.RowCount(Table::kResults), 20 + 40);
   EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);
   // Every row is filled, in order within each task.
   const auto results = rig.window.Rows(Table::kResults);
   for (int j = 1; j <= 20; ++j) EXPECT_EQ(results[j - 1][0], std::to_string(j));
   for (int j = 1; j <= 40; ++j) EXPECT_EQ(results[20 + j - 1][0], std::to_string(j));
-  EXPECT_EQ(CountMessages(rig.window, Message(kArticleLine) + T(sample_site::ArticleTitle(7))), 3);
+  EXPECT_EQ(
+      CountMessages(rig.window, text::Message(kArticleLine) + T(sample_site::ArticleTitle(7))), 3);
 }
 
 TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {
@@ -174,7 +175,7 @@ TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {
   EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);
   EXPECT_EQ(rig.window.RowCount(Table::kResults), 30);
   // The job, let go but not stopped, saw the pool close and ends its run.
-  EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, Message(kJobDone)) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; }));
 }
 
 }  // namespace

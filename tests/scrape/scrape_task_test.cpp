@@ -39,7 +39,7 @@ text::Text ExpectedContent(int id, const sample_site::SiteOptions& options,
 
 std::vector<text::Text> ArticleLines(const std::vector<int>& ids) {
   std::vector<text::Text> lines;
-  for (int id : ids) lines.push_back(Message(kArticleLine) + T(ArticleTitle(id)));
+  for (int id : ids) lines.push_back(text::Message(kArticleLine) + T(ArticleTitle(id)));
   return lines;
 }
 
@@ -57,7 +57,7 @@ TEST(ScrapeTask, NumberedPagesFillBothTablesAndTheLogInOrder) {
   }
   EXPECT_EQ(rig.window.Rows(Table::kLinks), links);
   EXPECT_EQ(rig.window.Rows(Table::kResults), results);
-  std::vector<text::Text> log = {Message(kLinksDone)};
+  std::vector<text::Text> log = {text::Message(kLinksDone)};
   for (const auto& line : ArticleLines({1, 2, 3})) log.push_back(line);
   EXPECT_EQ(LogMessages(rig.window), log);
   EXPECT_EQ(rig.site.ListRequests(), 3);  // list-1..3, never list.html
@@ -79,7 +79,7 @@ TEST(ScrapeTask, SecondRunAppendsAndRevisitsEveryLink) {
   EXPECT_EQ(result_ids, (std::vector<text::Text>{"1", "2", "3", "1", "2", "3", "4", "5", "6"}));
   const auto rows = rig.window.Rows(Table::kResults);
   EXPECT_EQ(rows[8][1], T(ArticleTitle(3)));  // row 6 of the second run is link row 6
-  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 2);
+  EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 2);
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 
@@ -137,7 +137,7 @@ TEST(ScrapeTask, UselessRulesGiveNoLinksAndStillVisitEarlierRows) {
     const auto results = rig.window.Rows(Table::kResults);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[1][1], T(ArticleTitle(1)));
-    EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 2);
+    EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 2);
   }
 }
 
@@ -151,7 +151,7 @@ TEST(ScrapeTask, PathologicalRuleEndsWithoutHanging) {
   rig.rule.Set("((a+)+)+b");
   RunScrapeTask(rig.context);
   EXPECT_EQ(rig.window.Rows(Table::kLinks).size(), 0u);
-  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 1);
+  EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 1);
 }
 
 // Routes that the sample site does not have, added for one test each.
@@ -218,7 +218,7 @@ TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
     EXPECT_EQ(results[j], (std::vector<text::Text>{std::to_string(j + 1), "", ""}));
   }
   EXPECT_EQ(results[3][1], T(ArticleTitle(1)));
-  EXPECT_EQ(CountMessages(rig.window, Message(kArticleLine)), 3);  // the three empty titles
+  EXPECT_EQ(CountMessages(rig.window, text::Message(kArticleLine)), 3);  // the three empty titles
 }
 
 // A server that takes each connection, holds it for `hold_ms` without a byte
@@ -276,7 +276,7 @@ TEST(ScrapeTask, StallingServerEndsInAnEmptyRow) {
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0], (std::vector<text::Text>{"1", "", ""}));  // dropped without an answer
   EXPECT_EQ(results[1][1], T(ArticleTitle(1)));                   // and the loop went on
-  EXPECT_EQ(CountMessages(rig.window, Message(kLinksDone)), 1);
+  EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 1);
 }
 
 TEST(ScrapeTask, UnwritableRunDirectoryIsNotReported) {

@@ -107,7 +107,7 @@ class ScrapeWindow : public ::testing::Test {
     for (const auto& m : Messages()) n += m == message;
     return n;
   }
-  bool RunDone(int runs = 1) { return Count(scrape::Message(scrape::kJobDone)) == runs; }
+  bool RunDone(int runs = 1) { return Count(text::Message(scrape::kJobDone)) == runs; }
 
   TempDir dir_;
   QTimer dismiss_;
@@ -121,13 +121,13 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
   Field(ui::kFieldPageCount)->setText("3");
   Click("按钮_开始任务");
   ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
-  std::vector<text::Text> want = {scrape::Message(scrape::kJobStarted),
-                                  scrape::Message(scrape::kLinksDone)};
+  std::vector<text::Text> want = {text::Message(scrape::kJobStarted),
+                                  text::Message(scrape::kLinksDone)};
   for (int id = 1; id <= 3; ++id) {
-    want.push_back(scrape::Message(scrape::kArticleLine) +
+    want.push_back(text::Message(scrape::kArticleLine) +
                    text::Utf8ToText(sample_site::ArticleTitle(id)));
   }
-  want.push_back(scrape::Message(scrape::kJobDone));
+  want.push_back(text::Message(scrape::kJobDone));
   EXPECT_EQ(Messages(), want);
   ASSERT_EQ(core().RowCount(Table::kLinks), 3);
   EXPECT_EQ(core().Cell(Table::kLinks, 2, 1), site_.Root() + "/news/article-3.html");
@@ -168,8 +168,8 @@ TEST_F(ScrapeWindow, ThreadCountBelowOne) {
     ASSERT_TRUE(ServeWithin(
         [&] { return !program_->job_thread().IsRunning() && Messages().size() == before + 2; }));
     auto messages = Messages();
-    EXPECT_EQ(messages[before], scrape::Message(scrape::kJobStarted));
-    EXPECT_EQ(messages[before + 1], scrape::Message(scrape::kBadThreadCount));
+    EXPECT_EQ(messages[before], text::Message(scrape::kJobStarted));
+    EXPECT_EQ(messages[before + 1], text::Message(scrape::kBadThreadCount));
   }
   EXPECT_EQ(site_.ListRequests(), 0);
 }
@@ -198,10 +198,10 @@ TEST_F(ScrapeWindowSlow, StopDuringDownloadsThenStartAgain) {
   ASSERT_TRUE(
       ServeWithin([this] { return std::filesystem::exists(dir_.path() / "运行日志.txt"); }));
   EXPECT_EQ(core().RowCount(Table::kResults), 10);
-  EXPECT_EQ(Count(scrape::Message(scrape::kJobDone)), 0);
+  EXPECT_EQ(Count(text::Message(scrape::kJobDone)), 0);
   Click("按钮_开始任务");  // accepted
   ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
-  EXPECT_EQ(Count(scrape::Message(scrape::kJobStarted)), 2);
+  EXPECT_EQ(Count(text::Message(scrape::kJobStarted)), 2);
   EXPECT_EQ(core().RowCount(Table::kResults), 10 + 20);
 }
 
