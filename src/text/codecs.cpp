@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include "text/code_page.h"
 
@@ -88,6 +89,18 @@ Text Utf8ToText(std::string_view utf8) {
   if (U_FAILURE(error)) return Text();
   utf16.resize(static_cast<std::size_t>(length));
   return Utf16ToText(utf16);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const int32_t length = static_cast<int32_t>(bytes.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(data, i, length, c);  // c < 0: an ill-formed or cut sequence
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 std::string TextToUtf8(std::string_view text) {

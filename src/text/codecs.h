@@ -36,6 +36,14 @@ Text Utf8ToText(std::string_view utf8);
 //   Message("完毕") == "\xCD\xEA\xB1\xCF"
 inline Text Message(std::string_view utf8) { return Utf8ToText(utf8); }
 
+// Whether `bytes` as a whole is well-formed UTF-8: each sequence the shortest
+// form of one code point up to U+10FFFF that is no surrogate (D800 … DFFF),
+// none cut short at the end. The empty text and ASCII, a zero byte included,
+// are valid.
+//   IsValidUtf8("a\xC3\xA9") == true
+//   IsValidUtf8("\xC0\xAF") == false (an overlong "/"); IsValidUtf8("\xE9\x93") == false
+bool IsValidUtf8(std::string_view bytes);
+
 // Text to UTF-8, for the window, file names and the wire. A lone 0x80 reads as
 // the euro sign; bytes that form no character become U+FFFD.
 std::string TextToUtf8(std::string_view text);

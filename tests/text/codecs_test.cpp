@@ -97,6 +97,38 @@ TEST(Utf8ToText, CharactersInvalidBytesAndZero) {
   }
 }
 
+TEST(IsValidUtf8, WellFormedSequencesOnly) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"empty", "", true},
+           {"ASCII", "href=\"(.*?)\"\r\n", true},
+           {"a zero byte is U+0000", "a\0b"s, true},
+           {"two, three and four bytes",
+            "\xC3\xA9" + std::string(kZhongWenUtf8) + std::string(kEmojiUtf8), true},
+           {"the last code point, U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+           {"a noncharacter, U+FFFF", "\xEF\xBF\xBF", true},
+           {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+           {"overlong two bytes", "\xC0\xAF", false},
+           {"overlong three bytes", "\xE0\x80\xAF", false},
+           {"overlong four bytes", "\xF0\x80\x80\xAF", false},
+           {"a high surrogate, U+D800", "\xED\xA0\x80", false},
+           {"a low surrogate, U+DFFF", "\xED\xBF\xBF", false},
+           {"cut at the end", "a\xE9\x93", false},
+           {"cut before ASCII", "\xE9\x93z", false},
+           {"a lone trail byte", "a\x80", false},
+           {"bytes no UTF-8 holds", "\xFE\xFF", false},
+           {"a lead byte past F4", "\xF5\x80\x80\x80", false},
+           {"GBK text", "x\xC1\xB4\xBD\xD3y", false},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.want);
+  }
+}
+
 TEST(TextToUtf8, RoundTripAndEuro) {
   const std::string utf8 = "<p>"s + std::string(kZhongWenUtf8) + std::string(kEmojiUtf8) + "</p>";
   const Text text = Utf8ToText(utf8);

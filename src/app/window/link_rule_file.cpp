@@ -1,7 +1,5 @@
 #include "app/window/link_rule_file.h"
 
-#include <unicode/utf8.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,27 +18,13 @@ bool HasHighByte(std::string_view bytes) {
   return false;
 }
 
-// Whether every sequence of `bytes` is well-formed UTF-8 (no surrogates, no
-// overlong forms, nothing beyond U+10FFFF).
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  int32_t length = static_cast<int32_t>(bytes.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(data, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 text::Text LinkRuleFromBytes(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
     return text::Utf8ToText(bytes.substr(kUtf8Mark.size()));
   }
-  if (HasHighByte(bytes) && IsValidUtf8(bytes)) return text::Utf8ToText(bytes);
+  if (HasHighByte(bytes) && text::IsValidUtf8(bytes)) return text::Utf8ToText(bytes);
   return text::Text(bytes);
 }
 
