@@ -16,6 +16,8 @@ namespace ferrowick::http {
 
 namespace {
 
+using text::Text;
+
 constexpr long kDefaultLimitMs = 15000;
 // What the limits are when the caller leaves them alone (-1): the request
 // object's own connect and receive limits.

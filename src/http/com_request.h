@@ -14,9 +14,6 @@
 
 namespace ferrowick::http {
 
-using text::Bytes;
-using text::Text;
-
 // A reusable request object a caller may hand to several calls instead of a
 // fresh one per call; it keeps its connections open between them. Calls that
 // share one must run one after another, never at the same time.
@@ -36,15 +33,15 @@ class RequestObject {
 // parameter the caller left out.
 struct ComRequestOptions {
   std::optional<Method> method{};     // kGet (default) … kConnect; a number outside: kGet
-  std::optional<Text> post_text{};    // sent as UTF-8 unless post_bytes is not empty
-  Text* cookie_text = nullptr;        // in/out; null: no cookie handling at all
-  std::optional<Text> header_text{};  // one line, or lines joined by CR LF
+  std::optional<text::Text> post_text{};    // sent as UTF-8 unless post_bytes is not empty
+  text::Text* cookie_text = nullptr;        // in/out; null: no cookie handling at all
+  std::optional<text::Text> header_text{};  // one line, or lines joined by CR LF
   std::optional<bool> no_redirect{};  // true: a redirect is returned as it is
-  std::optional<Bytes> post_bytes{};
-  std::optional<Text> proxy{};
+  std::optional<text::Bytes> post_bytes{};
+  std::optional<text::Text> proxy{};
   std::optional<int> timeout_seconds{};  // default 15; -1 leaves the limits alone
-  std::optional<Text> proxy_user{};
-  std::optional<Text> proxy_password{};
+  std::optional<text::Text> proxy_user{};
+  std::optional<text::Text> proxy_password{};
   std::optional<int> credential_flags{};  // default 1: the credentials are the proxy's
   RequestObject* request_object = nullptr;
   std::optional<bool> merge_cookies{};      // default true
@@ -53,9 +50,9 @@ struct ComRequestOptions {
 };
 
 struct ComResponse {
-  Bytes body;  // exactly as received
-  std::optional<Text> returned_cookies{};
-  std::optional<Text> returned_headers{};
+  text::Bytes body;  // exactly as received
+  std::optional<text::Text> returned_cookies{};
+  std::optional<text::Text> returned_headers{};
   std::optional<int> status_code{};  // 0 when no answer arrived
 };
 
@@ -76,8 +73,8 @@ ComLimits ComRequestLimits(std::optional<int> timeout_seconds);
 //   BuildComRequestHeaders("http://h/", kGet, "", true, false)
 //       == "\r\nAccept: */*\r\nReferer: http://h/\r\nAccept-Language: zh-cn\r\n"
 //          "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
-Text BuildComRequestHeaders(std::string_view url, Method method, std::string_view header_text,
-                            bool default_headers, bool normalize_headers);
+text::Text BuildComRequestHeaders(std::string_view url, Method method, std::string_view header_text,
+                                  bool default_headers, bool normalize_headers);
 
 // Runs one exchange. On the wire: the Cookie line (when a cookie text is given
 // and not empty; "Cookie:" is first removed from the caller's variable), then

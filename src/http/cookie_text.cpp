@@ -8,6 +8,9 @@ namespace ferrowick::http {
 
 namespace {
 
+using text::Text;
+using text::TextList;
+
 constexpr std::string_view kDeleted = "=deleted";
 
 }  // namespace

@@ -10,25 +10,22 @@
 
 namespace ferrowick::http {
 
-using text::Text;
-using text::TextList;
-
 // The name of one cookie: the text before its first "=", trimmed; the whole
 // cookie, trimmed, when it has no "=".
 //   CookieName(" sid =42") == "sid"
-Text CookieName(std::string_view cookie);
+text::Text CookieName(std::string_view cookie);
 
 // True when the CookieName of some entry equals `name` exactly.
-bool HasCookieName(const TextList& list, std::string_view name);
+bool HasCookieName(const text::TextList& list, std::string_view name);
 
 // 1-based number of the first entry equal to `text` byte for byte; -1 when
 // none is.
-int IndexOfText(const TextList& list, std::string_view text);
+int IndexOfText(const text::TextList& list, std::string_view text);
 
 // The pieces of `text` split at `separator`, each exact repeat left out,
 // joined by the separator again.
 //   JoinDistinct("x=1; x=1; x=2", "; ") == "x=1; x=2"
-Text JoinDistinct(std::string_view text, std::string_view separator);
+text::Text JoinDistinct(std::string_view text, std::string_view separator);
 
 // The cookies a response sets, as name=value pairs joined by "; ", from its
 // header lines (a status line among them is passed over). Each line whose
@@ -38,12 +35,12 @@ Text JoinDistinct(std::string_view text, std::string_view separator);
 // trimmed. Nothing follows the last pair.
 //   CollectSetCookies("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\n"
 //                     "set-cookie: x=9\r\nSet-Cookie:  b=2\r\n\r\n") == "a=1; b=2"
-Text CollectSetCookies(std::string_view header_lines);
+text::Text CollectSetCookies(std::string_view header_lines);
 
 // A cookie text trimmed (Trim), and one space added when it then ends with
 // ";", so that splitting it at "; " leaves no empty piece after that ";".
 //   TidyCookies(" b=2;") == "b=2; "
-Text TidyCookies(std::string_view cookies);
+text::Text TidyCookies(std::string_view cookies);
 
 // `cookie_text` with `new_cookies` merged into it, both tidied first
 // (TidyCookies). The new cookies come first in their own order; an old cookie
@@ -54,6 +51,6 @@ Text TidyCookies(std::string_view cookies);
 //   MergeCookies("a=1; b=2", "b=3; d=4")  == "b=3; d=4; a=1"
 //   MergeCookies("a=1; b=2", "a=deleted") == "b=2"
 //   MergeCookies("A=1", "a=2")            == "a=2; A=1"
-Text MergeCookies(std::string_view cookie_text, std::string_view new_cookies);
+text::Text MergeCookies(std::string_view cookie_text, std::string_view new_cookies);
 
 }  // namespace ferrowick::http

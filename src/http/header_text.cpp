@@ -6,6 +6,10 @@
 
 namespace ferrowick::http {
 
+namespace {
+using text::Text;
+}  // namespace
+
 Text CapitalizeFirst(std::string_view text) {
   Text result(text);
   if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {

@@ -9,12 +9,10 @@
 
 namespace ferrowick::http {
 
-using text::Text;
-
 // The text with its first byte upper-cased when it is an ASCII letter a to z;
 // every other byte stays.
 //   CapitalizeFirst("user-agent") == "User-agent"
-Text CapitalizeFirst(std::string_view text);
+text::Text CapitalizeFirst(std::string_view text);
 
 // The lines of `header_text` that hold a colon, in order, joined by CR LF with
 // no CR LF at the end. The name of a line (the text before its first colon)
@@ -25,13 +23,13 @@ Text CapitalizeFirst(std::string_view text);
 //       == "Accept-Language: zh-cn\r\nReferer:abc"
 //   NormalizeHeaders("a--b: 1") == "A--B: 1"
 //   NormalizeHeaders("no colon") == ""
-Text NormalizeHeaders(std::string_view header_text);
+text::Text NormalizeHeaders(std::string_view header_text);
 
 // The value of the first line that begins with `name` (exact bytes, letter
 // case included): the text after the last `name` + ": " in that line, or empty
 // when that line does not hold it. The lookup ends at the first such line.
 //   HeaderValue("Host: a\r\nConnection: keep-alive", "Connection") == "keep-alive"
 //   HeaderValue("Connections: x\r\nConnection: y", "Connection") == ""
-Text HeaderValue(std::string_view header_text, std::string_view name);
+text::Text HeaderValue(std::string_view header_text, std::string_view name);
 
 }  // namespace ferrowick::http

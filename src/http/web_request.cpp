@@ -16,6 +16,8 @@ namespace ferrowick::http {
 
 namespace {
 
+using text::Text;
+
 // A default request header: appended when its presence key occurs nowhere in
 // the block built so far (a substring search that ignores letter case).
 struct DefaultHeader {

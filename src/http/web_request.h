@@ -12,39 +12,36 @@
 
 namespace ferrowick::http {
 
-using text::Bytes;
-using text::Text;
-
 // The optional parameters, in their fixed order; a field left empty is a
 // parameter the caller left out. Fill with designated initializers:
 //   WebRequest(url, {.method = kGet, .cookie_text = &session_cookies});
 struct WebRequestOptions {
   std::optional<Method> method{};     // kGet (default) … kConnect; a number outside: GET
-  std::optional<Text> post_text{};    // body, unless post_bytes is not empty
-  Text* cookie_text = nullptr;        // in/out: cookies sent, merged cookies back
-  std::optional<Text> header_text{};  // extra request lines, CR LF separated
+  std::optional<text::Text> post_text{};    // body, unless post_bytes is not empty
+  text::Text* cookie_text = nullptr;        // in/out: cookies sent, merged cookies back
+  std::optional<text::Text> header_text{};  // extra request lines, CR LF separated
   std::optional<bool> no_redirect{};  // true: redirects are not followed
-  std::optional<Text> user_name{};    // basic authentication for the server
-  std::optional<Text> password{};
-  std::optional<Text> proxy{};  // host:port; empty means none
-  std::optional<Text> proxy_user{};
-  std::optional<Text> proxy_password{};
+  std::optional<text::Text> user_name{};  // basic authentication for the server
+  std::optional<text::Text> password{};
+  std::optional<text::Text> proxy{};  // host:port; empty means none
+  std::optional<text::Text> proxy_user{};
+  std::optional<text::Text> proxy_password{};
   std::optional<int> timeout_seconds{};     // per phase; 0 or less: 30 s
   std::optional<bool> merge_cookies{};      // default true
   std::optional<bool> default_headers{};    // default true
-  std::optional<Bytes> post_bytes{};        // body as bytes; wins when not empty
+  std::optional<text::Bytes> post_bytes{};  // body as bytes; wins when not empty
   std::optional<bool> normalize_headers{};  // default true
 };
 
 // The result and the out values; an out value is set only on the paths where
 // the request writes it.
 struct WebResponse {
-  Text text;                                // body decoded to Text; empty on failure
-  std::optional<Text> status_text{};        // "200 OK", or a numbered failure text
-  std::optional<Text> returned_cookies{};   // name=value pairs of this response
-  std::optional<Text> returned_headers{};   // raw header block of the final response
-  std::optional<Text> returned_location{};  // value of the Location header
-  std::optional<Bytes> returned_body{};     // raw body bytes
+  text::Text text;                                // body decoded to Text; empty on failure
+  std::optional<text::Text> status_text{};        // "200 OK", or a numbered failure text
+  std::optional<text::Text> returned_cookies{};   // name=value pairs of this response
+  std::optional<text::Text> returned_headers{};   // raw header block of the final response
+  std::optional<text::Text> returned_location{};  // value of the Location header
+  std::optional<text::Bytes> returned_body{};     // raw body bytes
 };
 
 // The per-phase limit of a Web request in milliseconds: timeout × 1000 when it
@@ -58,9 +55,9 @@ long WebRequestLimitMs(std::optional<int> timeout_seconds);
 // "Connection: keep-alive" line removed when that is the Connection value;
 // then the cookie text as a Cookie line unless the block has one.
 //   BuildWebRequestHeaders(kGet, "", "a=1", false, true) == "\r\nCookie: a=1\r\n"
-Text BuildWebRequestHeaders(Method method, std::string_view header_text,
-                            std::string_view cookie_text, bool default_headers,
-                            bool normalize_headers);
+text::Text BuildWebRequestHeaders(Method method, std::string_view header_text,
+                                  std::string_view cookie_text, bool default_headers,
+                                  bool normalize_headers);
 
 // Runs one request: see the options above for each parameter. Any HTTP status
 // is a success; the status text is cut from the status line ("200 OK"). A body

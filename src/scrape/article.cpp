@@ -5,6 +5,9 @@
 namespace ferrowick::scrape {
 
 namespace {
+
+using text::Text;
+
 constexpr std::string_view kDownloadPath = "/plus/download.php";
 constexpr int kDownloadRewrites = 10;
 }  // namespace

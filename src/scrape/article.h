@@ -9,24 +9,22 @@
 
 namespace ferrowick::scrape {
 
-using text::Text;
-
 struct Article {
-  Text title;
-  Text content;
+  text::Text title;
+  text::Text content;
 };
 
 // The first ten "/plus/download.php" in `content`, in any letter case, become
 // link_prefix + "/plus/download.php"; later ones stay.
 //   RewriteDownloads("<a href=\"/PLUS/download.php?aid=1\">", "http://s")
 //       == "<a href=\"http://s/plus/download.php?aid=1\">"
-Text RewriteDownloads(std::string_view content, std::string_view link_prefix);
+text::Text RewriteDownloads(std::string_view content, std::string_view link_prefix);
 
 // Every `image_path` in `content`, in any letter case, becomes `replacement`.
 //   RewriteImages("<IMG SRC=\"/uploads/a.jpg\">", "<img src=\"/uploads",
 //                 "<img src=\"http://s/uploads") == "<img src=\"http://s/uploads/a.jpg\">"
-Text RewriteImages(std::string_view content, std::string_view image_path,
-                   std::string_view replacement);
+text::Text RewriteImages(std::string_view content, std::string_view image_path,
+                         std::string_view replacement);
 
 // Title = Between(page, 编辑框_标题前, 编辑框_标题后); content =
 // Between(page, 编辑框_文章内容前, 编辑框_文章内容后), then the download rewrite

@@ -4,6 +4,10 @@
 
 namespace ferrowick::scrape {
 
+namespace {
+using text::Text;
+}  // namespace
+
 DownloadBoard::DownloadBoard(int width, Fetch fetch)
     : width_(width < 1 ? 1 : static_cast<std::size_t>(width)), fetch_(std::move(fetch)) {}
 

@@ -25,11 +25,9 @@
 
 namespace ferrowick::scrape {
 
-using text::Text;
-
 class DownloadBoard {
  public:
-  using Fetch = std::function<Text(const Text& url)>;
+  using Fetch = std::function<text::Text(const text::Text& url)>;
 
   // `width` below 1 counts as 1. `fetch` downloads one page; it is called on
   // the task's and the helpers' threads, never under the board's lock.
@@ -38,11 +36,11 @@ class DownloadBoard {
   DownloadBoard& operator=(const DownloadBoard&) = delete;
 
   // Task: the addresses of the rows to download, in row order.
-  void Open(std::vector<Text> urls);
+  void Open(std::vector<text::Text> urls);
   // Task: the page of row `row` (0-based, called for 0, 1, 2 … in order).
   // Until it is there, the task downloads unclaimed rows itself (this one
   // first when no helper has claimed it) or waits for the helpers.
-  Text Take(std::size_t row);
+  text::Text Take(std::size_t row);
   // Task: no more pages are wanted. Helpers return once their download in hand
   // has ended; pages still arriving are dropped. Idempotent.
   void Finish();
@@ -55,7 +53,7 @@ class DownloadBoard {
   enum class SlotState { kClaimed, kArrived };
   struct Slot {
     SlotState state = SlotState::kClaimed;
-    Text page;
+    text::Text page;
   };
 
   // True when the next address may be claimed now.
@@ -71,7 +69,7 @@ class DownloadBoard {
   std::condition_variable changed_;
   bool open_ = false;
   bool finished_ = false;
-  std::vector<Text> urls_;
+  std::vector<text::Text> urls_;
   std::size_t next_take_ = 0;  // the row the task fills next
   std::deque<Slot> slots_;     // rows next_take_ … next_take_ + size - 1
 };

@@ -8,6 +8,10 @@
 
 namespace ferrowick::scrape {
 
+namespace {
+using text::Text;
+}  // namespace
+
 Text NumberedPageAddress(std::string_view target, int n) {
   return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
 }

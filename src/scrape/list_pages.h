@@ -10,19 +10,17 @@
 
 namespace ferrowick::scrape {
 
-using text::Text;
-
 // Address of numbered list page `n`: the target before its first ".html"
 // (matched with exact case), then "-", n in decimal and ".html".
 //   NumberedPageAddress("http://s/list.html", 2) == "http://s/list-2.html"
 //   NumberedPageAddress("http://s/LIST.HTML", 2) == "-2.html"
-Text NumberedPageAddress(std::string_view target, int n);
+text::Text NumberedPageAddress(std::string_view target, int n);
 
 // Reads 编辑框_采集目标 and 编辑框_页数. A page count below 2 (a text that is
 // not a number counts as 0) fetches the target exactly as typed; a count c of
 // 2 or more fetches numbered pages 1 … c one after the other and never the
 // target itself. Returns the bodies in page order with nothing between them. A failed page adds
 // what the Web request returns for it (the empty Text) and the loop goes on; nothing is reported.
-Text CollectListPages(ui::Window& window);
+text::Text CollectListPages(ui::Window& window);
 
 }  // namespace ferrowick::scrape

@@ -15,6 +15,8 @@
 namespace ferrowick::scrape {
 namespace {
 
+using text::Text;
+
 using ui::Table;
 
 // Appends one Link table row per match of the link rule over `pages`.

@@ -13,7 +13,7 @@ using namespace ferrowick;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::AnswerServer& server = fuzz::AnswerServer::Get();
   server.SetAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
-  http::Text cookies = "sid=1; theme=dark";
+  text::Text cookies = "sid=1; theme=dark";
   http::ComResponse response = http::ComRequest(
       server.Url("/admin/"), {.cookie_text = &cookies, .no_redirect = true, .timeout_seconds = 2});
   // Each header line comes back ending in CR LF, so a line that ended in a

@@ -13,19 +13,19 @@ using namespace ferrowick;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto p = fuzz::SplitInput(data, size, 4);
-  const http::Text normalized = http::NormalizeHeaders(p[0]);
+  const text::Text normalized = http::NormalizeHeaders(p[0]);
   if (normalized.size() > p[0].size()) __builtin_trap();
-  const http::Text value = http::HeaderValue(p[0], p[1]);
+  const text::Text value = http::HeaderValue(p[0], p[1]);
   if (value.size() > p[0].size()) __builtin_trap();
   http::HeaderValue(normalized, p[1]);
   http::CapitalizeFirst(p[1]);
 
-  const http::Text merged = http::MergeCookies(p[2], p[3]);
+  const text::Text merged = http::MergeCookies(p[2], p[3]);
   // Trimming may add one space after a final ";" on each side, and the
   // merge adds "; " between the two parts at most once per entry.
   if (merged.size() > 3 * (p[2].size() + p[3].size()) + 4) __builtin_trap();
   // Stored back over the cookie text, as the clients do, it is the same text.
-  http::Text cookie_text(p[2]);
+  text::Text cookie_text(p[2]);
   cookie_text = http::MergeCookies(cookie_text, p[3]);
   if (merged != cookie_text) __builtin_trap();
   http::JoinDistinct(p[0], p[1]);

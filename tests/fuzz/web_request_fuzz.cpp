@@ -14,7 +14,7 @@ using namespace ferrowick;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::AnswerServer& server = fuzz::AnswerServer::Get();
   server.SetAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
-  http::Text cookies = "sid=1; theme=dark";
+  text::Text cookies = "sid=1; theme=dark";
   // No redirects: a Location line in the answer must never send the request
   // anywhere but the loopback server.
   http::WebResponse response = http::WebRequest(

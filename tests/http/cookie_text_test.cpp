@@ -9,6 +9,9 @@
 namespace ferrowick::http {
 namespace {
 
+using text::Text;
+using text::TextList;
+
 TEST(MergeCookies, NewCookiesFirstDeletedDroppedRepeatsLeftOut) {
   struct Case {
     std::string_view old_cookies, new_cookies, want;

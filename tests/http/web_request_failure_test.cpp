@@ -13,6 +13,8 @@
 namespace ferrowick::http {
 namespace {
 
+using text::Text;
+
 using testing::HttpResponse;
 using testing::RawConnection;
 using testing::RawServer;

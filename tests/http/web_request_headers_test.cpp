@@ -12,6 +12,8 @@
 namespace ferrowick::http {
 namespace {
 
+using text::Text;
+
 using testing::HttpResponse;
 using testing::RawServer;
 using testing::RecordedRequest;

@@ -16,6 +16,8 @@
 namespace ferrowick::http {
 namespace {
 
+using text::Text;
+
 using testing::ForwardProxy;
 using testing::HttpResponse;
 using testing::HttpServer;

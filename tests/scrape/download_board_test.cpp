@@ -11,6 +11,8 @@
 namespace ferrowick::scrape {
 namespace {
 
+using text::Text;
+
 // A fetch that takes a while, answers "page:" + url and records how many
 // fetches ran at once.
 struct CountingFetch {

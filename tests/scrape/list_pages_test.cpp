@@ -14,6 +14,8 @@
 namespace ferrowick::scrape {
 namespace {
 
+using text::Text;
+
 TEST(NumberedPageAddress, CutsBeforeTheFirstExactHtml) {
   struct Case {
     std::string_view target;
