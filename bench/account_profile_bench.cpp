@@ -13,15 +13,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/account/profile_file.h"
+#include "account/profile_file.h"
 #include "text/codecs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using ferrowick::app::ReadProfileString;
-using ferrowick::app::WriteProfileString;
+using ferrowick::account::ReadProfileString;
+using ferrowick::account::WriteProfileString;
 
 constexpr int kRepeats = 20;
 

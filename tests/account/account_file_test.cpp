@@ -1,4 +1,4 @@
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/account/saved_password.h"
+#include "account/saved_password.h"
 #include "support/read_file.h"
 #include "text/codecs.h"
 #include "ui/memory_window.h"
 
 extern char** environ;
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,4 +307,4 @@ TEST_F(AccountFile, WithoutSecretServiceNothingIsStoredAndNothingFails) {
 }
 
 }  // namespace
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

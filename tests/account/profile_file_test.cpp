@@ -1,4 +1,4 @@
-#include "app/account/profile_file.h"
+#include "account/profile_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST_F(ProfileFile, UnwritableFileFailsAndKeepsNothingHalfWritten) {
 }
 
 }  // namespace
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

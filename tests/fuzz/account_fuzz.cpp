@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 #include "ui/defaults.h"
 #include "ui/memory_window.h"
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   ui::MemoryWindow window;
-  app::LoadAccount(window, folder);
+  account::LoadAccount(window, folder);
   const size_t limit = size * 4 + 16;  // GB18030 -> Text never grows past this
   if (window.FieldText(ui::kFieldAccount).size() > limit ||
       window.FieldText(ui::kFieldSite).size() > limit) {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 #include "app/window/link_rule_file.h"
 #include "app/window/skin_style.h"
 #include "window_fixture.h"
@@ -65,7 +65,7 @@ TEST_F(Handlers, FirstStartWithTheRealSkinAndAccountFileButNoFile) {
   CoreActions real;
   real.attach_skin = [](QWidget& window) { AttachWindowSkin(window); };
   real.load_account = [](ui::Window& window, const std::filesystem::path& run_directory) {
-    LoadAccount(window, run_directory);
+    account::LoadAccount(window, run_directory);
   };
   Start(real);
   EXPECT_EQ(window().Field(ui::kFieldAccount)->text(), "");

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 #include "app/window/qt_text.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"

@@ -1,4 +1,4 @@
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 #include "app/window/program.h"
 #include "app/window/skin_style.h"
 #include "publish/login.h"
@@ -12,11 +12,11 @@ CoreActions DefaultCoreActions() {
       .attach_skin = [](QWidget& window) { AttachWindowSkin(window); },
       .load_account =
           [](ui::Window& window, const std::filesystem::path& run_directory) {
-            LoadAccount(window, run_directory);
+            account::LoadAccount(window, run_directory);
           },
       .save_account =
           [](ui::Window& window, const std::filesystem::path& run_directory) {
-            SaveAccount(window, run_directory);
+            account::SaveAccount(window, run_directory);
           },
       .start_scrape =
           [](scrape::ScrapeContext& context) { return scrape::StartScrapeJob(context); },

@@ -8,7 +8,7 @@
 
 #include "text/text.h"
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 
 using text::Text;
 
@@ -30,4 +30,4 @@ Text ReadProfileString(const std::filesystem::path& file, std::string_view secti
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

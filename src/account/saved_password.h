@@ -11,7 +11,7 @@
 
 #include "text/text.h"
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 
 using text::Text;
 
@@ -22,4 +22,4 @@ bool StoreSavedPassword(const Text& password);
 // The saved password; nullopt when none is saved or no service answered.
 std::optional<Text> LoadSavedPassword();
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

@@ -1,4 +1,4 @@
-#include "app/account/saved_password.h"
+#include "account/saved_password.h"
 
 #include <libsecret/secret.h>
 #include <string.h>
@@ -8,7 +8,7 @@
 
 #include "text/codecs.h"
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 namespace {
 
 // How long one store or load may wait for the service, connection included.
@@ -208,4 +208,4 @@ std::optional<Text> LoadSavedPassword() {
   return password;
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

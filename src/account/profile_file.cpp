@@ -1,4 +1,4 @@
-#include "app/account/profile_file.h"
+#include "account/profile_file.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -202,4 +202,4 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
   return ReplaceFile(file, content);
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

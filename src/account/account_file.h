@@ -7,7 +7,7 @@
 
 #include "ui/window.h"
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 
 // Login click: saves the password and writes the packed value from the
 // account, password and site fields.
@@ -16,4 +16,4 @@ void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory)
 // Window creation: fills the account, password and site fields from the file.
 void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account

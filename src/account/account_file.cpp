@@ -1,11 +1,11 @@
-#include "app/account/account_file.h"
+#include "account/account_file.h"
 
-#include "app/account/profile_file.h"
-#include "app/account/saved_password.h"
+#include "account/profile_file.h"
+#include "account/saved_password.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 
-namespace ferrowick::app {
+namespace ferrowick::account {
 namespace {
 
 constexpr std::string_view kFileName = "user.ini";
@@ -51,4 +51,4 @@ void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory)
   window.SetFieldText(ui::kFieldSite, site);
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::account
