@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/skin/library_table.h"
-#include "app/skin/pe_loader.h"
+#include "skin/library_table.h"
+#include "skin/pe_loader.h"
 
 using namespace ferrowick;
 
@@ -19,9 +19,9 @@ namespace {
 
 int Harmless() { return 1; }
 
-app::LibraryTable& Table() {
-  static app::LibraryTable* table = [] {
-    auto* t = new app::LibraryTable();
+skin::LibraryTable& Table() {
+  static skin::LibraryTable* table = [] {
+    auto* t = new skin::LibraryTable();
     const auto address = reinterpret_cast<std::uintptr_t>(&Harmless);
     t->Add("kernel32.dll", "GetTickCount", address, 1);
     t->Add("user32.dll", "MessageBoxA", address, 2);
@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data) + image_size, name_size);
   std::vector<uint8_t> image(data, data + image_size);
   ClearEntryPoint(image);
-  app::ModulePtr module = app::LoadModuleFromMemory(image.data(), image.size(), &Table());
+  skin::ModulePtr module = skin::LoadModuleFromMemory(image.data(), image.size(), &Table());
   if (module) {
-    app::FindExport(*module, name);
-    app::FindExport(*module, "SkinH_AttachRes");
+    skin::FindExport(*module, name);
+    skin::FindExport(*module, "SkinH_AttachRes");
   }
   return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "skin/pe_builder.h"
 
-using namespace ferrowick::app::testing;
+using namespace ferrowick::skin::testing;
 
 namespace {
 

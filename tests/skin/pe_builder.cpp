@@ -6,12 +6,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/skin/pe_format.h"
+#include "skin/pe_format.h"
 
-namespace ferrowick::app::testing {
+namespace ferrowick::skin::testing {
 namespace {
 
-namespace pe = ferrowick::app::pe;
+namespace pe = ferrowick::skin::pe;
 
 constexpr std::uint32_t kFileAlignment = 0x200;
 constexpr std::uint32_t kLfanew = 0x80;
@@ -287,4 +287,4 @@ BuiltImage BuildImage(const ImageLayout& layout) {
   return image;
 }
 
-}  // namespace ferrowick::app::testing
+}  // namespace ferrowick::skin::testing

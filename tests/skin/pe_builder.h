@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace ferrowick::app::testing {
+namespace ferrowick::skin::testing {
 
 // Fixed section places; each section's contents must fit in one 4 KiB page.
 inline constexpr std::uint32_t kTextRva = 0x1000;   // .text: execute, read
@@ -84,4 +84,4 @@ std::vector<std::uint8_t> JumpThroughSlot(std::uint32_t at_rva, std::uint32_t sl
 // and unmapping), 64 KiB aligned; below 2 GiB when `low`.
 std::uint64_t FreeBase(std::size_t size, bool low);
 
-}  // namespace ferrowick::app::testing
+}  // namespace ferrowick::skin::testing

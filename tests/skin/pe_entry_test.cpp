@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "app/skin/image_memory.h"
-#include "app/skin/pe_loader.h"
+#include "skin/image_memory.h"
+#include "skin/pe_loader.h"
 #include "skin/pe_builder.h"
 
 #if defined(__x86_64__)
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 struct EntryCall {
@@ -79,6 +79,6 @@ TEST_F(EntryPoint, RefusalUnwindsWithoutDetaching) {
 }
 
 }  // namespace
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin
 
 #endif

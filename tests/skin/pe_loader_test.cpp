@@ -1,4 +1,4 @@
-#include "app/skin/pe_loader.h"
+#include "skin/pe_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/skin/image_memory.h"
-#include "app/skin/pe_format.h"
+#include "skin/image_memory.h"
+#include "skin/pe_format.h"
 #include "skin/pe_builder.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 using testing::BuildImage;
@@ -388,4 +388,4 @@ TEST(FindExport, DamagedOrMissingExportTablesFindNothing) {
 }
 
 }  // namespace
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

@@ -1,4 +1,4 @@
-#include "app/skin/skin.h"
+#include "skin/skin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "skin/pe_builder.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 // A skin library that records what reaches it.
@@ -157,4 +157,4 @@ TEST_F(Skin, PeSkinLibraryRefusesImagesThatCannotRunHere) {
 #endif
 
 }  // namespace
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/skin/skin.h"
+#include "skin/skin.h"
 #include "app/window/main_window.h"
 #include "app/window/program.h"
 #include "app/window/skin_style.h"
@@ -40,7 +40,7 @@ class WindowSkin : public ::testing::Test {
     window_ = std::make_unique<MainWindow>();
   }
   void TearDown() override {
-    SetSkinLibraryLoader(nullptr);
+    skin::SetSkinLibraryLoader(nullptr);
     qInstallMessageHandler(previous_);
     warnings = nullptr;
   }
@@ -95,22 +95,22 @@ TEST_F(WindowSkin, AttachedSkinDrawsTheWindowWithoutStyleSheetWarnings) {
 
 TEST_F(WindowSkin, ColourShiftReachesTheWindowClamped) {
   AttachWindowSkin(*window_);
-  AttachSkin(SkinStyleSheet().toStdString(), 200, -150);
+  skin::AttachSkin(SkinStyleSheet().toStdString(), 200, -150);
   EXPECT_EQ(window_->styleSheet(), ShiftSkinColours(SkinStyleSheet(), 180, -100));
   EXPECT_EQ(Background(Screenshot("grey")), QColor("#f8f8f8"));  // #eaf1f8 without saturation
 
-  AdjustSkinColour(120, 0);
+  skin::AdjustSkinColour(120, 0);
   const QColor want = QColor::fromString(ShiftSkinColours("#eaf1f8", 120, 0));
   EXPECT_EQ(Background(Screenshot("hue120")), want);
-  AdjustSkinColour(0, 0);
+  skin::AdjustSkinColour(0, 0);
   EXPECT_EQ(window_->styleSheet(), SkinStyleSheet());
 }
 
 TEST_F(WindowSkin, WindowGoneLeavesTheSkinCallsHarmless) {
   AttachWindowSkin(*window_);
   window_.reset();
-  AdjustSkinColour(30, 30);
-  AttachSkin(SkinStyleSheet().toStdString());
+  skin::AdjustSkinColour(30, 30);
+  skin::AttachSkin(SkinStyleSheet().toStdString());
 }
 
 // Start-up with the program's own window-created handler: the skin is on and

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/skin/skin.h"
+#include "skin/skin.h"
 
 namespace ferrowick::app {
 namespace {
@@ -175,11 +175,11 @@ QString ShiftSkinColours(const QString& sheet, int hue, int saturation) {
 
 void AttachWindowSkin(QWidget& window) {
   QPointer<QWidget> target(&window);
-  SetSkinLibraryLoader([target]() -> std::optional<SkinLibrary> {
+  skin::SetSkinLibraryLoader([target]() -> std::optional<skin::SkinLibrary> {
     if (target.isNull()) return std::nullopt;
-    return SkinLibrary{
+    return skin::SkinLibrary{
         .attach_resource =
-            [target](const Bytes& skin_data) {
+            [target](const text::Bytes& skin_data) {
               Skin().window = target;
               Skin().sheet =
                   QString::fromUtf8(skin_data.data(), static_cast<qsizetype>(skin_data.size()));
@@ -188,7 +188,7 @@ void AttachWindowSkin(QWidget& window) {
         .adjust_hsv = [](int hue, int saturation) { Apply(hue, saturation); },
     };
   });
-  AttachSkin(Bytes(kSheet, sizeof kSheet - 1), 0, 0);
+  skin::AttachSkin(text::Bytes(kSheet, sizeof kSheet - 1), 0, 0);
 }
 
 }  // namespace ferrowick::app

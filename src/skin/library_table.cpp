@@ -1,6 +1,6 @@
-#include "app/skin/library_table.h"
+#include "skin/library_table.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 
 std::string LibraryTable::Key(std::string_view library) {
   std::string key(library);
@@ -61,4 +61,4 @@ LibraryTable& LibraryTable::Process() {
   return *table;
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

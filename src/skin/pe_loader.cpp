@@ -1,15 +1,15 @@
-#include "app/skin/pe_loader.h"
+#include "skin/pe_loader.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/skin/image_memory.h"
-#include "app/skin/pe_format.h"
-#include "app/skin/pe_headers.h"
+#include "skin/image_memory.h"
+#include "skin/pe_format.h"
+#include "skin/pe_headers.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 // The most names an export table can have: each leads through a 16-bit ordinal.
@@ -377,4 +377,4 @@ void* FindExport(const MemoryModule& module, std::string_view name) {
   return nullptr;
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

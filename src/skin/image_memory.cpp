@@ -1,11 +1,11 @@
-#include "app/skin/image_memory.h"
+#include "skin/image_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 std::atomic<long> reserved_count{0};
@@ -100,4 +100,4 @@ void ReleaseImageRange(void* address, std::size_t size) {
 
 ImageRangeCounts ImageRangeCountsSoFar() { return {reserved_count.load(), released_count.load()}; }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ferrowick::app::pe {
+namespace ferrowick::skin::pe {
 
 // DOS header.
 inline constexpr std::uint16_t kDosMagic = 0x5A4D;  // "MZ"
@@ -149,4 +149,4 @@ class Bytes {
   std::size_t size_;
 };
 
-}  // namespace ferrowick::app::pe
+}  // namespace ferrowick::skin::pe

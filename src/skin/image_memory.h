@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 
 // Page protections an image's sections ask for.
 enum class Protection {
@@ -46,4 +46,4 @@ struct ImageRangeCounts {
 };
 ImageRangeCounts ImageRangeCountsSoFar();
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

@@ -1,14 +1,14 @@
-#include "app/skin/skin.h"
+#include "skin/skin.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "app/skin/pe_format.h"
-#include "app/skin/pe_loader.h"
+#include "skin/pe_format.h"
+#include "skin/pe_loader.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 namespace {
 
 struct SkinState {
@@ -85,4 +85,4 @@ std::optional<SkinLibrary> LoadPeSkinLibrary(const void* image, std::size_t size
 #endif
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 
 class LibraryTable {
  public:
@@ -49,4 +49,4 @@ class LibraryTable {
   std::map<std::string, Library, std::less<>> libraries_;  // keyed by lower-case name
 };
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

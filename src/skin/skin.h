@@ -10,10 +10,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/skin/library_table.h"
+#include "skin/library_table.h"
 #include "text/text.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 
 using text::Bytes;
 
@@ -52,4 +52,4 @@ void AdjustSkinColour(int hue, int saturation);
 std::optional<SkinLibrary> LoadPeSkinLibrary(const void* image, std::size_t size,
                                              LibraryTable* libraries = nullptr);
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

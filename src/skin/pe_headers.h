@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/skin/pe_format.h"
+#include "skin/pe_format.h"
 
-namespace ferrowick::app::pe {
+namespace ferrowick::skin::pe {
 
 struct DataDirectory {
   std::uint32_t rva = 0;
@@ -50,4 +50,4 @@ inline constexpr std::uint32_t kMaxSizeOfImage = 1u << 30;
 // any check fails.
 std::optional<ImageHeaders> ReadImageHeaders(const Bytes& image);
 
-}  // namespace ferrowick::app::pe
+}  // namespace ferrowick::skin::pe

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/skin/library_table.h"
+#include "skin/library_table.h"
 
-namespace ferrowick::app {
+namespace ferrowick::skin {
 
 // One image mapped from memory.
 struct MemoryModule {
@@ -81,4 +81,4 @@ ModulePtr LoadModuleFromMemory(const void* image, std::size_t size,
 //   FindExport(m, "SkinH_AttachRes") != nullptr, FindExport(m, "skinh_attachres") == nullptr
 void* FindExport(const MemoryModule& module, std::string_view name);
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::skin

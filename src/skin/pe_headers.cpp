@@ -1,8 +1,8 @@
-#include "app/skin/pe_headers.h"
+#include "skin/pe_headers.h"
 
 #include <algorithm>
 
-namespace ferrowick::app::pe {
+namespace ferrowick::skin::pe {
 
 std::optional<ImageHeaders> ReadImageHeaders(const Bytes& image) {
   if (image.U16(0) != kDosMagic) return std::nullopt;
@@ -66,4 +66,4 @@ std::optional<ImageHeaders> ReadImageHeaders(const Bytes& image) {
   return h;
 }
 
-}  // namespace ferrowick::app::pe
+}  // namespace ferrowick::skin::pe
