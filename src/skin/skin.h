@@ -6,11 +6,9 @@
 // Called from the window's thread only.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 
-#include "skin/library_table.h"
 #include "text/text.h"
 
 namespace ferrowick::skin {
@@ -42,14 +40,5 @@ void AttachSkin(const Bytes& skin_data, std::optional<int> hue = std::nullopt,
 // Loads the skin module when it is empty and shifts the skin's colours by
 // `hue` and `saturation` as given (0 and 0 leave the skin as designed).
 void AdjustSkinColour(int hue, int saturation);
-
-// The skin library in a Windows PE image: maps it with LoadModuleFromMemory,
-// resolving its imports from `libraries` (the process table when null), and
-// looks up "SkinH_AttachRes" and "SkinH_AdjustHSV". The calls pass (skin data
-// address, size, no password, 0, 0, 0) and (hue, saturation, 0) in the
-// Microsoft x64 convention, so only x86-64 images are offered; nullopt when the
-// image cannot be loaded here. The mapped image stays for the process.
-std::optional<SkinLibrary> LoadPeSkinLibrary(const void* image, std::size_t size,
-                                             LibraryTable* libraries = nullptr);
 
 }  // namespace ferrowick::skin

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/library_table.h"
-#include "skin/pe_loader.h"
+#include "skin/pe/library_table.h"
+#include "skin/pe/pe_loader.h"
 
 using namespace ferrowick;
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "skin/pe_format.h"
+#include "skin/pe/pe_format.h"
 
 namespace ferrowick::skin::testing {
 namespace {

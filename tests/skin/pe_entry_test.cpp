@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "skin/image_memory.h"
-#include "skin/pe_loader.h"
+#include "skin/pe/image_memory.h"
+#include "skin/pe/pe_loader.h"
 #include "skin/pe_builder.h"
 
 #if defined(__x86_64__)

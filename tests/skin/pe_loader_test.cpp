@@ -1,4 +1,4 @@
-#include "skin/pe_loader.h"
+#include "skin/pe/pe_loader.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "skin/image_memory.h"
-#include "skin/pe_format.h"
+#include "skin/pe/image_memory.h"
+#include "skin/pe/pe_format.h"
 #include "skin/pe_builder.h"
 
 namespace ferrowick::skin {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "skin/pe/pe_skin_library.h"
 #include "skin/pe_builder.h"
 
 namespace ferrowick::skin {

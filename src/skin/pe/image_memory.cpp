@@ -1,4 +1,4 @@
-#include "skin/image_memory.h"
+#include "skin/pe/image_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

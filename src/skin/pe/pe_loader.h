@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/library_table.h"
+#include "skin/pe/library_table.h"
 
 namespace ferrowick::skin {
 

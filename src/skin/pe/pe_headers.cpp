@@ -1,4 +1,4 @@
-#include "skin/pe_headers.h"
+#include "skin/pe/pe_headers.h"
 
 #include <algorithm>
 

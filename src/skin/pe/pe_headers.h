@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "skin/pe_format.h"
+#include "skin/pe/pe_format.h"
 
 namespace ferrowick::skin::pe {
 

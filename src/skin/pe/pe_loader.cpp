@@ -1,13 +1,13 @@
-#include "skin/pe_loader.h"
+#include "skin/pe/pe_loader.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "skin/image_memory.h"
-#include "skin/pe_format.h"
-#include "skin/pe_headers.h"
+#include "skin/pe/image_memory.h"
+#include "skin/pe/pe_format.h"
+#include "skin/pe/pe_headers.h"
 
 namespace ferrowick::skin {
 namespace {

@@ -1,4 +1,4 @@
-#include "skin/library_table.h"
+#include "skin/pe/library_table.h"
 
 namespace ferrowick::skin {
 
