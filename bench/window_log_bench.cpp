@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/main_window.h"
-#include "app/window/qt_window.h"
+#include "app/main_window.h"
+#include "app/qt_window.h"
 #include "ui/log.h"
 
 namespace {

@@ -23,4 +23,4 @@ build/tools/sample-site/ferrowick-sample-site --port 18631 --pages 5 --articles 
 build/tools/demo-blog/ferrowick-demo-blog --port 18632 --password-file "$password_file" & pids+=($!)
 echo "run.sh: demo blog http://127.0.0.1:18632, account admin, password in $password_file"
 echo "run.sh: the link rule for the sample site: tools/sample-site/rules/link-rule.txt (导入正则)"
-build/src/app/window/ferrowick
+build/src/app/ferrowick

@@ -9,7 +9,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B "$dir" -G Ninja >/dev/null
 cmake --build "$dir" --target ferrowick-screenshot -j"$(nproc)"
 mkdir -p docs
-shot="$dir/src/app/window/ferrowick-screenshot"
+shot="$dir/src/app/ferrowick-screenshot"
 for page in 0 1; do
   out=docs/window.png
   [ "$page" = 1 ] && out=docs/window-rules.png

@@ -16,9 +16,9 @@
 #include <memory>
 
 #include "skin/skin.h"
-#include "app/window/main_window.h"
-#include "app/window/program.h"
-#include "app/window/skin_style.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/skin_style.h"
 #include "text/codecs.h"
 
 namespace ferrowick::app {

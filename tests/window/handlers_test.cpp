@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "account/account_file.h"
-#include "app/window/link_rule_file.h"
-#include "app/window/skin_style.h"
+#include "app/link_rule_file.h"
+#include "app/skin_style.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {

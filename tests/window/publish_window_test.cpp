@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "account/account_file.h"
-#include "app/window/qt_text.h"
+#include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"
 #include "publish/post_body.h"

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "app/window/qt_text.h"
+#include "app/qt_text.h"
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "support/read_file.h"

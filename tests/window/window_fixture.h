@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/window/program.h"
+#include "app/program.h"
 #include "support/temp_dir.h"
 #include "text/time_text.h"
 

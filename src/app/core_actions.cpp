@@ -1,6 +1,6 @@
 #include "account/account_file.h"
-#include "app/window/program.h"
-#include "app/window/skin_style.h"
+#include "app/program.h"
+#include "app/skin_style.h"
 #include "publish/login.h"
 #include "publish/posting.h"
 #include "scrape/scrape_job.h"

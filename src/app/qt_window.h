@@ -7,8 +7,8 @@
 
 #include <QObject>
 
-#include "app/window/log_feed.h"
-#include "app/window/main_window.h"
+#include "app/log_feed.h"
+#include "app/main_window.h"
 #include "ui/window.h"
 
 namespace ferrowick::app {

@@ -1,4 +1,4 @@
-#include "app/window/main_window.h"
+#include "app/main_window.h"
 
 #include <QComboBox>
 #include <QEvent>

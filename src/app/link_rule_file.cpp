@@ -1,4 +1,4 @@
-#include "app/window/link_rule_file.h"
+#include "app/link_rule_file.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "app/window/program.h"
+#include "app/program.h"
 
 #include <QFileDialog>
 #include <QPushButton>
 
 #include <utility>
 
-#include "app/window/gui_thread.h"
-#include "app/window/link_rule_file.h"
+#include "app/gui_thread.h"
+#include "app/link_rule_file.h"
 #include "threads/detached.h"
 
 namespace ferrowick::app {

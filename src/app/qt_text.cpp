@@ -1,4 +1,4 @@
-#include "app/window/qt_text.h"
+#include "app/qt_text.h"
 
 #include "text/codecs.h"
 

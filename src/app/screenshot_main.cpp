@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window/program.h"
+#include "app/program.h"
 #include "ui/log.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,10 @@
-#include "app/window/log_feed.h"
+#include "app/log_feed.h"
 
 #include <QMetaObject>
 
 #include <utility>
 
-#include "app/window/gui_thread.h"
+#include "app/gui_thread.h"
 
 namespace ferrowick::app {
 

@@ -1,4 +1,4 @@
-#include "app/window/skin_style.h"
+#include "app/skin_style.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/window/qt_window.h"
+#include "app/qt_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-#include "app/window/gui_thread.h"
-#include "app/window/qt_text.h"
+#include "app/gui_thread.h"
+#include "app/qt_text.h"
 
 namespace ferrowick::app {
 namespace {

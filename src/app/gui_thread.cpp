@@ -1,4 +1,4 @@
-#include "app/window/gui_thread.h"
+#include "app/gui_thread.h"
 
 #include "threads/wait.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/main_window.h"
-#include "app/window/qt_window.h"
+#include "app/main_window.h"
+#include "app/qt_window.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
 #include "threads/thread.h"

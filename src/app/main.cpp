@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/window/program.h"
+#include "app/program.h"
 
 namespace {
 
