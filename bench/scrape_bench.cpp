@@ -99,7 +99,7 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
     ferrowick::ui::MemoryWindow window;
     window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
     window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
-    ferrowick::ui::SharedText rule(ferrowick::sample_site::kLinkRule);
+    ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);
     ferrowick::scrape::ScrapeContext context;
     context.window = &window;
     context.run_directory = run_dir;

@@ -31,7 +31,7 @@ double RunSeconds(SampleSite& site, int threads, bool& complete) {
   window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
   window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
   window.SetFieldText(ferrowick::ui::kFieldThreadCount, std::to_string(threads));
-  ferrowick::ui::SharedText rule(ferrowick::sample_site::kLinkRule);
+  ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);
   ferrowick::threads::Thread job_thread;
   ferrowick::threads::ThreadPool pool;
   ferrowick::scrape::ScrapeContext context;

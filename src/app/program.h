@@ -13,9 +13,9 @@
 #include "app/qt_window.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
+#include "scrape/shared_text.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
-#include "ui/shared_text.h"
 
 namespace ferrowick::app {
 
@@ -62,7 +62,7 @@ class Program {
   MainWindow& window() { return *window_; }
   ui::Window& core_window() { return *core_window_; }
   const std::filesystem::path& run_directory() const { return run_directory_; }
-  ui::SharedText& link_rule() { return link_rule_; }
+  scrape::SharedText& link_rule() { return link_rule_; }
   publish::Session& session() { return session_; }
   threads::Thread& job_thread() { return *job_thread_; }
   threads::ThreadPool& job_pool() { return *job_pool_; }
@@ -78,7 +78,7 @@ class Program {
 
   std::filesystem::path run_directory_;
   CoreActions actions_;
-  ui::SharedText link_rule_;
+  scrape::SharedText link_rule_;
   publish::Session session_;
   std::unique_ptr<threads::Thread> job_thread_;
   std::unique_ptr<threads::ThreadPool> job_pool_;

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "scrape/shared_text.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
-#include "ui/shared_text.h"
 #include "ui/window.h"
 
 namespace ferrowick::scrape {
@@ -20,7 +20,7 @@ namespace ferrowick::scrape {
 struct ScrapeContext {
   ui::Window* window = nullptr;
   std::filesystem::path run_directory;  // the run-log file goes here
-  ui::SharedText* link_rule = nullptr;
+  SharedText* link_rule = nullptr;
   threads::Thread* job_thread = nullptr;
   threads::ThreadPool* job_pool = nullptr;
 };

@@ -15,13 +15,13 @@
 
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
+#include "scrape/shared_text.h"
 #include "soak/run_helpers.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
 #include "ui/memory_window.h"
-#include "ui/shared_text.h"
 
 namespace ferrowick::soak {
 namespace {
@@ -81,7 +81,7 @@ class ScrapeFaults : public ::testing::Test {
   }
 
   ui::MemoryWindow window_;
-  ui::SharedText rule_;
+  scrape::SharedText rule_;
   threads::Thread job_thread_;
   threads::ThreadPool job_pool_;
   testing::TempDir run_dir_;

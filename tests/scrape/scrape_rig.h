@@ -64,7 +64,7 @@ struct ScrapeRig {
   }
 
   ui::MemoryWindow window;
-  ui::SharedText rule;
+  scrape::SharedText rule;
   threads::Thread job_thread;
   threads::ThreadPool job_pool;
   TempDir run_dir;

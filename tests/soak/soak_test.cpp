@@ -18,12 +18,12 @@
 #include "publish/session.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
+#include "scrape/shared_text.h"
 #include "soak/run_helpers.h"
 #include "support/temp_dir.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
 #include "ui/memory_window.h"
-#include "ui/shared_text.h"
 
 // Under a sanitizer the resident size follows the sanitizer's own allocator
 // (AddressSanitizer's quarantine, ThreadSanitizer's shadow), not the program.
@@ -151,7 +151,7 @@ class Soak : public ::testing::Test {
   }
 
   ui::MemoryWindow window_;
-  ui::SharedText rule_;
+  scrape::SharedText rule_;
   threads::Thread job_thread_;
   threads::ThreadPool job_pool_;
   testing::TempDir run_dir_;

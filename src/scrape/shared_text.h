@@ -1,5 +1,6 @@
 // A Text that several threads read and write: each read is a whole copy of
-// the last whole write, never a half-written value.
+// the last whole write, never a half-written value. The link rule is one: the
+// window's thread sets it, and each scrape task reads it on its own thread.
 #pragma once
 
 #include <mutex>
@@ -8,7 +9,7 @@
 
 #include "text/text.h"
 
-namespace ferrowick::ui {
+namespace ferrowick::scrape {
 
 class SharedText {
  public:
@@ -29,4 +30,4 @@ class SharedText {
   text::Text value_;
 };
 
-}  // namespace ferrowick::ui
+}  // namespace ferrowick::scrape
