@@ -6,6 +6,9 @@
 #include "text/slicing.h"
 
 namespace ferrowick::account {
+
+using text::Text;
+
 namespace {
 
 constexpr std::string_view kFileName = "user.ini";

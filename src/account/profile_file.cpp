@@ -7,6 +7,9 @@
 #include <optional>
 
 namespace ferrowick::account {
+
+using text::Text;
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -10,15 +10,13 @@
 
 namespace ferrowick::account {
 
-using text::Text;
-
 // The value of `key` in the first [section] that holds it, as a buffer of
 // `buffer_size` bytes receives it: spaces and tabs around it removed, one pair
 // of enclosing double or single quotes removed, at most buffer_size - 1 bytes.
 // Empty when the file, the section or the key is missing.
 //   "[账号]\r\n密码 = \"a----====b\"\r\n" gives a----====b for 账号 / 密码.
-Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
-                       std::string_view key, std::size_t buffer_size);
+text::Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                             std::string_view key, std::size_t buffer_size);
 
 // Sets `key` to `value` in [section]: replaces the key's line, or adds it after
 // the section's last entry, or adds the section at the end of the file, and

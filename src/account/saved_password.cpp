@@ -9,6 +9,9 @@
 #include "text/codecs.h"
 
 namespace ferrowick::account {
+
+using text::Text;
+
 namespace {
 
 // How long one store or load may wait for the service, connection included.

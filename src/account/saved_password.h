@@ -13,13 +13,11 @@
 
 namespace ferrowick::account {
 
-using text::Text;
-
 // Replaces the saved password with `password`; an empty password removes the
 // saved one. False when no service took it.
-bool StoreSavedPassword(const Text& password);
+bool StoreSavedPassword(const text::Text& password);
 
 // The saved password; nullopt when none is saved or no service answered.
-std::optional<Text> LoadSavedPassword();
+std::optional<text::Text> LoadSavedPassword();
 
 }  // namespace ferrowick::account

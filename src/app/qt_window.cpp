@@ -25,14 +25,14 @@ QTreeWidget* View(MainWindow& window, ui::Table table) {
 QtWindow::QtWindow(MainWindow& window)
     : window_(window), log_feed_(&context_, [this](const QString& text) { InsertLog(text); }) {}
 
-ui::Text QtWindow::FieldText(std::string_view form_name) {
+text::Text QtWindow::FieldText(std::string_view form_name) {
   return RunOnThreadOf(&context_, [&] {
     QLineEdit* field = window_.Field(form_name);
-    return field == nullptr ? ui::Text() : ToText(field->text());
+    return field == nullptr ? text::Text() : ToText(field->text());
   });
 }
 
-void QtWindow::SetFieldText(std::string_view form_name, const ui::Text& text) {
+void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) {
   RunOnThreadOf(&context_, [&] {
     if (QLineEdit* field = window_.Field(form_name)) {
       field->setText(FromText(text));
@@ -41,15 +41,15 @@ void QtWindow::SetFieldText(std::string_view form_name, const ui::Text& text) {
   });
 }
 
-std::optional<ui::Text> QtWindow::SelectedCategory() {
-  return RunOnThreadOf(&context_, [&]() -> std::optional<ui::Text> {
+std::optional<text::Text> QtWindow::SelectedCategory() {
+  return RunOnThreadOf(&context_, [&]() -> std::optional<text::Text> {
     QComboBox* box = window_.Categories();
     if (box->currentIndex() < 0) return std::nullopt;
     return ToText(box->currentText());
   });
 }
 
-void QtWindow::AddCategory(const ui::Text& item) {
+void QtWindow::AddCategory(const text::Text& item) {
   RunOnThreadOf(&context_, [&] {
     QComboBox* box = window_.Categories();
     int selected = box->currentIndex();
@@ -63,7 +63,7 @@ void QtWindow::ShowStatusLabel() {
   RunOnThreadOf(&context_, [&] { window_.StatusLabel()->show(); });
 }
 
-void QtWindow::SetStatusText(const ui::Text& caption) {
+void QtWindow::SetStatusText(const text::Text& caption) {
   RunOnThreadOf(&context_, [&] { window_.StatusLabel()->setText(FromText(caption)); });
 }
 
@@ -75,7 +75,7 @@ int QtWindow::AppendRow(ui::Table table) {
   });
 }
 
-void QtWindow::SetCell(ui::Table table, int row, int column, const ui::Text& text) {
+void QtWindow::SetCell(ui::Table table, int row, int column, const text::Text& text) {
   RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     QTreeWidgetItem* item = view->topLevelItem(row);
@@ -85,11 +85,11 @@ void QtWindow::SetCell(ui::Table table, int row, int column, const ui::Text& tex
   });
 }
 
-ui::Text QtWindow::Cell(ui::Table table, int row, int column) {
+text::Text QtWindow::Cell(ui::Table table, int row, int column) {
   return RunOnThreadOf(&context_, [&] {
     QTreeWidget* view = View(window_, table);
     QTreeWidgetItem* item = view->topLevelItem(row);
-    if (item == nullptr || column < 0 || column >= view->columnCount()) return ui::Text();
+    if (item == nullptr || column < 0 || column >= view->columnCount()) return text::Text();
     return ToText(item->text(column));
   });
 }
@@ -105,7 +105,7 @@ void QtWindow::ScrollToRow(ui::Table table, int row) {
   });
 }
 
-void QtWindow::AppendLogText(const ui::Text& text) {
+void QtWindow::AppendLogText(const text::Text& text) {
   QString line = FromText(text);
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   log_feed_.Append(line);
@@ -123,7 +123,7 @@ void QtWindow::InsertLog(const QString& text) {
   log->horizontalScrollBar()->setValue(0);
 }
 
-ui::Text QtWindow::LogText() {
+text::Text QtWindow::LogText() {
   // The raw text keeps every character as typed; only the line breaks are
   // the document's own separators.
   QString text = RunOnThreadOf(&context_, [&] {
@@ -134,7 +134,7 @@ ui::Text QtWindow::LogText() {
   return ToText(text);
 }
 
-void QtWindow::MessageBox(const ui::Text& message, const ui::Text& caption) {
+void QtWindow::MessageBox(const text::Text& message, const text::Text& caption) {
   RunOnThreadOf(&context_, [&] {
     QMessageBox box(QMessageBox::NoIcon, FromText(caption), FromText(message), QMessageBox::Ok,
                     &window_);

@@ -18,27 +18,27 @@ class QtWindow : public ui::Window {
   // Made on the window's thread; `window` must outlive this object.
   explicit QtWindow(MainWindow& window);
 
-  ui::Text FieldText(std::string_view form_name) override;
-  void SetFieldText(std::string_view form_name, const ui::Text& text) override;
-  std::optional<ui::Text> SelectedCategory() override;
-  void AddCategory(const ui::Text& item) override;
+  text::Text FieldText(std::string_view form_name) override;
+  void SetFieldText(std::string_view form_name, const text::Text& text) override;
+  std::optional<text::Text> SelectedCategory() override;
+  void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
-  void SetStatusText(const ui::Text& caption) override;
+  void SetStatusText(const text::Text& caption) override;
   int AppendRow(ui::Table table) override;
-  void SetCell(ui::Table table, int row, int column, const ui::Text& text) override;
-  ui::Text Cell(ui::Table table, int row, int column) override;
+  void SetCell(ui::Table table, int row, int column, const text::Text& text) override;
+  text::Text Cell(ui::Table table, int row, int column) override;
   int RowCount(ui::Table table) override;
   void ScrollToRow(ui::Table table, int row) override;
   // A CR LF pair, and a lone CR or LF as well, becomes one line break of the
   // box (LogText gives each back as CR LF); every other byte goes in as it is. From another thread
   // the text is queued and the call returns; it lands before anything that thread asks of the
   // window afterwards.
-  void AppendLogText(const ui::Text& text) override;
+  void AppendLogText(const text::Text& text) override;
   // The box's text, queued log text included, with every line break as
   // CR LF; what an operator typed into the box is part of it too.
-  ui::Text LogText() override;
+  text::Text LogText() override;
   // A task-modal box over the main window with one OK button.
-  void MessageBox(const ui::Text& message, const ui::Text& caption) override;
+  void MessageBox(const text::Text& message, const text::Text& caption) override;
 
  private:
   // Inserts log text at the end of the box and lets the view follow it.

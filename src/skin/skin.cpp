@@ -4,6 +4,9 @@
 #include <utility>
 
 namespace ferrowick::skin {
+
+using text::Bytes;
+
 namespace {
 
 struct SkinState {

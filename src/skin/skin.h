@@ -13,13 +13,11 @@
 
 namespace ferrowick::skin {
 
-using text::Bytes;
-
 // The two calls of a skin library; an empty function is a missing export,
 // whose call is skipped.
 struct SkinLibrary {
-  std::function<void(const Bytes& skin_data)> attach_resource;  // SkinH_AttachRes
-  std::function<void(int hue, int saturation)> adjust_hsv;      // SkinH_AdjustHSV
+  std::function<void(const text::Bytes& skin_data)> attach_resource;  // SkinH_AttachRes
+  std::function<void(int hue, int saturation)> adjust_hsv;            // SkinH_AdjustHSV
 };
 
 // Produces the skin library when the skin module is empty; nullopt when none
@@ -34,7 +32,7 @@ void SetSkinLibraryLoader(SkinLibraryLoader loader);
 // then shifts the colours by saturation clamped to -100..100 and hue clamped
 // to -180..180 (both 0 when left out).
 //   AttachSkin(data, 200, -150) shifts by hue 180 and saturation -100.
-void AttachSkin(const Bytes& skin_data, std::optional<int> hue = std::nullopt,
+void AttachSkin(const text::Bytes& skin_data, std::optional<int> hue = std::nullopt,
                 std::optional<int> saturation = std::nullopt);
 
 // Loads the skin module when it is empty and shifts the skin's colours by

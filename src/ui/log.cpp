@@ -4,6 +4,8 @@
 
 namespace ferrowick::ui {
 
+using text::Text;
+
 void AppendLog(Window& window, std::string_view message) {
   Text line = "[";
   line += text::TimeText({.style = text::TimeStyle::kDashes, .kind = text::TimeKind::kTime});

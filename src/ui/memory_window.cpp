@@ -4,6 +4,8 @@
 
 namespace ferrowick::ui {
 
+using text::Text;
+
 MemoryWindow::MemoryWindow() {
   // The defaults are ASCII, so their UTF-8 form is already Text.
   for (const auto& [name, value] : kFieldDefaults) fields_.emplace(std::string(name), Text(value));

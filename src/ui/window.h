@@ -12,8 +12,6 @@
 
 namespace ferrowick::ui {
 
-using text::Text;
-
 // Form names of the fields the core reads and writes.
 inline constexpr std::string_view kFieldAccount = "编辑框_账号";
 inline constexpr std::string_view kFieldPassword = "编辑框_密码";
@@ -41,34 +39,34 @@ class Window {
   virtual ~Window() = default;
 
   // Current text of the edit box `form_name`; empty for an unknown name.
-  virtual Text FieldText(std::string_view form_name) = 0;
-  virtual void SetFieldText(std::string_view form_name, const Text& text) = 0;
+  virtual text::Text FieldText(std::string_view form_name) = 0;
+  virtual void SetFieldText(std::string_view form_name, const text::Text& text) = 0;
 
   // Text of the item selected in 组合框1; nullopt when nothing is selected.
-  virtual std::optional<Text> SelectedCategory() = 0;
+  virtual std::optional<text::Text> SelectedCategory() = 0;
   // Appends an item to 组合框1 without changing the selection.
-  virtual void AddCategory(const Text& item) = 0;
+  virtual void AddCategory(const text::Text& item) = 0;
 
   // Makes 标签_状态 visible / sets its caption.
   virtual void ShowStatusLabel() = 0;
-  virtual void SetStatusText(const Text& caption) = 0;
+  virtual void SetStatusText(const text::Text& caption) = 0;
 
   // Appends an empty row at the end of `table` and returns its number.
   virtual int AppendRow(Table table) = 0;
-  virtual void SetCell(Table table, int row, int column, const Text& text) = 0;
+  virtual void SetCell(Table table, int row, int column, const text::Text& text) = 0;
   // Empty for a cell that does not exist.
-  virtual Text Cell(Table table, int row, int column) = 0;
+  virtual text::Text Cell(Table table, int row, int column) = 0;
   virtual int RowCount(Table table) = 0;
   virtual void ScrollToRow(Table table, int row) = 0;
 
   // Puts the caret at the end of 编辑框_日志, inserts `text` there and lets the
   // view follow the end.
-  virtual void AppendLogText(const Text& text) = 0;
+  virtual void AppendLogText(const text::Text& text) = 0;
   // The whole text of 编辑框_日志.
-  virtual Text LogText() = 0;
+  virtual text::Text LogText() = 0;
 
   // A modal message box with an OK button; returns once it is dismissed.
-  virtual void MessageBox(const Text& message, const Text& caption) = 0;
+  virtual void MessageBox(const text::Text& message, const text::Text& caption) = 0;
 };
 
 }  // namespace ferrowick::ui

@@ -12,6 +12,8 @@
 namespace ferrowick::skin {
 namespace {
 
+using text::Bytes;
+
 // A skin library that records what reaches it.
 struct Recorded {
   std::vector<Bytes> attached;

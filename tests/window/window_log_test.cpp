@@ -30,7 +30,7 @@ TEST_F(ActivityLog, LinesCarryTheTimeOfDayOnBothClocks) {
     SCOPED_TRACE(c.want);
     FixedClock clock(kAt140509, c.uses_24_hour);
     ui::Window& log = program().core_window();
-    ui::Text before = log.LogText();
+    text::Text before = log.LogText();
     ui::AppendLog(log, c.message);
     EXPECT_EQ(log.LogText(), before + c.want);
   }

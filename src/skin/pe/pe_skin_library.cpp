@@ -8,6 +8,9 @@
 #include "skin/pe/pe_loader.h"
 
 namespace ferrowick::skin {
+
+using text::Bytes;
+
 namespace {
 
 #if defined(__x86_64__)
