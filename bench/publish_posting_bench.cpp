@@ -15,8 +15,8 @@
 #include "publish/login.h"
 #include "publish/post_body.h"
 #include "publish/posting.h"
+#include "support/memory_window.h"
 #include "text/codecs.h"
-#include "ui/memory_window.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void BM_PostingRunAgainstPlainPosts(benchmark::State& state) {
   options.password = "bench";
   ferrowick::demo_blog::DemoBlog blog(options);
   const int port = blog.Start(0);
-  ferrowick::ui::MemoryWindow window;
+  ferrowick::testing::MemoryWindow window;
   ferrowick::publish::Session session;
   session.SetSite(blog.SiteAddress());
   window.SetFieldText(ferrowick::ui::kFieldAccount, "admin");

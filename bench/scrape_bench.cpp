@@ -18,7 +18,7 @@
 #include "sample_site.h"
 #include "scrape/fetch.h"
 #include "scrape/scrape_task.h"
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
     }
     fetch_total += Seconds(start);
 
-    ferrowick::ui::MemoryWindow window;
+    ferrowick::testing::MemoryWindow window;
     window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
     window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
     ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);

@@ -12,7 +12,7 @@
 
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ double RunSeconds(SampleSite& site, int threads, bool& complete) {
   const std::filesystem::path run_dir =
       std::filesystem::temp_directory_path() / "ferrowick-scrape-parallel-bench";
   std::filesystem::create_directories(run_dir);
-  ferrowick::ui::MemoryWindow window;
+  ferrowick::testing::MemoryWindow window;
   window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
   window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
   window.SetFieldText(ferrowick::ui::kFieldThreadCount, std::to_string(threads));

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "account/saved_password.h"
+#include "support/memory_window.h"
 #include "support/read_file.h"
 #include "text/codecs.h"
-#include "ui/memory_window.h"
 
 extern char** environ;
 
@@ -36,12 +36,12 @@ using ferrowick::testing::ReadFile;
 [[maybe_unused]] const bool kRanAsChild = [] {
   const char* dir = getenv("FERROWICK_ACCOUNT_CHILD_DIR");
   if (dir == nullptr) return false;
-  ui::MemoryWindow window;
+  testing::MemoryWindow window;
   window.SetFieldText(ui::kFieldAccount, "child");
   window.SetFieldText(ui::kFieldPassword, "child-password");
   window.SetFieldText(ui::kFieldSite, "http://127.0.0.1/child");
   SaveAccount(window, dir);
-  ui::MemoryWindow loaded;
+  testing::MemoryWindow loaded;
   LoadAccount(loaded, dir);
   std::ofstream(fs::path(dir) / "child-result", std::ios::binary)
       << loaded.FieldText(ui::kFieldAccount) << "\n"
@@ -96,7 +96,7 @@ class AccountFile : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  void Fill(ui::MemoryWindow& w, const std::string& account, const std::string& password,
+  void Fill(testing::MemoryWindow& w, const std::string& account, const std::string& password,
             const std::string& site) {
     w.SetFieldText(ui::kFieldAccount, account);
     w.SetFieldText(ui::kFieldPassword, password);
@@ -104,7 +104,7 @@ class AccountFile : public ::testing::Test {
   }
   // The three fields after LoadAccount into a fresh window.
   std::vector<std::string> Loaded() {
-    ui::MemoryWindow w;
+    testing::MemoryWindow w;
     LoadAccount(w, dir_);
     EXPECT_EQ(w.LogText(), "");
     EXPECT_TRUE(w.Messages().empty());
@@ -122,7 +122,7 @@ class AccountFile : public ::testing::Test {
 };
 
 TEST_F(AccountFile, SaveWritesThePackedValueWithNoTraceOfThePassword) {
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   const std::string password = Utf8ToText("s3cret-口令");
   Fill(w, "admin", password, "http://127.0.0.1:8080/blog");
   SaveAccount(w, dir_);
@@ -159,7 +159,7 @@ TEST_F(AccountFile, LoadCutsTheValueAtItsSeparators) {
 }
 
 TEST_F(AccountFile, GbkTextsArriveAsWritten) {
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   const std::string account = Utf8ToText("管理员");
   const std::string site = Utf8ToText("http://例子.cn/博客");
   Fill(w, account, "", site);
@@ -174,7 +174,7 @@ TEST_F(AccountFile, SaveKeepsOtherSectionsAndKeys) {
   const std::string other = "[Window]\r\nx=10\r\n" + section_ + "\r\nnote=keep me\r\n" + key_ +
                             "=old----oldpw====old\r\n[Tail]\r\ny=2\r\n";
   std::ofstream(dir_ / "user.ini", std::ios::binary) << other;
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   Fill(w, "new", "", "http://new/");
   SaveAccount(w, dir_);
   EXPECT_EQ(ReadFile(dir_ / "user.ini"), "[Window]\r\nx=10\r\n" + section_ +
@@ -186,7 +186,7 @@ TEST_F(AccountFile, MissingFileGivesThreeEmptyFieldsEvenWithASavedPassword) {
   if (HaveKeyring()) {
     ASSERT_TRUE(StoreSavedPassword("saved"));
   }
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   Fill(w, "admin", "saved", "http://a/");
   SaveAccount(w, dir_);
   fs::remove(dir_ / "user.ini");
@@ -199,7 +199,7 @@ TEST_F(AccountFile, MissingFileGivesThreeEmptyFieldsEvenWithASavedPassword) {
 
 TEST_F(AccountFile, UnwritableFileIsNotReported) {
   fs::create_directory(dir_ / "user.ini");
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   Fill(w, "admin", "", "http://a/");
   SaveAccount(w, dir_);
   SaveAccount(w, dir_ / "absent");
@@ -215,7 +215,7 @@ TEST_F(AccountFile, ValueIsReadThroughA10240ByteBuffer) {
 
 TEST_F(AccountFile, PasswordGoesToTheSecretServiceAndComesBack) {
   REQUIRE_KEYRING();
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   Fill(w, "admin", Utf8ToText("first"), "http://a/");
   SaveAccount(w, dir_);
   const std::string password = Utf8ToText("pw 口令 ✓");
@@ -230,7 +230,7 @@ TEST_F(AccountFile, OlderLayoutPasswordMovesToTheSecretServiceAtTheNextSave) {
   REQUIRE_KEYRING();
   ASSERT_TRUE(StoreSavedPassword(""));
   PutValue("admin----oldpw====http://a/");
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   LoadAccount(w, dir_);
   ASSERT_EQ(w.FieldText(ui::kFieldPassword), "oldpw");
   SaveAccount(w, dir_);
@@ -242,7 +242,7 @@ TEST_F(AccountFile, OlderLayoutPasswordMovesToTheSecretServiceAtTheNextSave) {
 TEST_F(AccountFile, EmptyPasswordLeavesNothingSaved) {
   REQUIRE_KEYRING();
   ASSERT_TRUE(StoreSavedPassword("pw"));
-  ui::MemoryWindow w;
+  testing::MemoryWindow w;
   Fill(w, "admin", "", "http://a/");
   SaveAccount(w, dir_);
   EXPECT_EQ(SavedItemCount(), 0);

@@ -20,7 +20,7 @@
 #include "publish/posting.h"
 #include "publish/session.h"
 #include "soak/run_helpers.h"
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 namespace ferrowick::soak {
 namespace {
@@ -95,7 +95,7 @@ class PostingFaults : public ::testing::Test {
     EXPECT_EQ(blog.Posts().size(), static_cast<std::size_t>(kRows));
   }
 
-  ui::MemoryWindow window_;
+  testing::MemoryWindow window_;
   publish::Session session_;
   publish::PublishContext context_{.window = &window_, .session = &session_};
 };

@@ -17,11 +17,11 @@
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
 #include "soak/run_helpers.h"
+#include "support/memory_window.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
-#include "ui/memory_window.h"
 
 namespace ferrowick::soak {
 namespace {
@@ -80,7 +80,7 @@ class ScrapeFaults : public ::testing::Test {
     EXPECT_EQ(lines.back(), kJobDone);
   }
 
-  ui::MemoryWindow window_;
+  testing::MemoryWindow window_;
   scrape::SharedText rule_;
   threads::Thread job_thread_;
   threads::ThreadPool job_pool_;

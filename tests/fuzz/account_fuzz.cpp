@@ -12,8 +12,8 @@
 #include <string>
 
 #include "account/account_file.h"
+#include "support/memory_window.h"
 #include "ui/defaults.h"
-#include "ui/memory_window.h"
 
 using namespace ferrowick;
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream file(folder / "user.ini", std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  ui::MemoryWindow window;
+  ferrowick::testing::MemoryWindow window;
   account::LoadAccount(window, folder);
   const size_t limit = size * 4 + 16;  // GB18030 -> Text never grows past this
   if (window.FieldText(ui::kFieldAccount).size() > limit ||

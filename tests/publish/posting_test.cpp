@@ -92,7 +92,7 @@ TEST(RunPosting, SendsTheTemplateByteForByteWithTheThreeHeaderLines) {
 }
 
 TEST(RunPosting, ReadsTheCategoryAfreshForEveryRow) {
-  std::atomic<ui::MemoryWindow*> window{nullptr};
+  std::atomic<MemoryWindow*> window{nullptr};
   std::atomic<int> saves{0};
   demo_blog::Options options = BlogRig::DefaultOptions();
   // The user picks category 3 while the first post is on its way.

@@ -16,11 +16,13 @@
 
 #include "demo-blog/demo_blog.h"
 #include "publish/session.h"
+#include "support/memory_window.h"
 #include "text/codecs.h"
 #include "text/text.h"
-#include "ui/memory_window.h"
 
 namespace ferrowick::publish::testing {
+
+using ferrowick::testing::MemoryWindow;
 
 inline constexpr char kPassword[] = "Pa55 word";
 
@@ -28,7 +30,7 @@ inline text::Text T(std::string_view utf8) { return text::Utf8ToText(utf8); }
 inline std::string U(std::string_view text) { return text::TextToUtf8(text); }
 
 // The messages of the log, without the "[time] " in front, as UTF-8.
-inline std::vector<std::string> LogMessages(ui::MemoryWindow& window) {
+inline std::vector<std::string> LogMessages(MemoryWindow& window) {
   std::vector<std::string> messages;
   for (const text::Text& line : text::Split(window.LogText(), "\r\n")) {
     std::string utf8 = U(line);
@@ -76,7 +78,7 @@ struct BlogRig {
   }
 
   demo_blog::DemoBlog blog;
-  ui::MemoryWindow window;
+  MemoryWindow window;
   Session session;
   PublishContext context;
 };

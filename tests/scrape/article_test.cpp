@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -46,7 +46,7 @@ TEST(RewriteImages, EveryOccurrenceInAnyCase) {
 }
 
 TEST(CutArticle, DefaultMarkersCutAtTheFirstInnerDivAndRewrite) {
-  ui::MemoryWindow window;  // default markers
+  testing::MemoryWindow window;  // default markers
   window.SetFieldText(ui::kFieldLinkPrefix, "http://s");
   window.SetFieldText(ui::kFieldImageReplacement, "<img src=\"http://s/uploads");
   const std::string page =
@@ -61,7 +61,7 @@ TEST(CutArticle, DefaultMarkersCutAtTheFirstInnerDivAndRewrite) {
 }
 
 TEST(CutArticle, MissingMarkersGiveEmptyParts) {
-  ui::MemoryWindow window;
+  testing::MemoryWindow window;
   struct Case {
     std::string page;
     std::string title, content;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -87,7 +87,7 @@ TEST(CollectListPages, FetchesTheTargetOrTheNumberedPagesInOrder) {
            {"/news/list.html?x=1.html", "2", {"/news/list-1.html", "/news/list-2.html"}},
        }) {
     SCOPED_TRACE(c.target_path + " count " + c.page_count);
-    ui::MemoryWindow window;
+    testing::MemoryWindow window;
     window.SetFieldText(ui::kFieldTarget, server.Root() + c.target_path);
     window.SetFieldText(ui::kFieldPageCount, c.page_count);
     const size_t before = server.Paths().size();
@@ -103,7 +103,7 @@ TEST(CollectListPages, FetchesTheTargetOrTheNumberedPagesInOrder) {
 
 TEST(CollectListPages, UpperCaseExtensionGivesAddressesWithoutBase) {
   EchoServer server;
-  ui::MemoryWindow window;
+  testing::MemoryWindow window;
   window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/LIST.HTML");
   window.SetFieldText(ui::kFieldPageCount, "2");
   // "-1.html" and "-2.html" are no URLs: both requests fail, nothing arrives.

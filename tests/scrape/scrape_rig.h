@@ -16,14 +16,15 @@
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_job.h"
+#include "support/memory_window.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "text/codecs.h"
-#include "ui/memory_window.h"
 
 namespace ferrowick::scrape::testing {
 
+using ferrowick::testing::MemoryWindow;
 using ferrowick::testing::ReadFile;
 using ferrowick::testing::TempDir;
 using ferrowick::testing::WaitUntil;
@@ -63,7 +64,7 @@ struct ScrapeRig {
     window.SetFieldText(ui::kFieldImageReplacement, "<img src=\"" + root + "/uploads");
   }
 
-  ui::MemoryWindow window;
+  MemoryWindow window;
   scrape::SharedText rule;
   threads::Thread job_thread;
   threads::ThreadPool job_pool;
@@ -88,17 +89,17 @@ inline std::vector<text::Text> MessagesOf(const text::Text& log) {
 }
 
 // The log box's messages.
-inline std::vector<text::Text> LogMessages(ui::MemoryWindow& window) {
+inline std::vector<text::Text> LogMessages(MemoryWindow& window) {
   return MessagesOf(window.LogText());
 }
 
-inline int CountMessages(ui::MemoryWindow& window, const text::Text& message) {
+inline int CountMessages(MemoryWindow& window, const text::Text& message) {
   int count = 0;
   for (const auto& m : LogMessages(window)) count += m == message;
   return count;
 }
 
-inline int CountMessagesStartingWith(ui::MemoryWindow& window, const text::Text& prefix) {
+inline int CountMessagesStartingWith(MemoryWindow& window, const text::Text& prefix) {
   int count = 0;
   for (const auto& m : LogMessages(window)) count += m.rfind(prefix, 0) == 0;
   return count;

@@ -20,10 +20,10 @@
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
 #include "soak/run_helpers.h"
+#include "support/memory_window.h"
 #include "support/temp_dir.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
-#include "ui/memory_window.h"
 
 // Under a sanitizer the resident size follows the sanitizer's own allocator
 // (AddressSanitizer's quarantine, ThreadSanitizer's shadow), not the program.
@@ -150,7 +150,7 @@ class Soak : public ::testing::Test {
     }
   }
 
-  ui::MemoryWindow window_;
+  testing::MemoryWindow window_;
   scrape::SharedText rule_;
   threads::Thread job_thread_;
   threads::ThreadPool job_pool_;

@@ -1,14 +1,17 @@
-#include "ui/memory_window.h"
+#include "support/memory_window.h"
 
 #include "ui/defaults.h"
 
-namespace ferrowick::ui {
+namespace ferrowick::testing {
 
 using text::Text;
+using ui::Table;
 
 MemoryWindow::MemoryWindow() {
   // The defaults are ASCII, so their UTF-8 form is already Text.
-  for (const auto& [name, value] : kFieldDefaults) fields_.emplace(std::string(name), Text(value));
+  for (const auto& [name, value] : ui::kFieldDefaults) {
+    fields_.emplace(std::string(name), Text(value));
+  }
 }
 
 Text MemoryWindow::FieldText(std::string_view form_name) {
@@ -142,4 +145,4 @@ void MemoryWindow::OnMessageBox(std::function<void(const ShownMessage&)> handler
   on_message_ = std::move(handler);
 }
 
-}  // namespace ferrowick::ui
+}  // namespace ferrowick::testing

@@ -1,5 +1,5 @@
-// A Window held in memory, for tests and benchmarks that drive the core
-// without Qt. Thread-safe: every call is one operation under one lock.
+// A Window held in memory, for tests, benchmarks and fuzz targets that drive
+// the core without Qt. Thread-safe: every call is one operation under one lock.
 #pragma once
 
 #include <functional>
@@ -10,9 +10,9 @@
 
 #include "ui/window.h"
 
-namespace ferrowick::ui {
+namespace ferrowick::testing {
 
-class MemoryWindow : public Window {
+class MemoryWindow : public ui::Window {
  public:
   // Starts with the fields of the main window at their defaults.
   MemoryWindow();
@@ -23,11 +23,11 @@ class MemoryWindow : public Window {
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
   void SetStatusText(const text::Text& caption) override;
-  int AppendRow(Table table) override;
-  void SetCell(Table table, int row, int column, const text::Text& text) override;
-  text::Text Cell(Table table, int row, int column) override;
-  int RowCount(Table table) override;
-  void ScrollToRow(Table table, int row) override;
+  int AppendRow(ui::Table table) override;
+  void SetCell(ui::Table table, int row, int column, const text::Text& text) override;
+  text::Text Cell(ui::Table table, int row, int column) override;
+  int RowCount(ui::Table table) override;
+  void ScrollToRow(ui::Table table, int row) override;
   void AppendLogText(const text::Text& text) override;
   text::Text LogText() override;
   void MessageBox(const text::Text& message, const text::Text& caption) override;
@@ -37,7 +37,7 @@ class MemoryWindow : public Window {
   std::vector<text::Text> Categories();
   bool StatusVisible();
   text::Text StatusText();
-  std::vector<std::vector<text::Text>> Rows(Table table);
+  std::vector<std::vector<text::Text>> Rows(ui::Table table);
   // Empties both tables and the category list, as a newly opened window
   // starts; the program itself never clears them. Fields and log stay.
   void ClearTables();
@@ -62,7 +62,7 @@ class MemoryWindow : public Window {
   std::vector<ShownMessage> messages_;
   std::function<void(const ShownMessage&)> on_message_;
 
-  std::vector<std::vector<text::Text>>& TableRows(Table table);
+  std::vector<std::vector<text::Text>>& TableRows(ui::Table table);
 };
 
-}  // namespace ferrowick::ui
+}  // namespace ferrowick::testing
