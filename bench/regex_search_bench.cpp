@@ -10,9 +10,9 @@
 #include <chrono>
 #include <string>
 
-#include "regex/pcre2_dialect.h"
+#include "regex/internal/pcre2_dialect.h"
 #include "regex/regex.h"
-#include "regex/subject.h"
+#include "regex/internal/subject.h"
 #include "text/codecs.h"
 
 namespace {
@@ -71,9 +71,9 @@ class RawPcre2 {
   }
 
  private:
-  ferrowick::regex::Code code_;
-  ferrowick::regex::MatchData data_;
-  ferrowick::regex::MatchContext context_;
+  ferrowick::regex::internal::Code code_;
+  ferrowick::regex::internal::MatchData data_;
+  ferrowick::regex::internal::MatchContext context_;
 };
 
 void BM_SearchAgainstRawPcre2(benchmark::State& state) {
@@ -116,7 +116,7 @@ void BM_SubjectConversion(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
     copying += Seconds(start);
     start = Clock::now();
-    const ferrowick::regex::Utf8Subject subject(page);
+    const ferrowick::regex::internal::Utf8Subject subject(page);
     benchmark::DoNotOptimize(subject.utf8().data());
     const double seconds = Seconds(start);
     state.SetIterationTime(seconds);

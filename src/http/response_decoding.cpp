@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "regex/pcre2_dialect.h"
-#include "regex/subject.h"
+#include "regex/internal/pcre2_dialect.h"
+#include "regex/internal/subject.h"
 #include "text/code_page.h"
 #include "text/text.h"
 
@@ -23,23 +23,23 @@ constexpr int kHeadBytes = 1024;
 // left at its defaults. A compiled pattern is only read while matching, so
 // every thread may match with it at once.
 const pcre2_code* CharsetPattern() {
-  static const regex::Code code =
-      regex::CompileDialect(kCharsetPattern, /*case_sensitive=*/false, /*multiline=*/true);
+  static const regex::internal::Code code =
+      regex::internal::CompileDialect(kCharsetPattern, /*case_sensitive=*/false, /*multiline=*/true);
   return code.get();
 }
 
 // The match data and the bounded match context of one thread, made on its
 // first page and kept for the next.
 struct Matcher {
-  regex::MatchData data;
-  regex::MatchContext context;
+  regex::internal::MatchData data;
+  regex::internal::MatchContext context;
 };
 
 Matcher* ThreadMatcher(const pcre2_code* code) {
   thread_local Matcher matcher;
   if (!matcher.data) {
     matcher.data.reset(pcre2_match_data_create_from_pattern(code, nullptr));
-    matcher.context = regex::BoundedMatchContext();
+    matcher.context = regex::internal::BoundedMatchContext();
     if (!matcher.data || !matcher.context) {
       matcher = Matcher();
       return nullptr;
@@ -94,7 +94,7 @@ text::Text DeclaredCharset(std::string_view head) {
   if (!code) return text::Text();
   Matcher* matcher = ThreadMatcher(code);
   if (!matcher) return text::Text();
-  regex::Utf8Subject subject(head);
+  regex::internal::Utf8Subject subject(head);
   const std::string_view utf8 = subject.utf8();
   const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), 0,
                              PCRE2_NO_UTF_CHECK, matcher->data.get(), matcher->context.get());

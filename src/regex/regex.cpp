@@ -3,16 +3,28 @@
 #include <atomic>
 #include <vector>
 
-#include "regex/pcre2_dialect.h"
-#include "regex/replacement.h"
-#include "regex/span_store.h"
-#include "regex/subject.h"
+#include "regex/internal/pcre2_dialect.h"
+#include "regex/internal/replacement.h"
+#include "regex/internal/span_store.h"
+#include "regex/internal/subject.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 
 namespace ferrowick::regex {
 
 namespace {
+
+using internal::BoundedMatchContext;
+using internal::Code;
+using internal::CompileDialect;
+using internal::ExpandMatches;
+using internal::JitStackDeleter;
+using internal::MatchContext;
+using internal::MatchData;
+using internal::OffsetMap;
+using internal::Span;
+using internal::SpanStore;
+using internal::Utf8Subject;
 
 // "#引号" in code page 936, the stand-in for a double quote.
 constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";

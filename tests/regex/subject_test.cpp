@@ -4,7 +4,7 @@
 // bytes; groups of eight characters), followed by each kind of character the
 // fast paths hand on (two UTF-8 bytes, a trail byte below 0x80, four bytes, a
 // lone 0x80, bytes that form no character, a lead at the very end).
-#include "regex/subject.h"
+#include "regex/internal/subject.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "text/codecs.h"
 #include "text/text.h"
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 namespace {
 
 using text::Text;
@@ -177,4 +177,4 @@ TEST(Utf8Subject, MatchPositionsInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

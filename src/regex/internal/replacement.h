@@ -9,7 +9,7 @@
 
 #include "text/text.h"
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 // Byte offsets of a match or group in the subject; a group that took no part
 // has begin npos.
@@ -27,4 +27,4 @@ struct Span {
 text::Text ExpandMatches(std::string_view subject, const std::vector<Span>& spans,
                          std::size_t groups, std::string_view replacement);
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

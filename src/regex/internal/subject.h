@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 // Where the byte offsets of a Text and of its UTF-8 form part: a sorted list
 // of anchors, one where a run of characters that step alike begins. From an
@@ -62,4 +62,4 @@ class Utf8Subject {
   OffsetMap offsets_;
 };
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

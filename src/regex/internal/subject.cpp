@@ -1,4 +1,4 @@
-#include "regex/subject.h"
+#include "regex/internal/subject.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "regex/block_copy.h"
+#include "regex/internal/block_copy.h"
 #include "text/code_page.h"
 #include "text/double_byte_table.h"
 #include "text/text.h"
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 namespace {
 
@@ -196,10 +196,10 @@ template <class Blocks>
 
 #if FERROWICK_BLOCK_COPY_X86
 [[gnu::target("avx2")]] Written ConvertAvx2(std::string_view text, char* base, AnchorStore& store) {
-  return ConvertWith<internal::Avx2Blocks>(text, base, store);
+  return ConvertWith<Avx2Blocks>(text, base, store);
 }
 Written ConvertSse2(std::string_view text, char* base, AnchorStore& store) {
-  return ConvertWith<internal::Sse2Blocks>(text, base, store);
+  return ConvertWith<Sse2Blocks>(text, base, store);
 }
 #endif
 
@@ -208,7 +208,7 @@ Written Convert(std::string_view text, char* base, AnchorStore& store) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2 ? ConvertAvx2(text, base, store) : ConvertSse2(text, base, store);
 #else
-  return ConvertWith<internal::WordBlocks>(text, base, store);
+  return ConvertWith<WordBlocks>(text, base, store);
 #endif
 }
 
@@ -254,4 +254,4 @@ std::size_t OffsetMap::TextOffset(std::size_t offset, std::size_t* hint) const {
   return result;
 }
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

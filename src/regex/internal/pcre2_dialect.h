@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 // Bounds that make a pathological pattern end with no match: backtracking
 // steps per match attempt and backtracking depth.
@@ -67,4 +67,4 @@ inline MatchContext BoundedMatchContext() {
   return context;
 }
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "regex/replacement.h"
+#include "regex/internal/replacement.h"
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 class SpanStore {
  public:
@@ -55,4 +55,4 @@ class SpanStore {
   std::size_t rows_ = 0;
 };
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal

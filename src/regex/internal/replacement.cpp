@@ -1,6 +1,6 @@
-#include "regex/replacement.h"
+#include "regex/internal/replacement.h"
 
-namespace ferrowick::regex {
+namespace ferrowick::regex::internal {
 
 namespace {
 
@@ -75,4 +75,4 @@ text::Text ExpandMatches(std::string_view subject, const std::vector<Span>& span
   return out;
 }
 
-}  // namespace ferrowick::regex
+}  // namespace ferrowick::regex::internal
