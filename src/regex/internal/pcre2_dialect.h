@@ -1,7 +1,7 @@
-// The regex dialect on PCRE2, shared by the Regex object and by the few
-// fixed patterns other modules run directly: owning handles for PCRE2's
-// objects, the compile options of the dialect, and the bounds every match
-// attempt runs under. Patterns and subjects here are UTF-8.
+// The regex dialect on PCRE2, shared by the Regex object and the Pattern:
+// owning handles for PCRE2's objects, the compile options of the dialect, and
+// the bounds every match attempt runs under. Patterns and subjects here are
+// UTF-8.
 #pragma once
 
 #define PCRE2_CODE_UNIT_WIDTH 8
