@@ -7,12 +7,15 @@
 //   conversion_vs_pcre2, conversion_vs_copy
 #include <benchmark/benchmark.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <chrono>
+#include <memory>
 #include <string>
 
-#include "regex/internal/pcre2_dialect.h"
 #include "regex/regex.h"
-#include "regex/internal/subject.h"
+#include "regex/utf8_form.h"
 #include "text/codecs.h"
 
 namespace {
@@ -40,7 +43,8 @@ double Seconds(Clock::time_point since) {
 }
 
 // The baseline: the link rule compiled and JIT-compiled by plain PCRE2 calls,
-// matched over UTF-8 with an unbounded match context.
+// matched over UTF-8 with an unbounded match context. PCRE2's own objects,
+// owned here rather than through the Regex object's handles.
 class RawPcre2 {
  public:
   explicit RawPcre2(const char* pattern) {
@@ -71,9 +75,14 @@ class RawPcre2 {
   }
 
  private:
-  ferrowick::regex::internal::Code code_;
-  ferrowick::regex::internal::MatchData data_;
-  ferrowick::regex::internal::MatchContext context_;
+  template <class T, void (*Free)(T*)>
+  struct Deleter {
+    void operator()(T* object) const { Free(object); }
+  };
+  std::unique_ptr<pcre2_code, Deleter<pcre2_code, pcre2_code_free>> code_;
+  std::unique_ptr<pcre2_match_data, Deleter<pcre2_match_data, pcre2_match_data_free>> data_;
+  std::unique_ptr<pcre2_match_context, Deleter<pcre2_match_context, pcre2_match_context_free>>
+      context_;
 };
 
 void BM_SearchAgainstRawPcre2(benchmark::State& state) {
@@ -116,7 +125,7 @@ void BM_SubjectConversion(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.data());
     copying += Seconds(start);
     start = Clock::now();
-    const ferrowick::regex::internal::Utf8Subject subject(page);
+    const ferrowick::regex::Utf8Form subject(page);
     benchmark::DoNotOptimize(subject.utf8().data());
     const double seconds = Seconds(start);
     state.SetIterationTime(seconds);

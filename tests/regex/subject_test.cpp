@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "regex/regex.h"
+#include "regex/utf8_form.h"
 #include "text/codecs.h"
 #include "text/text.h"
 
@@ -143,6 +144,15 @@ TEST(Utf8Subject, LongMixedTextsAndManyAnchors) {
   for (int k = 0; k < 5000; ++k) alternating.append(1, 'a').append(Chinese(1));
   ExpectSameAsReference(alternating);
   ExpectSameAsReference("");
+}
+
+TEST(Utf8Form, TheUtf8OfTheSubjectConversion) {
+  for (const Text& text : {Text(), Ascii(40) + Chinese(30) + "\xA8\xA6\x80\xFF" + Ascii(3),
+                           Chinese(100) + "\x94\x39\xDA\x33"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Utf8Form(text).utf8(), Convert(text).utf8);
+    EXPECT_EQ(Utf8Form(text).utf8(), Utf8Subject(text).utf8());
+  }
 }
 
 // Positions read in any order, and the replacement, agree with the subject
