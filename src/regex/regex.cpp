@@ -48,8 +48,8 @@ Code Compile(std::string_view pattern, const SearchOptions& options) {
 
 struct Regex::State {
   bool has_expression = false;
-  Text pattern;
-  Text subject;
+  text::Text pattern;
+  text::Text subject;
   Code code;
   std::size_t groups = 0;
   std::size_t match_count = 0;
@@ -88,8 +88,8 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   s.has_expression = true;
   s.pattern = options.quote_marker.value_or(false)
                   ? text::ReplacePairs(pattern, {{kQuoteMarker, "\""}}, {.case_sensitive = true})
-                  : Text(pattern);
-  s.subject = Text(subject);
+                  : text::Text(pattern);
+  s.subject = text::Text(subject);
   s.code = Compile(s.pattern, options);
   if (!s.code) return false;
 
@@ -161,11 +161,13 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
   return true;
 }
 
-Text Regex::GetPattern() const { return state_->has_expression ? state_->pattern : Text(); }
+text::Text Regex::GetPattern() const {
+  return state_->has_expression ? state_->pattern : text::Text();
+}
 
-Text Regex::ReplaceMatches(std::string_view replacement) const {
+text::Text Regex::ReplaceMatches(std::string_view replacement) const {
   const State& s = *state_;
-  if (!s.code) return Text();
+  if (!s.code) return text::Text();
   std::vector<Span> spans;
   spans.reserve(s.spans.rows() * s.spans.width());
   std::size_t hint = 0;
@@ -185,25 +187,25 @@ Text Regex::ReplaceMatches(std::string_view replacement) const {
 
 int Regex::MatchCount() const { return static_cast<int>(state_->match_count); }
 
-Text Regex::MatchText(int n, int* position) const { return SpanText(n, 0, position); }
+text::Text Regex::MatchText(int n, int* position) const { return SpanText(n, 0, position); }
 
-Text Regex::SubMatchText(int n, int k, int* position) const {
+text::Text Regex::SubMatchText(int n, int k, int* position) const {
   if (k < 1) {
     if (position) *position = -1;
-    return Text();
+    return text::Text();
   }
   return SpanText(n, k, position);
 }
 
-Text Regex::SpanText(int n, int k, int* position) const {
+text::Text Regex::SpanText(int n, int k, int* position) const {
   const State& s = *state_;
   if (position) *position = -1;
   if (n < 1 || static_cast<std::size_t>(n) > s.match_count || k < 0 ||
       static_cast<std::size_t>(k) > s.groups) {
-    return Text();
+    return text::Text();
   }
   const Span& span = s.spans.at(static_cast<std::size_t>(n) - 1, static_cast<std::size_t>(k));
-  if (span.begin == kUnset) return Text();
+  if (span.begin == kUnset) return text::Text();
   const std::size_t begin = s.TextOffset(span.begin);
   const std::size_t end = s.TextOffset(span.end);
   if (position) *position = static_cast<int>(begin);

@@ -13,8 +13,6 @@
 
 namespace ferrowick::regex {
 
-using text::Text;
-
 struct SearchOptions {
   std::optional<bool> case_sensitive = std::nullopt;  // left out: false
   std::optional<bool> multiline = std::nullopt;       // left out: true
@@ -38,26 +36,26 @@ class Regex {
               const SearchOptions& options = {});
   // The pattern of the last Search as compiled ("#引号" already turned into a
   // quote when asked), also when it was invalid; empty before any Search.
-  Text GetPattern() const;
+  text::Text GetPattern() const;
   // The stored subject with the matches of the last Search replaced: $1 … $99,
   // $&, $`, $' and $$ as the dialect reads them. Empty when the last pattern
   // was invalid or there was no Search.
-  Text ReplaceMatches(std::string_view replacement) const;
+  text::Text ReplaceMatches(std::string_view replacement) const;
   int MatchCount() const;
   // Text of match n, the subject's own bytes; empty when n is out of range.
   // `position`, when given, receives the match's 0-based byte offset in the
   // subject (-1 when n is out of range).
-  Text MatchText(int n, int* position = nullptr) const;
+  text::Text MatchText(int n, int* position = nullptr) const;
   // Text of group k of match n; empty for an out-of-range number (k of 0
   // included) or a group that took no part. `position` as for MatchText,
   // the group's own offset.
-  Text SubMatchText(int n, int k, int* position = nullptr) const;
+  text::Text SubMatchText(int n, int k, int* position = nullptr) const;
   // Number of groups of the pattern once a match exists; 0 before any match.
   int SubMatchCount() const;
 
  private:
   // Text of span k (0: the whole match) of match n, and its byte offset.
-  Text SpanText(int n, int k, int* position) const;
+  text::Text SpanText(int n, int k, int* position) const;
 
   struct State;
   std::unique_ptr<State> state_;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!re.Search(p[0], p[1], options)) return 0;
   for (int n = 1; n <= re.MatchCount() && n <= 64; ++n) {
     int position = -1;
-    regex::Text match = re.MatchText(n, &position);
+    text::Text match = re.MatchText(n, &position);
     if (position < 0 || static_cast<size_t>(position) + match.size() > p[1].size()) {
       __builtin_trap();
     }

@@ -19,6 +19,7 @@ namespace ferrowick::regex {
 namespace {
 
 using std::string_literals::operator""s;
+using text::Text;
 
 // Text (GB18030) from a UTF-8 literal, so Chinese can be written as such.
 Text G(std::string_view utf8) { return text::Utf8ToText(utf8); }
