@@ -1,6 +1,7 @@
-// The UTF-8 form of a regex subject and its map back to Text offsets, against
-// a slow reference that converts one character at a time: runs of ASCII and
-// of Chinese characters of every length around the block sizes (8, 16, 32
+// The UTF-8 form of a regex subject and its map back to Text offsets, with
+// each set of block copies (plain words, SSE2, AVX2), against a slow
+// reference that converts one character at a time: runs of ASCII and of
+// Chinese characters of every length around the block sizes (8, 16, 32
 // bytes; groups of eight characters), followed by each kind of character the
 // fast paths hand on (two UTF-8 bytes, a trail byte below 0x80, four bytes, a
 // lone 0x80, bytes that form no character, a lead at the very end).
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +24,22 @@
 #include "text/text.h"
 
 namespace ferrowick::regex::internal {
+
+const char* Name(BlockSet set) {
+  switch (set) {
+    case BlockSet::kWords:
+      return "Words";
+    case BlockSet::kSse2:
+      return "Sse2";
+    case BlockSet::kAvx2:
+      return "Avx2";
+  }
+  return "Unknown";
+}
+
+// How a failing test names its set.
+void PrintTo(BlockSet set, std::ostream* out) { *out << Name(set); }
+
 namespace {
 
 using text::Text;
@@ -61,9 +80,14 @@ Reference Convert(std::string_view text) {
   return reference;
 }
 
-void ExpectSameAsReference(const Text& subject) {
+// The conversion with the block copies of `set`, or the default when none.
+Utf8Subject ConvertWith(const Text& subject, std::optional<BlockSet> set) {
+  return set ? Utf8Subject(subject, *set) : Utf8Subject(subject);
+}
+
+void ExpectSameAsReference(const Text& subject, std::optional<BlockSet> set) {
   const Reference want = Convert(subject);
-  Utf8Subject converted(subject);
+  const Utf8Subject converted = ConvertWith(subject, set);
   ASSERT_EQ(converted.utf8(), want.utf8);
   std::size_t hint = 0;
   for (const auto& [utf8, text] : want.starts) {
@@ -93,7 +117,36 @@ Text Chinese(std::size_t characters) {
   return out;
 }
 
-TEST(Utf8Subject, RunsAroundEveryBlockSizeThenEachSlowerCharacter) {
+// Each conversion test runs with the block copies the processor would pick
+// and with each set forced in turn: the words every processor runs, SSE2 and
+// AVX2 on x86-64 (skipped where the build or the processor lacks them).
+class Utf8SubjectBlocks : public testing::TestWithParam<std::optional<BlockSet>> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !BlockSetAvailable(*GetParam())) {
+      GTEST_SKIP() << "these block copies do not run in this build or on this processor";
+    }
+  }
+};
+
+std::string BlockSetName(const testing::TestParamInfo<std::optional<BlockSet>>& info) {
+  return info.param ? Name(*info.param) : "Default";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySet, Utf8SubjectBlocks,
+                         testing::Values(std::nullopt, BlockSet::kWords, BlockSet::kSse2,
+                                         BlockSet::kAvx2),
+                         BlockSetName);
+
+TEST(Utf8Subject, TheDefaultIsTheBestAvailableSet) {
+  EXPECT_TRUE(BlockSetAvailable(BlockSet::kWords));
+  EXPECT_TRUE(BlockSetAvailable(BestBlockSet()));
+  if (BlockSetAvailable(BlockSet::kAvx2)) {
+    EXPECT_EQ(BestBlockSet(), BlockSet::kAvx2);
+  }
+}
+
+TEST_P(Utf8SubjectBlocks, RunsAroundEveryBlockSizeThenEachSlowerCharacter) {
   const std::vector<std::pair<std::string, Text>> tails = {
       {"none", ""},
       {"two UTF-8 bytes", "\xA8\xA6"},     // é
@@ -111,17 +164,18 @@ TEST(Utf8Subject, RunsAroundEveryBlockSizeThenEachSlowerCharacter) {
           SCOPED_TRACE(std::to_string(prefix) + " / " + std::to_string(ascii) + " ASCII / " +
                        std::to_string(chinese) + " Chinese / " + name);
           const Text run = Ascii(ascii) + Chinese(chinese) + tail;
-          ExpectSameAsReference(Ascii(prefix) + run + run + Chinese(chinese) + Ascii(ascii));
+          ExpectSameAsReference(Ascii(prefix) + run + run + Chinese(chinese) + Ascii(ascii),
+                                GetParam());
           // The subject may also end right after the tail, or inside it.
-          ExpectSameAsReference(Ascii(prefix) + run);
-          ExpectSameAsReference(Ascii(prefix) + Chinese(chinese) + tail.substr(0, 1));
+          ExpectSameAsReference(Ascii(prefix) + run, GetParam());
+          ExpectSameAsReference(Ascii(prefix) + Chinese(chinese) + tail.substr(0, 1), GetParam());
         }
       }
     }
   }
 }
 
-TEST(Utf8Subject, LongMixedTextsAndManyAnchors) {
+TEST_P(Utf8SubjectBlocks, LongMixedTextsAndManyAnchors) {
   // Pieces of random kinds and lengths, far more anchors than a page of
   // markup, so the anchor store grows many times.
   std::mt19937 rng(4242);
@@ -139,11 +193,11 @@ TEST(Utf8Subject, LongMixedTextsAndManyAnchors) {
         text += odd[rng() % odd.size()];
     }
   }
-  ExpectSameAsReference(text);
+  ExpectSameAsReference(text, GetParam());
   Text alternating;
   for (int k = 0; k < 5000; ++k) alternating.append(1, 'a').append(Chinese(1));
-  ExpectSameAsReference(alternating);
-  ExpectSameAsReference("");
+  ExpectSameAsReference(alternating, GetParam());
+  ExpectSameAsReference("", GetParam());
 }
 
 TEST(Utf8Form, TheUtf8OfTheSubjectConversion) {

@@ -2,7 +2,8 @@
 // of ASCII copied many bytes a step, and groups of eight Chinese characters
 // looked up in the two-byte table at once. One set of functions for every
 // x86-64 processor (SSE2) and one for processors with AVX2, chosen at run
-// time; plain words elsewhere.
+// time; plain words elsewhere. The plain set is built on x86-64 too, so that
+// tests run all three (Utf8Subject's BlockSet).
 #pragma once
 
 #include <bit>

@@ -202,26 +202,59 @@ Written ConvertSse2(std::string_view text, char* base, AnchorStore& store) {
   return ConvertWith<Sse2Blocks>(text, base, store);
 }
 #endif
-
-Written Convert(std::string_view text, char* base, AnchorStore& store) {
-#if FERROWICK_BLOCK_COPY_X86
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? ConvertAvx2(text, base, store) : ConvertSse2(text, base, store);
-#else
+Written ConvertWords(std::string_view text, char* base, AnchorStore& store) {
   return ConvertWith<WordBlocks>(text, base, store);
+}
+
+Written Convert(std::string_view text, char* base, AnchorStore& store, BlockSet set) {
+  switch (BlockSetAvailable(set) ? set : BestBlockSet()) {
+#if FERROWICK_BLOCK_COPY_X86
+    case BlockSet::kAvx2:
+      return ConvertAvx2(text, base, store);
+    case BlockSet::kSse2:
+      return ConvertSse2(text, base, store);
 #endif
+    default:
+      return ConvertWords(text, base, store);
+  }
 }
 
 }  // namespace
 
-Utf8Subject::Utf8Subject(std::string_view text)
+bool BlockSetAvailable(BlockSet set) {
+  switch (set) {
+    case BlockSet::kWords:
+      return true;
+#if FERROWICK_BLOCK_COPY_X86
+    case BlockSet::kSse2:
+      return true;  // part of every x86-64 processor
+    case BlockSet::kAvx2: {
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      return avx2;
+    }
+#endif
+    default:
+      return false;
+  }
+}
+
+BlockSet BestBlockSet() {
+  static const BlockSet best = BlockSetAvailable(BlockSet::kAvx2)   ? BlockSet::kAvx2
+                               : BlockSetAvailable(BlockSet::kSse2) ? BlockSet::kSse2
+                                                                    : BlockSet::kWords;
+  return best;
+}
+
+Utf8Subject::Utf8Subject(std::string_view text) : Utf8Subject(text, BestBlockSet()) {}
+
+Utf8Subject::Utf8Subject(std::string_view text, BlockSet set)
     // A byte gives at most three UTF-8 bytes (a lone byte that becomes U+FFFD
     // or a lone 0x80 that becomes the euro sign); 32 more for block copies.
     : utf8_(new char[3 * text.size() + 32]) {
   AnchorStore store;
   store.capacity = text.size() / 16 + 2;  // a few anchors a line of markup: rarely grown
   store.data.reset(new Anchor[store.capacity]);
-  const Written written = Convert(text, utf8_.get(), store);
+  const Written written = Convert(text, utf8_.get(), store, set);
   size_ = static_cast<std::size_t>(written.out - utf8_.get());
   const std::size_t count = static_cast<std::size_t>(written.next - store.data.get());
   offsets_ = OffsetMap(std::move(store.data), count);

@@ -45,11 +45,28 @@ class OffsetMap {
   std::size_t count_ = 0;
 };
 
+// The sets of block copies of block_copy.h a conversion can run with: plain
+// words, SSE2 and AVX2. All give the same UTF-8 and the same map.
+enum class BlockSet { kWords, kSse2, kAvx2 };
+
+// Whether `set` runs in this build on this processor: kWords always; kSse2
+// on x86-64 unless built with FERROWICK_NO_SIMD; kAvx2 as kSse2, and only on
+// a processor with AVX2.
+bool BlockSetAvailable(BlockSet set);
+
+// The set a conversion runs with unless told otherwise: the fastest
+// available.
+BlockSet BestBlockSet();
+
 class Utf8Subject {
  public:
   // Converts `text` (GB18030). Bytes that form no character become U+FFFD,
   // so the UTF-8 is always valid.
   explicit Utf8Subject(std::string_view text);
+  // The same conversion with the block copies of `set`, so that tests run
+  // every set on any processor that has it. A set that is not available runs
+  // as the best one.
+  Utf8Subject(std::string_view text, BlockSet set);
 
   std::string_view utf8() const { return std::string_view(utf8_.get(), size_); }
   const OffsetMap& offsets() const { return offsets_; }
