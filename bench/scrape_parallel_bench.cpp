@@ -3,7 +3,8 @@
 // the sample site, for thread counts 1, 5 and 16, timed in the same run.
 //   delay 50 ms per article: speedup_5 = time(1) / time(5) (goal: at least 4),
 //                            speedup_16 = time(1) / time(16) (goal: at least 10)
-//   no delay:                slowdown_5 = time(5) / time(1) (goal: at most 1.1)
+//   no delay:                slowdown_5 = time(5) / time(1) (goal: at most 1.1),
+//                            slowdown_16_5 = time(16) / time(5) (goal: at most 1.0)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,13 +79,22 @@ void BM_ImmediateArticles(benchmark::State& state) {
   SampleSite site(Options(0));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   bool complete = true;
-  double one = 0, five = 0;
+  double one = 0, five = 0, sixteen = 0;
   for (auto _ : state) {
-    one += RunSeconds(site, 1, complete);
-    five += RunSeconds(site, 5, complete);
-    state.SetIterationTime(one + five);
+    const double one_now = RunSeconds(site, 1, complete);
+    const double five_now = RunSeconds(site, 5, complete);
+    const double sixteen_now = RunSeconds(site, 16, complete);
+    state.SetIterationTime(one_now + five_now + sixteen_now);
+    one += one_now;
+    five += five_now;
+    sixteen += sixteen_now;
   }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["seconds_1"] = one / runs;
+  state.counters["seconds_5"] = five / runs;
+  state.counters["seconds_16"] = sixteen / runs;
   state.counters["slowdown_5"] = five / one;
+  state.counters["slowdown_16_5"] = sixteen / five;
   if (!complete) state.SkipWithError("a run did not fill every row");
 }
 BENCHMARK(BM_ImmediateArticles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
