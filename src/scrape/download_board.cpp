@@ -17,7 +17,9 @@ void DownloadBoard::Open(std::vector<Text> urls) {
     urls_ = std::move(urls);
     open_ = true;
   }
-  changed_.notify_all();
+  // Up to `width` claims are allowed now (or, with no addresses, every
+  // helper returns).
+  claim_allowed_.notify_all();
 }
 
 bool DownloadBoard::CanClaim() const {
@@ -25,11 +27,16 @@ bool DownloadBoard::CanClaim() const {
   return open_ && !finished_ && next_claim < urls_.size() && slots_.size() < width_;
 }
 
+bool DownloadBoard::AllClaimed() const {
+  return open_ && next_take_ + slots_.size() >= urls_.size();
+}
+
 Text DownloadBoard::Take(std::size_t row) {
   std::unique_lock lock(mutex_);
   // Out of order, beyond the addresses or after the end: nothing.
   if (finished_ || row != next_take_ || row >= urls_.size()) return Text();
   for (;;) {
+    if (finished_) return Text();
     if (!slots_.empty() && slots_.front().state == SlotState::kArrived) break;
     if (CanClaim()) {
       // While its row is not there, the task downloads the next unclaimed row
@@ -38,20 +45,24 @@ Text DownloadBoard::Take(std::size_t row) {
       DownloadClaimed(lock);
       continue;
     }
-    changed_.wait(lock,
-                  [this] { return slots_.front().state == SlotState::kArrived || CanClaim(); });
+    page_arrived_.wait(lock, [this] {
+      return finished_ || slots_.front().state == SlotState::kArrived || CanClaim();
+    });
   }
   Text page = std::move(slots_.front().page);
   slots_.pop_front();
   ++next_take_;
+  // The window moved by one row: one more claim is allowed, for one helper.
+  const bool claim_freed = CanClaim();
   lock.unlock();
-  changed_.notify_all();  // the window moved: a helper may claim again
+  if (claim_freed) claim_allowed_.notify_one();
   return page;
 }
 
 void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   const std::size_t row = next_take_ + slots_.size();
   slots_.emplace_back();
+  if (AllClaimed()) claim_allowed_.notify_all();  // idle helpers have nothing left
   const Text url = urls_[row];
   lock.unlock();
   Text page = fetch_(url);
@@ -60,7 +71,8 @@ void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   Slot& slot = slots_[row - next_take_];
   slot.page = std::move(page);
   slot.state = SlotState::kArrived;
-  changed_.notify_all();
+  // Only the task waits for pages, and only for the row it fills next.
+  if (row == next_take_) page_arrived_.notify_one();
 }
 
 void DownloadBoard::Finish() {
@@ -69,15 +81,14 @@ void DownloadBoard::Finish() {
     finished_ = true;
     slots_.clear();
   }
-  changed_.notify_all();
+  page_arrived_.notify_all();
+  claim_allowed_.notify_all();
 }
 
 void DownloadBoard::Help() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] {
-      return finished_ || CanClaim() || (open_ && next_take_ + slots_.size() >= urls_.size());
-    });
+    claim_allowed_.wait(lock, [this] { return finished_ || CanClaim() || AllClaimed(); });
     if (!CanClaim()) return;  // finished, or every address is claimed
     DownloadClaimed(lock);
     if (finished_) return;

@@ -12,6 +12,25 @@
 // it, or a later one while its own row is still on the way) and at most
 // `width` pages wait in memory. When no helper ever runs, the task downloads
 // every page itself, one after another.
+//
+// Wake-ups. Each event wakes only the threads that can act on it, over two
+// condition variables, both waited on and notified under the board's lock:
+//   - `page_arrived_` is the task's. The task waits only while its row is
+//     still on the way and no claim is allowed; while it waits, no claim can
+//     become allowed (only a take or the opening frees one), so the one event
+//     it waits for is the arrival of its own row, and the helper that leaves
+//     that row (the front slot) notifies it. Finish notifies it too.
+//   - `claim_allowed_` is the helpers'. A take frees exactly one claim, so it
+//     wakes one helper (notify_one); the opening allows up to `width` claims
+//     and wakes them all, as do the claim of the last address (every idle
+//     helper returns) and Finish. Arrivals of pages wake no helper: they
+//     change nothing a helper waits for.
+// No wake-up is lost: a waiter tests its condition under the lock before it
+// sleeps, and every change that can make a sleeping waiter's condition true
+// notifies it under the same lock. A helper woken by a take whose claim was
+// meanwhile used by another thread (the task, or a helper returning from its
+// download) finds its condition false and sleeps again; the freed claim went
+// to someone, so none goes unused while a helper sleeps.
 #pragma once
 
 #include <condition_variable>
@@ -58,6 +77,8 @@ class DownloadBoard {
 
   // True when the next address may be claimed now.
   bool CanClaim() const;
+  // True when every address has been claimed (none left for a helper).
+  bool AllClaimed() const;
   // Claims the next address, downloads it without the lock and leaves the
   // page in its slot (dropped when the board has finished meanwhile). Called
   // and returns with `lock` held.
@@ -66,7 +87,8 @@ class DownloadBoard {
   const std::size_t width_;
   const Fetch fetch_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable page_arrived_;   // the task: its row has arrived
+  std::condition_variable claim_allowed_;  // the helpers: a claim is allowed
   bool open_ = false;
   bool finished_ = false;
   std::vector<text::Text> urls_;
