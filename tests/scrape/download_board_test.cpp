@@ -67,6 +67,24 @@ TEST(DownloadBoard, HelpersKeepWithinTheWidthAndPagesComeInRowOrder) {
   }
 }
 
+TEST(DownloadBoard, HelpersReturnOnceEveryAddressIsClaimedWithoutFinish) {
+  for (int width : {2, 5, 16}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    CountingFetch fetch;
+    // Fast pages and more rows than the width: helpers keep waiting for a
+    // claim freed by a take, and the last claim must send every idle one home.
+    DownloadBoard board(width, fetch.Function(0, 0));
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < width; ++h) helpers.emplace_back([&board] { board.Help(); });
+    board.Open(Urls(300));
+    for (int row = 0; row < 300; ++row) ASSERT_EQ(board.Take(row), "page:" + std::to_string(row));
+    for (auto& helper : helpers) helper.join();
+    EXPECT_EQ(fetch.calls.load(), 300);
+    EXPECT_LE(fetch.most.load(), width);
+    board.Finish();
+  }
+}
+
 TEST(DownloadBoard, FinishReleasesHelpersThatNeverSawAnOpenBoard) {
   CountingFetch fetch;
   DownloadBoard board(4, fetch.Function(1, 1));
