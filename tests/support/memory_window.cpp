@@ -46,46 +46,25 @@ void MemoryWindow::SetStatusText(const Text& caption) {
   status_text_ = caption;
 }
 
-std::vector<std::vector<Text>>& MemoryWindow::TableRows(Table table) {
-  return table == Table::kResults ? results_ : links_;
-}
-
 void MemoryWindow::ClearTables() {
+  results_.Clear();
+  links_.Clear();
   std::lock_guard lock(mutex_);
-  // Swapped with empty ones, so their storage goes back at once.
-  std::vector<std::vector<Text>>().swap(results_);
-  std::vector<std::vector<Text>>().swap(links_);
   std::vector<Text>().swap(categories_);
   selected_ = -1;
 }
 
-int MemoryWindow::AppendRow(Table table) {
-  std::lock_guard lock(mutex_);
-  auto& rows = TableRows(table);
-  rows.emplace_back(table == Table::kResults ? 3 : 2);
-  return static_cast<int>(rows.size()) - 1;
-}
+int MemoryWindow::AppendRow(Table table) { return Store(table).AppendRow(); }
 
 void MemoryWindow::SetCell(Table table, int row, int column, const Text& text) {
-  std::lock_guard lock(mutex_);
-  auto& rows = TableRows(table);
-  if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  if (column < 0 || column >= static_cast<int>(rows[row].size())) return;
-  rows[row][column] = text;
+  Store(table).SetCell(row, column, text);
 }
 
 Text MemoryWindow::Cell(Table table, int row, int column) {
-  std::lock_guard lock(mutex_);
-  auto& rows = TableRows(table);
-  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-  if (column < 0 || column >= static_cast<int>(rows[row].size())) return {};
-  return rows[row][column];
+  return Store(table).Cell(row, column);
 }
 
-int MemoryWindow::RowCount(Table table) {
-  std::lock_guard lock(mutex_);
-  return static_cast<int>(TableRows(table).size());
-}
+int MemoryWindow::RowCount(Table table) { return Store(table).RowCount(); }
 
 void MemoryWindow::ScrollToRow(Table, int) {}
 
@@ -130,10 +109,7 @@ Text MemoryWindow::StatusText() {
   return status_text_;
 }
 
-std::vector<std::vector<Text>> MemoryWindow::Rows(Table table) {
-  std::lock_guard lock(mutex_);
-  return TableRows(table);
-}
+std::vector<std::vector<Text>> MemoryWindow::Rows(Table table) { return Store(table).Rows(); }
 
 std::vector<MemoryWindow::ShownMessage> MemoryWindow::Messages() {
   std::lock_guard lock(mutex_);

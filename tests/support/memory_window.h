@@ -1,5 +1,6 @@
 // A Window held in memory, for tests, benchmarks and fuzz targets that drive
-// the core without Qt. Thread-safe: every call is one operation under one lock.
+// the core without Qt. Thread-safe: every call is one operation under one lock;
+// the two tables are table stores with locks of their own, as in the Qt window.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/table_store.h"
 #include "ui/window.h"
 
 namespace ferrowick::testing {
@@ -56,13 +58,15 @@ class MemoryWindow : public ui::Window {
   int selected_ = -1;
   bool status_visible_ = false;
   text::Text status_text_;
-  std::vector<std::vector<text::Text>> results_;
-  std::vector<std::vector<text::Text>> links_;
+  ui::TableStore results_{3};
+  ui::TableStore links_{2};
   text::Text log_;
   std::vector<ShownMessage> messages_;
   std::function<void(const ShownMessage&)> on_message_;
 
-  std::vector<std::vector<text::Text>>& TableRows(ui::Table table);
+  ui::TableStore& Store(ui::Table table) {
+    return table == ui::Table::kResults ? results_ : links_;
+  }
 };
 
 }  // namespace ferrowick::testing
