@@ -11,12 +11,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "app/table_feed.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
 
@@ -87,18 +88,21 @@ QLabel* MakeLabel(QWidget* parent, std::string_view name, QRect place, std::stri
   return Place(new QLabel(Utf8(text), parent), name, place);
 }
 
-QTreeWidget* MakeReportView(QWidget* parent, std::string_view name,
-                            std::initializer_list<std::pair<std::string_view, int>> columns) {
-  auto* view = new QTreeWidget(parent);
+// A report view over a new table store: every row as high as the first, no
+// tree decoration.
+QTreeView* MakeReportView(QWidget* parent, std::string_view name,
+                          std::initializer_list<std::pair<std::string_view, int>> columns,
+                          TableFeed*& feed) {
+  auto* view = new QTreeView(parent);
   view->setObjectName(Utf8(name));
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
   view->setUniformRowHeights(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setColumnCount(static_cast<int>(columns.size()));
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
   QStringList labels;
   for (const auto& column : columns) labels << Utf8(column.first);
-  view->setHeaderLabels(labels);
+  feed = new TableFeed(view, labels);
   view->header()->setStretchLastSection(false);
   int index = 0;
   for (const auto& column : columns) view->setColumnWidth(index++, column.second);
@@ -171,7 +175,8 @@ void MainWindow::BuildTabs() {
   tabs_->addTab(notes, Utf8("必读说明"));
   auto* placement = new TabPlacement(tabs_, tabs_->findChild<QStackedWidget*>());
 
-  results_ = MakeReportView(home, "超级列表框1", {{"ID", 30}, {"标题", 180}, {"内容", 380}});
+  results_ = MakeReportView(home, "超级列表框1", {{"ID", 30}, {"标题", 180}, {"内容", 380}},
+                            results_feed_);
   placement->Add(home, results_, {4, 24, 588, 448});
 
   BuildRulePage(rules);
@@ -224,7 +229,7 @@ void MainWindow::BuildRulePage(QWidget* page) {
   field(ui::kFieldTitleBefore, {96, 168, 184, 24});
   MakeLabel(page, "标签10", {320, 168, 48, 24}, "标题后：");
   field(ui::kFieldTitleAfter, {400, 168, 176, 24});
-  links_ = MakeReportView(page, "超级列表框2", {{"ID", 50}, {"链接", 400}});
+  links_ = MakeReportView(page, "超级列表框2", {{"ID", 50}, {"链接", 400}}, links_feed_);
   links_->setGeometry(0, 200, 584, 272);
 }
 

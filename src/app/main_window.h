@@ -2,7 +2,9 @@
 // three job buttons, the activity log) and the tab control with the
 // collection, rule and read-first pages. Every control's objectName is its
 // form name; places are fixed pixel rectangles relative to the container the
-// layout names (on the tab pages: relative to the tab control itself).
+// layout names (on the tab pages: relative to the tab control itself). The
+// two report views show the window's tables, held in table stores that the
+// core fills from any thread (see TableFeed).
 #pragma once
 
 #include <QWidget>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/window.h"
+
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -18,9 +22,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
 
 namespace ferrowick::app {
+
+class TableFeed;
 
 inline constexpr std::string_view kCaption = "Ferrowick";
 
@@ -37,8 +43,14 @@ class MainWindow : public QWidget {
   QPlainTextEdit* Log() const { return log_; }
   QLabel* StatusLabel() const { return status_; }
   QComboBox* Categories() const { return categories_; }
-  QTreeWidget* Results() const { return results_; }
-  QTreeWidget* Links() const { return links_; }
+  QTreeView* Results() const { return results_; }
+  QTreeView* Links() const { return links_; }
+  // The store and view feed of `table`.
+  TableFeed* Feed(ui::Table table) const {
+    return table == ui::Table::kResults ? results_feed_ : links_feed_;
+  }
+  // Every edit box by form name.
+  const std::map<std::string, QLineEdit*, std::less<>>& Fields() const { return fields_; }
   QTabWidget* Tabs() const { return tabs_; }
   // 通用对话框1: the open-file dialog of the import button.
   QFileDialog* OpenFileDialog() const { return dialog_; }
@@ -53,8 +65,10 @@ class MainWindow : public QWidget {
   QPlainTextEdit* log_ = nullptr;
   QLabel* status_ = nullptr;
   QComboBox* categories_ = nullptr;
-  QTreeWidget* results_ = nullptr;
-  QTreeWidget* links_ = nullptr;
+  QTreeView* results_ = nullptr;
+  QTreeView* links_ = nullptr;
+  TableFeed* results_feed_ = nullptr;
+  TableFeed* links_feed_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QFileDialog* dialog_ = nullptr;
 };

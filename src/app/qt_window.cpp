@@ -8,19 +8,12 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeWidget>
 
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
+#include "app/table_feed.h"
 
 namespace ferrowick::app {
-namespace {
-
-QTreeWidget* View(MainWindow& window, ui::Table table) {
-  return table == ui::Table::kResults ? window.Results() : window.Links();
-}
-
-}  // namespace
 
 QtWindow::QtWindow(MainWindow& window)
     : window_(window), log_feed_(&context_, [this](const QString& text) { InsertLog(text); }) {}
@@ -67,43 +60,25 @@ void QtWindow::SetStatusText(const text::Text& caption) {
   RunOnThreadOf(&context_, [&] { window_.StatusLabel()->setText(FromText(caption)); });
 }
 
-int QtWindow::AppendRow(ui::Table table) {
-  return RunOnThreadOf(&context_, [&] {
-    QTreeWidget* view = View(window_, table);
-    view->addTopLevelItem(new QTreeWidgetItem(view));
-    return view->topLevelItemCount() - 1;
-  });
+ui::TableStore& QtWindow::Store(ui::Table table, bool refresh) {
+  TableFeed* feed = window_.Feed(table);
+  if (refresh && OnThreadOf(&context_)) feed->Refresh();
+  return feed->Store();
 }
 
+int QtWindow::AppendRow(ui::Table table) { return Store(table).AppendRow(); }
+
 void QtWindow::SetCell(ui::Table table, int row, int column, const text::Text& text) {
-  RunOnThreadOf(&context_, [&] {
-    QTreeWidget* view = View(window_, table);
-    QTreeWidgetItem* item = view->topLevelItem(row);
-    if (item != nullptr && column >= 0 && column < view->columnCount()) {
-      item->setText(column, FromText(text));
-    }
-  });
+  Store(table).SetCell(row, column, text);
 }
 
 text::Text QtWindow::Cell(ui::Table table, int row, int column) {
-  return RunOnThreadOf(&context_, [&] {
-    QTreeWidget* view = View(window_, table);
-    QTreeWidgetItem* item = view->topLevelItem(row);
-    if (item == nullptr || column < 0 || column >= view->columnCount()) return text::Text();
-    return ToText(item->text(column));
-  });
+  return Store(table, true).Cell(row, column);
 }
 
-int QtWindow::RowCount(ui::Table table) {
-  return RunOnThreadOf(&context_, [&] { return View(window_, table)->topLevelItemCount(); });
-}
+int QtWindow::RowCount(ui::Table table) { return Store(table, true).RowCount(); }
 
-void QtWindow::ScrollToRow(ui::Table table, int row) {
-  RunOnThreadOf(&context_, [&] {
-    QTreeWidget* view = View(window_, table);
-    if (QTreeWidgetItem* item = view->topLevelItem(row)) view->scrollToItem(item);
-  });
-}
+void QtWindow::ScrollToRow(ui::Table table, int row) { window_.Feed(table)->RequestScroll(row); }
 
 void QtWindow::AppendLogText(const text::Text& text) {
   QString line = FromText(text);

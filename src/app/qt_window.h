@@ -1,14 +1,17 @@
 // The core's window interface over the real main window. Each call is one
-// whole operation on the window's thread: from another thread it is carried
-// there and waited for (log text is queued, see LogFeed); on the window's
-// thread it runs in place. Calls from one thread reach the window in the
-// order they were made.
+// whole operation. The tables are table stores that any thread appends to,
+// sets and reads in place, never waiting for the window's thread; the views
+// hear of the changes in batches (see TableFeed). Every other call runs on the
+// window's thread: from another thread it is carried there and waited for
+// (log text is queued, see LogFeed); on the window's thread it runs in place.
+// Calls from one thread reach the window in the order they were made.
 #pragma once
 
 #include <QObject>
 
 #include "app/log_feed.h"
 #include "app/main_window.h"
+#include "ui/table_store.h"
 #include "ui/window.h"
 
 namespace ferrowick::app {
@@ -26,8 +29,11 @@ class QtWindow : public ui::Window {
   void SetStatusText(const text::Text& caption) override;
   int AppendRow(ui::Table table) override;
   void SetCell(ui::Table table, int row, int column, const text::Text& text) override;
+  // On the window's thread these two first bring the view up to date, so
+  // what the window's thread reads and what its view shows agree.
   text::Text Cell(ui::Table table, int row, int column) override;
   int RowCount(ui::Table table) override;
+  // Scrolls with the view's next batch (see TableFeed); returns at once.
   void ScrollToRow(ui::Table table, int row) override;
   // A CR LF pair, and a lone CR or LF as well, becomes one line break of the
   // box (LogText gives each back as CR LF); every other byte goes in as it is. From another thread
@@ -43,6 +49,9 @@ class QtWindow : public ui::Window {
  private:
   // Inserts log text at the end of the box and lets the view follow it.
   void InsertLog(const QString& text);
+  // The store of `table`; on the window's thread its view is brought up to
+  // date first when `refresh` holds.
+  ui::TableStore& Store(ui::Table table, bool refresh = false);
 
   MainWindow& window_;
   QObject context_;  // every call is carried to this object's thread

@@ -51,7 +51,7 @@ QPushButton:disabled {
   color: #8a9aab;
   border-color: #b4c6d8;
 }
-QLineEdit, QComboBox, QPlainTextEdit, QTreeWidget {
+QLineEdit, QComboBox, QPlainTextEdit, QTreeView {
   border: 1px solid #9dbbd9;
   border-radius: 2px;
   background-color: #ffffff;
@@ -95,7 +95,7 @@ QHeaderView::section {
   color: #1f4e79;
   padding: 2px 4px;
 }
-QTreeWidget::item:selected {
+QTreeView::item:selected {
   background-color: #2f6fb0;
   color: #ffffff;
 }

@@ -8,8 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
+#include "text/text.h"
 #include "threads/wait.h"
 #include "window_fixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(WindowInterface, TableRowsAndCells) {
     EXPECT_EQ(w.Cell(table, 0, 5), "");   // no such column
     w.SetCell(table, 99, 0, "ignored");   // no such row: nothing happens
   }
-  EXPECT_EQ(window().Results()->topLevelItem(3)->text(1), QString::fromUtf8(kLinkUtf8));
+  EXPECT_EQ(window().Results()->model()->index(3, 1).data().toString(), QString::fromUtf8(kLinkUtf8));
   EXPECT_EQ(w.Cell(ui::Table::kResults, 0, 2), "");
 }
 
@@ -118,7 +119,12 @@ TEST_F(WindowInterface, WorkerCallsCompleteWhileTheWindowThreadPumps) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   worker.join();
-  EXPECT_EQ(window().Links()->topLevelItemCount(), 20);
+  // The worker's rows and log text wait for no answer from the window's
+  // thread; they reach the controls when this thread next reads through the
+  // interface.
+  EXPECT_EQ(program().core_window().RowCount(ui::Table::kLinks), 20);
+  EXPECT_EQ(text::Split(program().core_window().LogText(), "\r\n").size(), 20u);
+  EXPECT_EQ(window().Links()->model()->rowCount(), 20);
   EXPECT_EQ(window().Log()->blockCount(), 21);  // the last text was queued before the last row
 }
 

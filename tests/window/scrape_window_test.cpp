@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <fstream>
@@ -144,7 +144,7 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
   // GBK (1, 3) and UTF-8 (2) pages arrive as the same Chinese text; article 2
   // keeps the characters GBK lacks.
   for (int id = 1; id <= 3; ++id) {
-    EXPECT_EQ(program_->window().Results()->topLevelItem(id - 1)->text(1).toStdString(),
+    EXPECT_EQ(program_->window().Results()->model()->index(id - 1, 1).data().toString().toStdString(),
               sample_site::ArticleTitle(id));
   }
 }

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 #include <initializer_list>
@@ -75,7 +75,7 @@ TEST_F(ControlTree, EveryControlWithKindPlaceContainerAndText) {
            {"编辑框_日志", "QPlainTextEdit", "分组框_日志", {0, 18, 304, 242}, ""},
            {"高级选择夹1", "QTabWidget", "", {312, 0, 592, 472}, ""},
            // The pages' controls: places relative to the tab control.
-           {"超级列表框1", "QTreeWidget", "高级选择夹1", {4, 24, 588, 448}, ""},
+           {"超级列表框1", "QTreeView", "高级选择夹1", {4, 24, 588, 448}, ""},
            {"分组框1", "QGroupBox", "高级选择夹1", {0, 24, 584, 176}, ""},
            {"标签3", "QLabel", "高级选择夹1", {16, 40, 72, 24}, "采集目标站："},
            {"编辑框_采集目标",
@@ -119,7 +119,7 @@ TEST_F(ControlTree, EveryControlWithKindPlaceContainerAndText) {
             "<h1 class=\"article-title\">"},
            {"标签10", "QLabel", "高级选择夹1", {320, 168, 48, 24}, "标题后："},
            {"编辑框_标题后", "QLineEdit", "高级选择夹1", {400, 168, 176, 24}, "</h1>"},
-           {"超级列表框2", "QTreeWidget", "高级选择夹1", {0, 200, 584, 272}, ""},
+           {"超级列表框2", "QTreeView", "高级选择夹1", {0, 200, 584, 272}, ""},
            {"标签12",
             "QLabel",
             "高级选择夹1",
@@ -163,12 +163,12 @@ TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
                                                        {"超级列表框2", 0, "ID", 50},
                                                        {"超级列表框2", 1, "链接", 400}}) {
     SCOPED_TRACE(std::string(c.view) + " " + c.title);
-    auto* view = qobject_cast<QTreeWidget*>(Find(window(), c.view));
+    auto* view = qobject_cast<QTreeView*>(Find(window(), c.view));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->columnCount(), std::string(c.view) == "超级列表框1" ? 3 : 2);
-    EXPECT_EQ(view->headerItem()->text(c.index), Utf8(c.title));
+    EXPECT_EQ(view->model()->columnCount(), std::string(c.view) == "超级列表框1" ? 3 : 2);
+    EXPECT_EQ(view->model()->headerData(c.index, Qt::Horizontal).toString(), Utf8(c.title));
     EXPECT_EQ(view->columnWidth(c.index), c.width);
-    EXPECT_EQ(view->topLevelItemCount(), 0);
+    EXPECT_EQ(view->model()->rowCount(), 0);
   }
 
   auto* password = qobject_cast<QLineEdit*>(Find(window(), "编辑框_密码"));
