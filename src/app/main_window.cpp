@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/cell_delegate.h"
+#include "app/cell_viewer.h"
 #include "app/table_feed.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
@@ -88,8 +90,9 @@ QLabel* MakeLabel(QWidget* parent, std::string_view name, QRect place, std::stri
   return Place(new QLabel(Utf8(text), parent), name, place);
 }
 
-// A report view over a new table store: every row as high as the first, no
-// tree decoration.
+// A report view over a new table store: one line per row, every row as high
+// as the first, no tree decoration; a double-click or Enter opens a cell's
+// whole text.
 QTreeView* MakeReportView(QWidget* parent, std::string_view name,
                           std::initializer_list<std::pair<std::string_view, int>> columns,
                           TableFeed*& feed) {
@@ -103,9 +106,11 @@ QTreeView* MakeReportView(QWidget* parent, std::string_view name,
   QStringList labels;
   for (const auto& column : columns) labels << Utf8(column.first);
   feed = new TableFeed(view, labels);
+  view->setItemDelegate(new CellDelegate(view));
   view->header()->setStretchLastSection(false);
   int index = 0;
   for (const auto& column : columns) view->setColumnWidth(index++, column.second);
+  OpenCellsInViewer(view);
   return view;
 }
 
