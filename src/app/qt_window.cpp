@@ -16,14 +16,11 @@
 namespace ferrowick::app {
 
 QtWindow::QtWindow(MainWindow& window)
-    : window_(window), log_feed_(&context_, [this](const QString& text) { InsertLog(text); }) {}
+    : window_(window),
+      log_feed_(&context_, [this](const QString& text) { InsertLog(text); }),
+      fields_(window) {}
 
-text::Text QtWindow::FieldText(std::string_view form_name) {
-  return RunOnThreadOf(&context_, [&] {
-    QLineEdit* field = window_.Field(form_name);
-    return field == nullptr ? text::Text() : ToText(field->text());
-  });
-}
+text::Text QtWindow::FieldText(std::string_view form_name) { return fields_.FieldText(form_name); }
 
 void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) {
   RunOnThreadOf(&context_, [&] {
@@ -34,21 +31,18 @@ void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) 
   });
 }
 
-std::optional<text::Text> QtWindow::SelectedCategory() {
-  return RunOnThreadOf(&context_, [&]() -> std::optional<text::Text> {
-    QComboBox* box = window_.Categories();
-    if (box->currentIndex() < 0) return std::nullopt;
-    return ToText(box->currentText());
-  });
-}
+std::optional<text::Text> QtWindow::SelectedCategory() { return fields_.SelectedCategory(); }
 
 void QtWindow::AddCategory(const text::Text& item) {
   RunOnThreadOf(&context_, [&] {
     QComboBox* box = window_.Categories();
     int selected = box->currentIndex();
+    // No reader sees the selection the box makes by itself in between.
+    fields_.HoldCategory(true);
     box->addItem(FromText(item));
     // QComboBox selects the first item it gets; the selection stays as it was.
     box->setCurrentIndex(selected);
+    fields_.HoldCategory(false);
   });
 }
 

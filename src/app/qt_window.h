@@ -1,14 +1,17 @@
 // The core's window interface over the real main window. Each call is one
 // whole operation. The tables are table stores that any thread appends to,
 // sets and reads in place, never waiting for the window's thread; the views
-// hear of the changes in batches (see TableFeed). Every other call runs on the
-// window's thread: from another thread it is carried there and waited for
+// hear of the changes in batches (see TableFeed). Fields and the category are
+// read from a snapshot the window keeps current on every edit (see
+// FieldSnapshot), so reading them never waits either. Every other call runs
+// on the window's thread: from another thread it is carried there and waited for
 // (log text is queued, see LogFeed); on the window's thread it runs in place.
 // Calls from one thread reach the window in the order they were made.
 #pragma once
 
 #include <QObject>
 
+#include "app/field_snapshot.h"
 #include "app/log_feed.h"
 #include "app/main_window.h"
 #include "ui/table_store.h"
@@ -56,6 +59,7 @@ class QtWindow : public ui::Window {
   MainWindow& window_;
   QObject context_;  // every call is carried to this object's thread
   LogFeed log_feed_;
+  FieldSnapshot fields_;
 };
 
 }  // namespace ferrowick::app
