@@ -44,12 +44,7 @@ class ScrapeWindow : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(site_.Start(0));
-    program_ = std::make_unique<Program>(dir_.path());
-    program_->Open();
-    const QString root = QString::fromStdString(site_.Root());
-    Field(ui::kFieldTarget)->setText(root + "/news/list.html");
-    Field(ui::kFieldLinkPrefix)->setText(root);
-    Field(ui::kFieldImageReplacement)->setText("<img src=\"" + root + "/uploads");
+    OpenProgram(dir_.path());
     // Any message box is answered, and what it said kept, so that no test
     // can hang on one.
     QObject::connect(&dismiss_, &QTimer::timeout, [this] {
@@ -61,7 +56,17 @@ class ScrapeWindow : public ::testing::Test {
     });
     dismiss_.start(20);
   }
-  void TearDown() override {
+  // A new program on `run_directory`, its rule fields pointed at the site.
+  void OpenProgram(const std::filesystem::path& run_directory) {
+    program_ = std::make_unique<Program>(run_directory);
+    program_->Open();
+    const QString root = QString::fromStdString(site_.Root());
+    Field(ui::kFieldTarget)->setText(root + "/news/list.html");
+    Field(ui::kFieldLinkPrefix)->setText(root);
+    Field(ui::kFieldImageReplacement)->setText("<img src=\"" + root + "/uploads");
+  }
+  void TearDown() override { CloseProgram(); }
+  void CloseProgram() {
     // Let a run still going end before the window goes.
     ServeWithin([this] { return !program_->job_thread().IsRunning() && Closed(); });
     program_->RunExitRoutine();
@@ -172,6 +177,88 @@ TEST_F(ScrapeWindow, ThreadCountBelowOne) {
     EXPECT_EQ(messages[before + 1], text::Message(scrape::kBadThreadCount));
   }
   EXPECT_EQ(site_.ListRequests(), 0);
+}
+
+// What one run leaves: both tables (read through the interface and through
+// the views' models), the log's messages and the run-log file's messages.
+struct RunResult {
+  std::vector<std::vector<std::string>> links, results, shown_results;
+  std::vector<text::Text> log, file;
+};
+
+std::vector<text::Text> FileMessages(const std::string& file) {
+  std::vector<text::Text> out;
+  for (const text::Text& line : text::Split(file, "\r\n")) out.push_back(line.substr(line.find("] ") + 2));
+  return out;
+}
+
+sample_site::SiteOptions SeveralPages() {
+  sample_site::SiteOptions options;
+  options.list_pages = 3;
+  options.articles_per_page = 7;
+  options.delay_for = [](int id) { return (id * 7) % 5; };  // articles arrive out of order
+  return options;
+}
+
+class ScrapeWindowThreads : public ScrapeWindow {
+ protected:
+  ScrapeWindowThreads() : ScrapeWindow(SeveralPages()) {}
+
+  RunResult Run(const std::string& threads, const std::filesystem::path& run_directory) {
+    CloseProgram();
+    OpenProgram(run_directory);
+    ImportSampleRule();
+    Field(ui::kFieldPageCount)->setText("3");
+    Field(ui::kFieldThreadCount)->setText(QString::fromStdString(threads));
+    Click("按钮_开始任务");
+    EXPECT_TRUE(ServeWithin([this] { return RunDone(); }, std::chrono::seconds(60)));
+    RunResult result;
+    for (int row = 0; row < core().RowCount(Table::kLinks); ++row) {
+      result.links.push_back({core().Cell(Table::kLinks, row, 0), core().Cell(Table::kLinks, row, 1)});
+    }
+    QAbstractItemModel* shown = program_->window().Results()->model();
+    for (int row = 0; row < core().RowCount(Table::kResults); ++row) {
+      std::vector<std::string> cells, shown_cells;
+      for (int column = 0; column < 3; ++column) {
+        cells.push_back(core().Cell(Table::kResults, row, column));
+        shown_cells.push_back(ToText(shown->index(row, column).data().toString()));
+      }
+      result.results.push_back(cells);
+      result.shown_results.push_back(shown_cells);
+    }
+    result.log = Messages();
+    result.file = FileMessages(ReadFile(run_directory / "运行日志.txt"));
+    return result;
+  }
+};
+
+TEST_F(ScrapeWindowThreads, SameTablesLogAndRunLogForEveryThreadCount) {
+  constexpr int kArticles = 3 * 7;
+  TempDir one_dir;
+  const RunResult one = Run("1", one_dir.path());
+  ASSERT_EQ(one.results.size(), static_cast<size_t>(kArticles));
+  ASSERT_EQ(one.links.size(), static_cast<size_t>(kArticles));
+  for (int id = 1; id <= kArticles; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(one.links[id - 1][0], std::to_string(id));
+    EXPECT_EQ(one.results[id - 1][0], std::to_string(id));
+    EXPECT_EQ(one.results[id - 1][1], text::Utf8ToText(sample_site::ArticleTitle(id)));
+    EXPECT_FALSE(one.results[id - 1][2].empty());
+  }
+  EXPECT_EQ(one.shown_results, one.results);
+  ASSERT_EQ(one.log.size(), static_cast<size_t>(kArticles + 3));
+  EXPECT_EQ(std::vector<text::Text>(one.log.begin(), one.log.end() - 1), one.file);
+
+  for (const char* threads : {"5", "16"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    TempDir dir;
+    const RunResult many = Run(threads, dir.path());
+    EXPECT_EQ(many.links, one.links);
+    EXPECT_EQ(many.results, one.results);
+    EXPECT_EQ(many.shown_results, one.results);
+    EXPECT_EQ(many.log, one.log);
+    EXPECT_EQ(many.file, one.file);
+  }
 }
 
 sample_site::SiteOptions SlowArticles() {
