@@ -13,6 +13,16 @@ using text::TextList;
 
 constexpr std::string_view kDeleted = "=deleted";
 
+// True when `cookie` holds a control byte (0x00-0x1F or 0x7F). No such byte
+// is ever part of a GB18030 character, so the bytes are checked one by one.
+bool HoldsControlByte(std::string_view cookie) {
+  for (char c : cookie) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Text CookieName(std::string_view cookie) {
@@ -62,7 +72,12 @@ Text CollectSetCookies(std::string_view header_lines) {
         cookie.erase(static_cast<std::size_t>(at - 1), kSetCookie.size());
       }
     }
-    cookies += text::Trim(cookie);
+    // A cookie holding a control byte could never be sent back: the Cookie
+    // line would be refused as header injection on every later request, so
+    // the cookie is dropped here and the others still count.
+    cookie = text::Trim(cookie);
+    if (HoldsControlByte(cookie)) continue;
+    cookies += cookie;
     cookies += "; ";
   }
   if (cookies.ends_with("; ")) cookies.resize(cookies.size() - 2);

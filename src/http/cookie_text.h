@@ -32,9 +32,12 @@ text::Text JoinDistinct(std::string_view text, std::string_view separator);
 // name, the text before its first ": ", is exactly "Set-Cookie" gives the text
 // between "Set-Cookie:" and the first ";" after it when the line holds a ";",
 // else the line with every "Set-Cookie:" (any letter case) removed; either is
-// trimmed. Nothing follows the last pair.
+// trimmed. A pair whose name or value holds a control byte (0x00-0x1F or
+// 0x7F: a lone CR or a NUL that stayed inside a header line) is dropped, since
+// it could never travel back in a Cookie line. Nothing follows the last pair.
 //   CollectSetCookies("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; Path=/\r\n"
 //                     "set-cookie: x=9\r\nSet-Cookie:  b=2\r\n\r\n") == "a=1; b=2"
+//   CollectSetCookies("Set-Cookie: a=x\ry\r\nSet-Cookie: b=2\r\n") == "b=2"
 text::Text CollectSetCookies(std::string_view header_lines);
 
 // A cookie text trimmed (Trim), and one space added when it then ends with

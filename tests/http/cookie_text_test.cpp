@@ -72,6 +72,60 @@ TEST(CollectSetCookies, NameValuePairsOfTheSetCookieLines) {
   }
 }
 
+TEST(CollectSetCookies, DropsACookieHoldingAControlByte) {
+  struct Case {
+    const char* name;
+    std::string_view header_lines, want;
+  };
+  using namespace std::string_view_literals;
+  for (const Case& c : std::initializer_list<Case>{
+           {"lone CR inside the value, next to a good one",
+            "HTTP/1.1 302 Found\r\nSet-Cookie: bad=x\ry; Path=/\r\nSet-Cookie: sid=42\r\n\r\n",
+            "sid=42"},
+           {"lone CR without attributes", "Set-Cookie: bad=x\ry\r\nSet-Cookie: sid=42", "sid=42"},
+           {"CR in the name", "Set-Cookie: b\rad=1; Path=/\r\nSet-Cookie: sid=42", "sid=42"},
+           {"NUL in the value", "Set-Cookie: a=1\0002; Path=/\r\nSet-Cookie: sid=42"sv, "sid=42"},
+           {"LF in the value", "Set-Cookie: a=1\n2\r\nSet-Cookie: sid=42", "sid=42"},
+           {"tab in the value", "Set-Cookie: a=1\t2\r\nSet-Cookie: sid=42", "sid=42"},
+           {"0x01 in the value", "Set-Cookie: a=\x01\r\nSet-Cookie: sid=42", "sid=42"},
+           {"0x1F in the value", "Set-Cookie: a=\x1F\r\nSet-Cookie: sid=42", "sid=42"},
+           {"DEL in the value", "Set-Cookie: a=\x7F; Path=/\r\nSet-Cookie: sid=42", "sid=42"},
+           {"a CR at the very end: dropped", "Set-Cookie: a=1\r", ""},
+           {"control bytes only in the attributes: kept",
+            "Set-Cookie: a=1; Path=/\rx\x01\r\nSet-Cookie: sid=42", "a=1; sid=42"},
+           {"space and 0x80 are no control bytes", "Set-Cookie: a=1 2\r\nSet-Cookie: b=\x80",
+            "a=1 2; b=\x80"},
+           {"Chinese value kept", "Set-Cookie: n=\xD6\xD0\xCE\xC4", "n=\xD6\xD0\xCE\xC4"},
+           {"every cookie bad", "Set-Cookie: a=\r1\r\nSet-Cookie: b=\0002"sv, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    const Text collected = CollectSetCookies(c.header_lines);
+    EXPECT_EQ(collected, c.want);
+  }
+}
+
+TEST(MergeCookies, ABadCookieDroppedOnCollectionStaysOut) {
+  // A bad cookie of a name the cookie text already holds leaves the old one
+  // in place; nothing of it comes back through the merge.
+  struct Case {
+    std::string_view old_cookies, header_lines, want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"sid=old; a=1", "Set-Cookie: sid=x\ry\r\nSet-Cookie: a=2", "a=2; sid=old"},
+           {"", "Set-Cookie: bad=x\ry; Path=/\r\nSet-Cookie: sid=42", "sid=42"},
+           {"sid=42", "Set-Cookie: bad=\x7F\r\n", "sid=42"},
+       }) {
+    SCOPED_TRACE(std::string(c.old_cookies) + " + " + std::string(c.header_lines));
+    Text cookie_text(c.old_cookies);
+    cookie_text = MergeCookies(cookie_text, CollectSetCookies(c.header_lines));
+    EXPECT_EQ(cookie_text, c.want);
+    for (char ch : cookie_text) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << static_cast<int>(byte);
+    }
+  }
+}
+
 TEST(CookieName, TextBeforeTheFirstEqualsTrimmed) {
   EXPECT_EQ(CookieName(" sid =42"), "sid");
   EXPECT_EQ(CookieName("a=b=c"), "a");
