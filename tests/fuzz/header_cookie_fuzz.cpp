@@ -1,5 +1,6 @@
-// NormalizeHeaders, HeaderValue and MergeCookies on random header blocks,
-// names and cookie texts. Normalising keeps every byte after each colon, so
+// NormalizeHeaders, HeaderValue, CollectSetCookies and MergeCookies on random
+// header blocks, names and cookie texts. Collected cookies never hold a
+// control byte. Normalising keeps every byte after each colon, so
 // the result is never longer than the input; merging never loses the bounds
 // of its inputs.
 #include <cstddef>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (value.size() > p[0].size()) __builtin_trap();
   http::HeaderValue(normalized, p[1]);
   http::CapitalizeFirst(p[1]);
+
+  for (const char c : http::CollectSetCookies(p[0])) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) __builtin_trap();
+  }
 
   const text::Text merged = http::MergeCookies(p[2], p[3]);
   // Trimming may add one space after a final ";" on each side, and the
