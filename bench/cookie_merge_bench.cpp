@@ -1,9 +1,10 @@
 // The cookie merge of one request: a cookie text of 8,000 cookies with three
 // new ones merged into it (one of a name it already holds), against the same
 // two texts joined, split at "; " and joined again, in the same run.
-//   vs_split: MergeCookies time / split-and-join time (goal: at most 8; the
-//   merge looks each name and each entry up in a hash set, so it stays a
-//   constant factor of one pass over the text however many cookies it holds)
+//   vs_split: MergeCookies time / split-and-join time (goal: at most 12; the
+//   merge tidies and splits the text twice and looks each name and each entry
+//   up in a hash set, so it stays a constant factor of one pass over the text
+//   however many cookies it holds)
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "http/cookie_text.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "text/slicing.h"
 
@@ -45,13 +46,15 @@ int IndexOfText(const TextList& list, std::string_view text) {
 }
 
 Text JoinDistinct(std::string_view text, std::string_view separator) {
-  TextList seen;
+  // The pieces stay in place while the set views them.
+  const TextList pieces = text::Split(text, separator);
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(pieces.size());
   Text result;
-  for (Text& piece : text::Split(text, separator)) {
-    if (IndexOfText(seen, piece) != -1) continue;
+  for (const Text& piece : pieces) {
+    if (!seen.insert(piece).second) continue;
     result += piece;
     result += separator;
-    seen.push_back(std::move(piece));
   }
   return text::LeftBytes(result,
                          static_cast<int>(result.size()) - static_cast<int>(separator.size()));
@@ -91,9 +94,15 @@ Text TidyCookies(std::string_view cookies) {
 }
 
 Text MergeCookies(std::string_view cookie_text, std::string_view new_cookies) {
+  // The names of every entry so far, new and kept old ones alike, so each old
+  // cookie is checked in constant time (HasCookieName over the list made the
+  // merge quadratic: seconds for a few thousand cookies).
   TextList merged = text::Split(TidyCookies(new_cookies), "; ");
+  std::unordered_set<Text> names;
+  names.reserve(merged.size());
+  for (const Text& entry : merged) names.insert(CookieName(entry));
   for (Text& old_cookie : text::Split(TidyCookies(cookie_text), "; ")) {
-    if (!HasCookieName(merged, CookieName(old_cookie))) merged.push_back(std::move(old_cookie));
+    if (names.insert(CookieName(old_cookie)).second) merged.push_back(std::move(old_cookie));
   }
   Text joined;
   for (const Text& entry : merged) {

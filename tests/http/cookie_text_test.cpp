@@ -3,14 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/slicing.h"
 
 namespace ferrowick::http {
 namespace {
 
 using text::Text;
 using text::TextList;
+
+// The merge as it was first written, with a scan of the list for each name
+// and each entry: the reference the hashed merge must agree with exactly.
+Text ReferenceJoinDistinct(std::string_view text, std::string_view separator) {
+  TextList seen;
+  Text result;
+  for (Text& piece : text::Split(text, separator)) {
+    bool repeat = false;
+    for (const Text& earlier : seen) repeat = repeat || earlier == piece;
+    if (repeat) continue;
+    result += piece;
+    result += separator;
+    seen.push_back(std::move(piece));
+  }
+  return text::LeftBytes(result,
+                         static_cast<int>(result.size()) - static_cast<int>(separator.size()));
+}
+
+Text ReferenceMergeCookies(std::string_view cookie_text, std::string_view new_cookies) {
+  TextList merged = text::Split(TidyCookies(new_cookies), "; ");
+  for (Text& old_cookie : text::Split(TidyCookies(cookie_text), "; ")) {
+    bool named = false;
+    for (const Text& entry : merged) named = named || CookieName(entry) == CookieName(old_cookie);
+    if (!named) merged.push_back(std::move(old_cookie));
+  }
+  Text joined;
+  for (const Text& entry : merged) {
+    if (entry.size() >= 8 && entry.ends_with("=deleted")) continue;
+    joined += entry;
+    joined += "; ";
+  }
+  joined = text::LeftBytes(joined, static_cast<int>(joined.size()) - 2);
+  return ReferenceJoinDistinct(joined, "; ");
+}
+
+// A cookie text of up to `pieces` pieces drawn from names, values, separators,
+// spaces, the deletion marker and double-byte characters (a lone lead byte
+// among them, which takes the byte after it).
+Text RandomCookieText(std::mt19937& random, int pieces) {
+  static const std::vector<std::string_view> kPieces = {
+      "a", "b", "A", "sid", "=", "1", "2", "x=1", "flag", "; ", "; ", ";", " ", "  ",
+      "deleted", "=deleted", "\xA1\xA1", "\xD6\xD0", "\x81", ";;", "=="};
+  std::uniform_int_distribution<int> count(0, pieces);
+  std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+  Text text;
+  for (int n = count(random); n > 0; --n) text += kPieces[pick(random)];
+  return text;
+}
 
 TEST(MergeCookies, NewCookiesFirstDeletedDroppedRepeatsLeftOut) {
   struct Case {
@@ -37,6 +89,33 @@ TEST(MergeCookies, NewCookiesFirstDeletedDroppedRepeatsLeftOut) {
     cookie_text = MergeCookies(cookie_text, c.new_cookies);
     EXPECT_EQ(cookie_text, c.want);
   }
+}
+
+TEST(MergeCookies, AgreesWithTheListScanningMergeOnRandomTexts) {
+  std::mt19937 random(20151);
+  for (int i = 0; i < 20000; ++i) {
+    const Text old_cookies = RandomCookieText(random, 14);
+    const Text new_cookies = RandomCookieText(random, 10);
+    SCOPED_TRACE("case " + std::to_string(i) + ": [" + old_cookies + "] + [" + new_cookies + "]");
+    ASSERT_EQ(MergeCookies(old_cookies, new_cookies),
+              ReferenceMergeCookies(old_cookies, new_cookies));
+    ASSERT_EQ(JoinDistinct(old_cookies, "; "), ReferenceJoinDistinct(old_cookies, "; "));
+    ASSERT_EQ(JoinDistinct(new_cookies, ","), ReferenceJoinDistinct(new_cookies, ","));
+  }
+}
+
+TEST(MergeCookies, AgreesWithTheListScanningMergeOnThousandsOfCookies) {
+  // Names repeat, values differ, some entries are deleted: every rule at work
+  // over one long text.
+  Text old_cookies, new_cookies;
+  for (int i = 0; i < 3000; ++i) {
+    old_cookies += "c" + std::to_string(i % 1700) + "=" + std::to_string(i % 3) + "; ";
+    if (i % 7 == 0) new_cookies += "c" + std::to_string(i % 500) + "=n; ";
+    if (i % 11 == 0) new_cookies += "c" + std::to_string(i) + "=deleted; ";
+  }
+  const Text merged = MergeCookies(old_cookies, new_cookies);
+  EXPECT_EQ(merged, ReferenceMergeCookies(old_cookies, new_cookies));
+  EXPECT_EQ(merged, MergeCookies(merged, ""));
 }
 
 TEST(MergeCookies, TidiesBothTextsFirstAndLeavesThemAsTheyWere) {
