@@ -9,6 +9,7 @@
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
+#include "scrape/site_links.h"
 #include "text/codecs.h"
 #include "ui/log.h"
 
@@ -19,15 +20,24 @@ using text::Text;
 
 using ui::Table;
 
-// Appends one Link table row per match of the link rule over `pages`.
+// Appends one Link table row per match of the link rule over `pages`, the
+// link prefix joined with the match's first group. An address the join takes
+// to another host than the prefix's is logged and left out; the rows kept are
+// numbered 1, 2, … in order.
 void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
   regex::Regex regex;
   regex.Search(rule, pages);  // an invalid rule simply gives no matches
+  int number = 0;
   for (int i = 1; i <= regex.MatchCount(); ++i) {
+    const Text prefix = window.FieldText(ui::kFieldLinkPrefix);
+    const Text address = prefix + regex.SubMatchText(i, 1);
+    if (LeavesSite(prefix, address)) {
+      ui::AppendLog(window, text::Message(kLinkOffSite) + address);
+      continue;
+    }
     const int row = window.AppendRow(Table::kLinks);
-    window.SetCell(Table::kLinks, row, 0, std::to_string(i));
-    window.SetCell(Table::kLinks, row, 1,
-                   window.FieldText(ui::kFieldLinkPrefix) + regex.SubMatchText(i, 1));
+    window.SetCell(Table::kLinks, row, 0, std::to_string(++number));
+    window.SetCell(Table::kLinks, row, 1, address);
     window.ScrollToRow(Table::kLinks, row);
   }
 }

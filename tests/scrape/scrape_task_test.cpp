@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scrape_rig.h"
@@ -219,6 +221,48 @@ TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
   }
   EXPECT_EQ(results[3][1], T(ArticleTitle(1)));
   EXPECT_EQ(CountMessages(rig.window, text::Message(kArticleLine)), 3);  // the three empty titles
+}
+
+TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
+  // A second server on 127.0.0.1 reached as "localhost": it must never be asked.
+  std::atomic<int> elsewhere{0};
+  httplib::Server other;
+  other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
+    ++elsewhere;
+    r.set_content("<html></html>", "text/html");
+  });
+  const int other_port = other.bind_to_any_port("127.0.0.1");
+  std::thread other_thread([&other] { other.listen_after_bind(); });
+  const std::string off_site = "@localhost:" + std::to_string(other_port) + ArticlePath(9);
+
+  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+    site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<a href=\"" + ArticlePath(1) + "\"><a href=\"" + off_site +
+                        "\"><a href=\"" + ArticlePath(2) + "\">",
+                    "text/html");
+    });
+  });
+  const std::string root = rig.site.Root();
+  rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed/links.html");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  other.stop();
+  other_thread.join();
+
+  EXPECT_EQ(rig.window.Rows(Table::kLinks),
+            (std::vector<std::vector<text::Text>>{{"1", root + ArticlePath(1)},
+                                                  {"2", root + ArticlePath(2)}}));
+  const auto results = rig.window.Rows(Table::kResults);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0][0], "1");
+  EXPECT_EQ(results[0][1], T(ArticleTitle(1)));
+  EXPECT_EQ(results[1][0], "2");
+  EXPECT_EQ(results[1][1], T(ArticleTitle(2)));
+  std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
+                                 text::Message(kLinksDone)};
+  for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
+  EXPECT_EQ(LogMessages(rig.window), log);
+  EXPECT_EQ(elsewhere.load(), 0);
 }
 
 // A server that takes each connection, holds it for `hold_ms` without a byte

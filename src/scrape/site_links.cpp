@@ -1,0 +1,21 @@
+#include "scrape/site_links.h"
+
+#include <optional>
+
+#include "http/url_parts.h"
+#include "text/text.h"
+
+namespace ferrowick::scrape {
+
+bool LeavesSite(std::string_view prefix, std::string_view address) {
+  if (prefix.empty()) return false;
+  // The same URL parser the transport uses, so the host compared is the one
+  // the download would connect to.
+  const std::optional<http::UrlParts> site = http::SplitUrl(prefix);
+  if (!site) return false;
+  const std::optional<http::UrlParts> link = http::SplitUrl(address);
+  if (!link) return false;
+  return !text::EqualsIgnoreCase(link->host, site->host);
+}
+
+}  // namespace ferrowick::scrape
