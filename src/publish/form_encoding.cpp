@@ -3,12 +3,15 @@
 #include <string>
 
 #include "text/codecs.h"
+#include "text/wipe.h"
 
 namespace ferrowick::publish {
 
 text::Text FormEncode(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string utf8 = text::TextToUtf8(value);
+  // The value may be the password: its UTF-8 form is wiped on the way out.
+  std::string utf8 = text::TextToUtf8(value);
+  const text::ScopedWipe wipe{&utf8};
   text::Text out;
   out.reserve(utf8.size() * 3);
   for (char c : utf8) {
@@ -29,7 +32,18 @@ text::Text FormEncode(std::string_view value) {
 }
 
 text::Text LoginBody(std::string_view account, std::string_view password) {
-  return "user=" + FormEncode(account) + "&pw=" + FormEncode(password);
+  // Built in one buffer reserved to its final size, so no copy of the
+  // encoded password is left behind by a reallocation.
+  text::Text encoded_password = FormEncode(password);
+  const text::ScopedWipe wipe{&encoded_password};
+  const text::Text encoded_account = FormEncode(account);
+  text::Text body;
+  body.reserve(encoded_account.size() + encoded_password.size() + 9);
+  body += "user=";
+  body += encoded_account;
+  body += "&pw=";
+  body += encoded_password;
+  return body;
 }
 
 }  // namespace ferrowick::publish

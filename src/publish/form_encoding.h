@@ -16,6 +16,8 @@ namespace ferrowick::publish {
 text::Text FormEncode(std::string_view value);
 
 // The login body: "user=", the encoded account, "&pw=", the encoded password.
+// The copies of the password made on the way are wiped; the caller wipes the
+// body (text::WipeAndClear) once it is sent.
 //   LoginBody("admin", "p&w") == "user=admin&pw=p%26w"
 text::Text LoginBody(std::string_view account, std::string_view password);
 

@@ -9,6 +9,7 @@
 #include "regex/regex.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
+#include "text/wipe.h"
 #include "ui/log.h"
 
 namespace ferrowick::publish {
@@ -49,14 +50,21 @@ bool RunLogin(PublishContext& context) {
 
   const Text account = window.FieldText(ui::kFieldAccount);
   const Text site = session.Snapshot().site;
-  const Text body = LoginBody(account, window.FieldText(ui::kFieldPassword));
+  // The password, the login body and the copy the request sends are wiped
+  // when the login ends, however it ends.
+  Text password = window.FieldText(ui::kFieldPassword);
+  Text body = LoginBody(account, password);
+  const text::ScopedWipe wipe_password{&password, &body};
 
   // Each request is handed a copy of the session cookie text and merges what
   // its response set back into the session under the session's lock.
   Text cookies = session.Snapshot().cookies;
   http::ComRequestOptions login_options;
   login_options.method = http::kPost;
-  login_options.post_text = body;
+  // The body is ASCII (form-encoded), so its bytes are its UTF-8 form: sent
+  // as they are, the request makes no converted copy of the password.
+  login_options.post_bytes = body;
+  const text::ScopedWipe wipe_post{&*login_options.post_bytes};
   login_options.cookie_text = &cookies;
   login_options.header_text = Text(kChromeUserAgentLine);
   login_options.no_redirect = true;
