@@ -1,10 +1,9 @@
 #include "account/profile_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <optional>
+
+#include "files/whole_file.h"
 
 namespace ferrowick::account {
 
@@ -123,27 +122,6 @@ std::string_view LineBreak(std::string_view content) {
   return lf > 0 && content[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-bool ReplaceFile(const std::filesystem::path& file, const std::string& content) {
-  std::filesystem::path temp = file;
-  temp += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, file, error);
-  if (error) std::filesystem::remove(temp, error);
-  return !error;
-}
-
 }  // namespace
 
 Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
@@ -202,7 +180,7 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     content.append("[").append(section).append("]").append(eol);
     content.append(entry).append(eol);
   }
-  return ReplaceFile(file, content);
+  return !files::ReplaceWholeFile(file, content);
 }
 
 }  // namespace ferrowick::account

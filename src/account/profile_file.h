@@ -23,8 +23,8 @@ text::Text ReadProfileString(const std::filesystem::path& file, std::string_view
 // creates the file when it does not exist. Line breaks follow the file's own
 // (CR LF for a new file); CR and LF inside `value` are dropped, since a line
 // break would end the value and start another entry. The file is replaced as
-// a whole, so a failed write leaves the old one. False when it cannot be
-// written.
+// a whole (files::ReplaceWholeFile: mode 0600, a failed write leaves the old
+// one and no temporary file). False when it cannot be written.
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
 

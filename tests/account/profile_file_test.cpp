@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/file_size_limit.h"
 
 namespace ferrowick::account {
 namespace {
@@ -107,6 +110,22 @@ TEST_F(ProfileFile, UnwritableFileFailsAndKeepsNothingHalfWritten) {
   fs::create_directory(file_);  // a folder where the file should be
   EXPECT_FALSE(WriteProfileString(file_, "s", "k", "v"));
   EXPECT_FALSE(WriteProfileString(dir_ / "absent" / "user.ini", "s", "k", "v"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileFile, WrittenFileIsTheOwnersAlone) {
+  ASSERT_TRUE(WriteProfileString(file_, "s", "k", "v"));
+  struct stat info {};
+  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(ProfileFile, FullDiskKeepsThePreviousFileWhole) {
+  const std::string previous = "[s]\r\nk=old\r\nother=1\r\n";
+  Put(previous);
+  EXPECT_TRUE(testing::RunWithFileSizeLimit(
+      previous.size(), [&] { return !WriteProfileString(file_, "s", "k", std::string(500, 'n')); }));
+  EXPECT_EQ(Get(), previous);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
