@@ -15,6 +15,8 @@ inline constexpr std::string_view kBadThreadCount = "线程数小于0";
 inline constexpr std::string_view kLinksDone = "列表链接采集完毕！";
 inline constexpr std::string_view kArticleLine = "正在采集内容:";
 inline constexpr std::string_view kLinkOffSite = "链接不在目标站点，已跳过：";
+// Followed by the reason, such as "No space left on device".
+inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";
 inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表达式";
 inline constexpr std::string_view kNoRuleCaption = "信息：";
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace ferrowick::scrape {
 
@@ -12,10 +13,11 @@ namespace ferrowick::scrape {
 inline constexpr std::string_view kRunLogName = "运行日志.txt";
 
 // Replaces the run-log file in `run_directory` with `log_text`, its bytes
-// unchanged: no byte-order mark, no terminating NUL. A file that cannot be
-// written is left as it is and nothing is reported; returns whether the write
-// succeeded, for tests.
-bool WriteRunLog(const std::filesystem::path& run_directory, std::string_view log_text);
+// unchanged: no byte-order mark, no terminating NUL. The file is replaced as a
+// whole (files::ReplaceWholeFile, mode 0600): a file that cannot be written is
+// left as it was, and the reason is returned for the caller to report.
+std::error_code WriteRunLog(const std::filesystem::path& run_directory,
+                            std::string_view log_text);
 
 // Hands the program's free heap pages back to the system (malloc_trim). Its
 // result is of no interest; nothing visible changes.

@@ -81,7 +81,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     const Text page = board->Take(static_cast<std::size_t>(j - 1));
     FillResult(window, row, j, page);
   }
-  WriteRunLog(context.run_directory, window.LogText());
+  // The line about a failed write cannot be in the file it failed to write;
+  // it stays in the activity log.
+  if (const std::error_code error = WriteRunLog(context.run_directory, window.LogText())) {
+    ui::AppendLog(window, text::Message(kRunLogFailed) + error.message());
+  }
 }
 
 }  // namespace ferrowick::scrape

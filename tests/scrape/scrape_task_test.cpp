@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "scrape_rig.h"
+#include "support/file_size_limit.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -323,15 +327,61 @@ TEST(ScrapeTask, StallingServerEndsInAnEmptyRow) {
   EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 1);
 }
 
-TEST(ScrapeTask, UnwritableRunDirectoryIsNotReported) {
+TEST(ScrapeTask, UnwritableRunLogIsReportedInOneLine) {
+  struct Case {
+    std::string name;
+    std::function<std::filesystem::path(const std::filesystem::path&)> make;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"run directory below a file",
+            [](const std::filesystem::path& dir) {
+              std::ofstream(dir / "a-file") << "x";
+              return dir / "a-file" / "below-a-file";
+            }},
+           {"run-log name taken by a folder",
+            [](const std::filesystem::path& dir) {
+              std::filesystem::create_directory(dir / "运行日志.txt");
+              return dir;
+            }},
+       }) {
+    SCOPED_TRACE(c.name);
+    ScrapeRig rig;
+    rig.context.run_directory = c.make(rig.run_dir.path());
+    RunScrapeTask(rig.context);
+    EXPECT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
+    const std::vector<text::Text> messages = LogMessages(rig.window);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].rfind(text::Message(kRunLogFailed), 0), 0u);
+    EXPECT_GT(messages[2].size(), text::Message(kRunLogFailed).size());  // with its reason
+    EXPECT_TRUE(rig.window.Messages().empty());
+  }
+}
+
+TEST(ScrapeTask, FullDiskKeepsThePreviousRunLogWhole) {
   ScrapeRig rig;
-  const auto blocker = rig.run_dir.path() / "a-file";
-  std::ofstream(blocker) << "x";
-  rig.context.run_directory = blocker / "below-a-file";
+  const auto file = rig.run_dir.path() / "运行日志.txt";
+  const std::string previous = "[09:00:00] earlier run\r\n";
+  std::ofstream(file, std::ios::binary) << previous;
+  // The run happens in a child whose files stop growing at 16 bytes; the
+  // child tells whether its log ended with the line about the failed write.
+  EXPECT_TRUE(ferrowick::testing::RunWithFileSizeLimit(16, [&] {
+    RunScrapeTask(rig.context);
+    const std::vector<text::Text> messages = LogMessages(rig.window);
+    return messages.size() == 3 && messages[2].rfind(text::Message(kRunLogFailed), 0) == 0;
+  }));
+  EXPECT_EQ(ReadFile(file), previous);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.run_dir.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"运行日志.txt"});
+}
+
+TEST(ScrapeTask, RunLogIsTheOwnersAlone) {
+  ScrapeRig rig;
   RunScrapeTask(rig.context);
-  EXPECT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
-  EXPECT_EQ(LogMessages(rig.window).size(), 2u);  // no line about the file
-  EXPECT_TRUE(rig.window.Messages().empty());
+  struct stat info {};
+  ASSERT_EQ(::stat((rig.run_dir.path() / "运行日志.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 }  // namespace
