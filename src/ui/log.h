@@ -9,7 +9,10 @@ namespace ferrowick::ui {
 
 // Appends "[" + the time of day now (TimeText with TimeStyle::kDashes and
 // TimeKind::kTime: "14:05:09") + "] " + message + "\r\n" to the log box as
-// one whole line. `message` is Text.
+// one whole line. `message` is Text; each control character in it (bytes
+// 0x00-0x1F and 0x7F: CR, LF, tab, NUL, ...) becomes a space, so a message
+// holding scraped text is always exactly one line.
+//   message "a\r\n[00:00:00] b" gives "[14:05:09] a  [00:00:00] b\r\n"
 void AppendLog(Window& window, std::string_view message);
 
 }  // namespace ferrowick::ui

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -325,6 +326,42 @@ TEST(ScrapeTask, StallingServerEndsInAnEmptyRow) {
   EXPECT_EQ(results[0], (std::vector<text::Text>{"1", "", ""}));  // dropped without an answer
   EXPECT_EQ(results[1][1], T(ArticleTitle(1)));                   // and the loop went on
   EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 1);
+}
+
+TEST(ScrapeTask, TitleHoldingLineBreaksStaysOneLineInTheLogAndRunLog) {
+  const std::string forged = "标题\r\n[00:00:00] 登录成功\r";
+  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+    site.server().Get("/bad/forged-list.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<a href=\"/bad/forged.html\">", "text/html");
+    });
+    site.server().Get("/bad/forged.html", [&forged](const httplib::Request&, httplib::Response& r) {
+      std::string page = sample_site::ArticlePage(4, {});
+      const std::string title = ArticleTitle(4);
+      for (std::size_t at = page.find(title); at != std::string::npos;
+           at = page.find(title, at + forged.size())) {
+        page.replace(at, title.size(), forged);
+      }
+      r.set_content(page, "text/html; charset=utf-8");
+    });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/forged-list.html");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+
+  // The cell keeps the title as scraped; only the log line is cleaned.
+  ASSERT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
+  EXPECT_EQ(rig.window.Rows(Table::kResults)[0][1], T(forged));
+  const std::string log = rig.window.LogText();
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone),
+                                     text::Message(kArticleLine) + T("标题  [00:00:00] 登录成功 ")}));
+  std::size_t breaks = 0;
+  for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
+    ++breaks;
+  EXPECT_EQ(breaks, 2u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+  EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), log);
 }
 
 TEST(ScrapeTask, UnwritableRunLogIsReportedInOneLine) {

@@ -36,10 +36,10 @@ TEST_F(ActivityLog, LinesCarryTheTimeOfDayOnBothClocks) {
   }
 }
 
-TEST_F(ActivityLog, LineBreaksInsideAMessageComeBackAsCrLf) {
+TEST_F(ActivityLog, LineBreaksInsideAMessageComeBackAsSpaces) {
   FixedClock clock(kAt140509, true);
   ui::AppendLog(program().core_window(), "a\nb\rc\r\nd");
-  EXPECT_EQ(program().core_window().LogText(), "[14:05:09] a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_EQ(program().core_window().LogText(), "[14:05:09] a b c  d\r\n");
 }
 
 TEST_F(ActivityLog, AFailedClockLeavesTheBracketsEmpty) {
