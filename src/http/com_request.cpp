@@ -7,6 +7,7 @@
 
 #include "http/cookie_text.h"
 #include "http/header_text.h"
+#include "http/status_texts.h"
 #include "http/transport.h"
 #include "http/url_parts.h"
 #include "text/codecs.h"
@@ -120,7 +121,10 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
     own = std::make_unique<RequestObject>();
     object = own.get();
   }
-  if (object->handle().raw() == nullptr) return response;  // no request object: nothing written
+  if (object->handle().raw() == nullptr) {  // no request object: nothing else written
+    response.failure_text = Text(status::kSessionFailed);
+    return response;
+  }
 
   Method method = options.method.value_or(kGet);
   if (!IsTableMethod(method)) method = kGet;
@@ -193,6 +197,8 @@ ComResponse ComRequest(std::string_view url, const ComRequestOptions& options) {
     response.status_code = answer.status_code;
   } else {
     response.status_code = 0;  // no answer: empty body and headers, no cookies
+    response.failure_text =
+        Text(parts ? status::FailureText(answer.outcome) : std::string_view(status::kBadUrl));
   }
   Text cookies = CollectSetCookies(returned_headers);
   if (options.merge_cookies.value_or(true) && options.cookie_text != nullptr) {

@@ -54,6 +54,10 @@ struct ComResponse {
   std::optional<text::Text> returned_cookies{};
   std::optional<text::Text> returned_headers{};
   std::optional<int> status_code{};  // 0 when no answer arrived
+  // When no answer arrived: why, as the Web request's numbered failure text
+  // ("701 …" for a URL that is no http or https URL, "711 发送请求失败!" for a
+  // server that cannot be reached, …). Not set when an answer arrived.
+  std::optional<text::Text> failure_text{};
 };
 
 // The connect and receive limits of a COM request, in milliseconds: both

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "http/transport.h"
+
 namespace ferrowick::http::status {
 
 // "700 当前系统不支持WinHttp服务!": the HTTP transport cannot be initialised.
@@ -46,5 +48,26 @@ inline constexpr std::string_view kNoResponse =
 // "713 读取数据失败!": the body broke off while it was read.
 inline constexpr std::string_view kReadFailed =
     "713 \xB6\xC1\xC8\xA1\xCA\xFD\xBE\xDD\xCA\xA7\xB0\xDC!";
+
+// The numbered text of a transport outcome other than kOk; the empty text for
+// kOk, where the status line says how the exchange ended.
+//   FailureText(transport::Outcome::kSendFailed) == kSendFailed
+inline std::string_view FailureText(transport::Outcome outcome) {
+  switch (outcome) {
+    case transport::Outcome::kOk: return {};
+    case transport::Outcome::kSessionFailed: return kSessionFailed;
+    case transport::Outcome::kTimeoutsFailed: return kTimeoutsFailed;
+    case transport::Outcome::kConnectionFailed: return kConnectionFailed;
+    case transport::Outcome::kRequestFailed: return kRequestFailed;
+    case transport::Outcome::kCredentialsFailed: return kCredentialsFailed;
+    case transport::Outcome::kCookieOptionFailed: return kCookieOptionFailed;
+    case transport::Outcome::kRedirectOptionFailed: return kRedirectOptionFailed;
+    case transport::Outcome::kHeadersFailed: return kHeadersFailed;
+    case transport::Outcome::kSendFailed: return kSendFailed;
+    case transport::Outcome::kNoResponse: return kNoResponse;
+    case transport::Outcome::kReadFailed: return kReadFailed;
+  }
+  return {};
+}
 
 }  // namespace ferrowick::http::status

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "http/status_texts.h"
 #include "support/forward_proxy.h"
 #include "support/http_server.h"
 #include "support/raw_server.h"
@@ -203,6 +204,30 @@ TEST(ComRequestResponse, UnreachableServerGivesStatusZeroAndKeepsTheCookies) {
     EXPECT_EQ(response.status_code, 0);
     EXPECT_EQ(response.returned_headers, "");
     EXPECT_EQ(response.returned_cookies, "");
+  }
+}
+
+TEST(ComRequestResponse, FailureTextSaysWhyNoAnswerCame) {
+  RawServer answers(RawServer::Reply(HttpResponse(200, "OK", {}, "x")));
+  RawServer hangs_up([](const RecordedRequest&, RawConnection& connection) { connection.Close(); });
+  RawServer breaks_off([](const RecordedRequest&, RawConnection& connection) {
+    connection.Send(HttpResponse(200, "OK", {"Content-Length: 100"}) + "part");
+    connection.Close();
+  });
+  struct Case {
+    std::string name, url;
+    std::optional<Text> want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"answer", answers.Url(), std::nullopt},
+           {"closed port", "http://127.0.0.1:1/", Text(status::kSendFailed)},
+           {"empty URL", "", Text(status::kBadUrl)},
+           {"other scheme", "file:///etc/passwd", Text(status::kBadUrl)},
+           {"no answer", hangs_up.Url(), Text(status::kNoResponse)},
+           {"broken body", breaks_off.Url(), Text(status::kReadFailed)},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ComRequest(c.url).failure_text, c.want);
   }
 }
 
