@@ -1,5 +1,6 @@
 #include "publish/login.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "http/com_request.h"
@@ -31,6 +32,21 @@ Text TrimWhiteSpace(std::string_view text) {
   }
 }
 
+// The first `limit` characters of GB18030 `text`, never cut inside one: a
+// lead byte of 0x80 or more takes one more byte, or three more when the next
+// byte is a digit (a four-byte character).
+Text LeftChars(std::string_view text, std::size_t limit) {
+  std::size_t at = 0;
+  for (std::size_t count = 0; count < limit && at < text.size(); ++count) {
+    std::size_t length = 1;
+    if (static_cast<unsigned char>(text[at]) >= 0x80 && at + 1 < text.size()) {
+      length = text[at + 1] >= '0' && text[at + 1] <= '9' ? 4 : 2;
+    }
+    at = std::min(text.size(), at + length);
+  }
+  return Text(text.substr(0, at));
+}
+
 Text AlertText(std::string_view body) {
   return text::Between(text::UrlDecode(body, true), kAlertStart, kAlertEnd);
 }
@@ -40,7 +56,7 @@ Text AlertText(std::string_view body) {
 Text LoginMessage(std::string_view admin_page_body, std::string_view login_answer_body) {
   Text message = AlertText(admin_page_body);
   if (message.empty()) message = AlertText(login_answer_body);
-  return TrimWhiteSpace(message);
+  return LeftChars(TrimWhiteSpace(message), kLoginMessageChars);
 }
 
 bool RunLogin(PublishContext& context) {
@@ -83,14 +99,13 @@ bool RunLogin(PublishContext& context) {
 
   window.ShowStatusLabel();
   if (login_status != 302) {
-    const Text message = LoginMessage(admin.body, login.body);
+    Text message = LoginMessage(admin.body, login.body);
+    // A blog that never answered has no message: say why instead.
+    if (message.empty()) message = login.failure_text.value_or(admin.failure_text.value_or(""));
     window.SetStatusText(message);
     ui::AppendLog(window, message);
     return false;
   }
-
-  window.SetStatusText(text::Message(kLoginSucceeded));
-  ui::AppendLog(window, text::Message(kLoginSucceeded));
 
   // The Web request merges cookies only into a cookie text that is not empty.
   cookies = session.Snapshot().cookies;
@@ -106,6 +121,10 @@ bool RunLogin(PublishContext& context) {
   if (regex.Search(kCategoryPattern, write.text)) {
     for (int n = 1; n <= regex.MatchCount(); ++n) window.AddCategory(regex.SubMatchText(n, 1));
   }
+  // Only now, with the token and the categories in place, can a post that
+  // starts on seeing this line succeed.
+  window.SetStatusText(text::Message(kLoginSucceeded));
+  ui::AppendLog(window, text::Message(kLoginSucceeded));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "publish/publish_rig.h"
+#include "support/raw_server.h"
 
 namespace ferrowick::publish::testing {
 namespace {
@@ -120,19 +121,80 @@ TEST(RunLogin, PasswordAppearsNowhere) {
   }
 }
 
-TEST(RunLogin, UnreachableBlogFailsWithAnEmptyMessage) {
-  for (const std::string& site :
-       {"http://127.0.0.1:" + std::to_string(ClosedPort()), std::string()}) {
-    SCOPED_TRACE(site);
+TEST(RunLogin, UnreachableBlogShowsTheFailureText) {
+  struct Case {
+    std::string site, want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"http://127.0.0.1:" + std::to_string(ClosedPort()), "711 发送请求失败!"},
+           {"", "701 解析URL地址失败!"},
+       }) {
+    SCOPED_TRACE(c.site);
     BlogRig rig;
-    rig.session.SetSite(site);
+    rig.session.SetSite(c.site);
     EXPECT_FALSE(RunLogin(rig.context));
     EXPECT_TRUE(rig.window.StatusVisible());
-    EXPECT_EQ(rig.window.StatusText(), "");
-    EXPECT_EQ(LogMessages(rig.window), std::vector<std::string>{""});
+    EXPECT_EQ(U(rig.window.StatusText()), c.want);
+    EXPECT_EQ(LogMessages(rig.window), std::vector<std::string>{c.want});
     EXPECT_TRUE(rig.window.Categories().empty());
     EXPECT_EQ(rig.session.Snapshot().cookies, "");
   }
+}
+
+// A window that notes, whenever "登录成功" is shown or logged, whether the
+// session's token and the categories were already in place.
+class SuccessWatchingWindow : public MemoryWindow {
+ public:
+  explicit SuccessWatchingWindow(Session& session) : session_(session) {}
+  void SetStatusText(const text::Text& text) override {
+    if (U(text) == "登录成功") Note("label");
+    MemoryWindow::SetStatusText(text);
+  }
+  void AppendLogText(const text::Text& text) override {
+    if (U(text).find("登录成功") != std::string::npos) Note("log");
+    MemoryWindow::AppendLogText(text);
+  }
+  std::vector<std::string> notes;
+
+ private:
+  void Note(const std::string& where) {
+    notes.push_back(where + (session_.Snapshot().token.empty() ? " before the token" : "") +
+                    (Categories().empty() ? " before the categories" : ""));
+  }
+  Session& session_;
+};
+
+TEST(RunLogin, SuccessIsShownOnlyOnceTokenAndCategoriesAreInPlace) {
+  BlogRig rig;
+  SuccessWatchingWindow window(rig.session);
+  window.SetFieldText(ui::kFieldAccount, "admin");
+  window.SetFieldText(ui::kFieldPassword, kPassword);
+  rig.context.window = &window;
+
+  EXPECT_TRUE(RunLogin(rig.context));
+  EXPECT_EQ(window.notes, (std::vector<std::string>{"label", "log"}));
+  EXPECT_EQ(U(window.StatusText()), "登录成功");
+}
+
+TEST(RunLogin, LongAlertIsCutAt200Characters) {
+  // 500 characters: ASCII, double-byte and four-byte ones (U+1F600).
+  std::string alert;
+  for (int i = 0; i < 100; ++i) alert += "a中b文😀";
+  const std::string page =
+      "<div class=\"alert\"><button type=\"button\" class=\"close\" data-dismiss=\"alert\" "
+      "aria-label=\"Close\"><span aria-hidden=\"true\">&times;</span></button>" +
+      alert + "</div>";
+  ferrowick::testing::RawServer blog(ferrowick::testing::RawServer::Reply(
+      ferrowick::testing::HttpResponse(200, "OK", {"Content-Type: text/html; charset=utf-8"}, page)));
+  std::string want;
+  for (int i = 0; i < 40; ++i) want += "a中b文😀";  // the first 200 characters
+
+  BlogRig rig;
+  std::string site = blog.Url("");
+  rig.session.SetSite(site);
+  EXPECT_FALSE(RunLogin(rig.context));
+  EXPECT_EQ(U(rig.window.StatusText()), want);
+  EXPECT_EQ(LogMessages(rig.window), std::vector<std::string>{want});
 }
 
 std::string Fixture(const std::string& name) {

@@ -184,12 +184,12 @@ TEST_F(PublishWindow, UnreachableBlogFailsEveryStep) {
   StartProgram("http://127.0.0.1:9", kPassword, false);
   LogIn();
   EXPECT_FALSE(window().StatusLabel()->isHidden());
-  EXPECT_EQ(Label(), "");
+  EXPECT_EQ(Label(), "711 发送请求失败!");
   AddResult("甲", "a");
   AddResult("乙", "b");
   Post();
-  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"", "文章发布失败：乙", "文章发布失败：甲",
-                                                     "所有文章发布完成~！"}));
+  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"711 发送请求失败!", "文章发布失败：乙",
+                                                     "文章发布失败：甲", "所有文章发布完成~！"}));
 }
 
 TEST_F(PublishWindow, PostsTheRowsLastFirstWithOnePublishTime) {
