@@ -2,6 +2,7 @@
 // number is part of the text. There is no text numbered 706.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "http/transport.h"
@@ -68,6 +69,18 @@ inline std::string_view FailureText(transport::Outcome outcome) {
     case transport::Outcome::kReadFailed: return kReadFailed;
   }
   return {};
+}
+
+// True when `status_text` is one of the numbered failure texts above, not a
+// status line's "200 OK" or "404 Not Found".
+inline bool IsFailureText(std::string_view status_text) {
+  for (std::string_view failure :
+       {kNoTransport, kBadUrl, kSessionFailed, kConnectionFailed, kRequestFailed, kTimeoutsFailed,
+        kCredentialsFailed, kCookieOptionFailed, kRedirectOptionFailed, kHeadersFailed,
+        kSendFailed, kNoResponse, kReadFailed}) {
+    if (status_text == failure) return true;
+  }
+  return false;
 }
 
 }  // namespace ferrowick::http::status

@@ -31,7 +31,8 @@ bool DownloadBoard::AllClaimed() const {
   return open_ && next_take_ + slots_.size() >= urls_.size();
 }
 
-Text DownloadBoard::Take(std::size_t row) {
+Text DownloadBoard::Take(std::size_t row, Text* failure_text) {
+  if (failure_text != nullptr) failure_text->clear();
   std::unique_lock lock(mutex_);
   // Out of order, beyond the addresses or after the end: nothing.
   if (finished_ || row != next_take_ || row >= urls_.size()) return Text();
@@ -49,14 +50,15 @@ Text DownloadBoard::Take(std::size_t row) {
       return finished_ || slots_.front().state == SlotState::kArrived || CanClaim();
     });
   }
-  Text page = std::move(slots_.front().page);
+  FetchedPage page = std::move(slots_.front().page);
   slots_.pop_front();
   ++next_take_;
   // The window moved by one row: one more claim is allowed, for one helper.
   const bool claim_freed = CanClaim();
   lock.unlock();
   if (claim_freed) claim_allowed_.notify_one();
-  return page;
+  if (failure_text != nullptr) *failure_text = std::move(page.failure_text);
+  return std::move(page.page);
 }
 
 void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
@@ -65,7 +67,7 @@ void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   if (AllClaimed()) claim_allowed_.notify_all();  // idle helpers have nothing left
   const Text url = urls_[row];
   lock.unlock();
-  Text page = fetch_(url);
+  FetchedPage page = fetch_(url);
   lock.lock();
   if (finished_) return;
   Slot& slot = slots_[row - next_take_];

@@ -38,15 +38,25 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "text/text.h"
 
 namespace ferrowick::scrape {
 
+// One downloaded page, with the reason when its download failed.
+struct FetchedPage {
+  // Implicit from a page alone, for a download that cannot fail.
+  FetchedPage(text::Text page = {}, text::Text failure_text = {})
+      : page(std::move(page)), failure_text(std::move(failure_text)) {}
+  text::Text page;
+  text::Text failure_text;  // the numbered failure text; empty when it did not fail
+};
+
 class DownloadBoard {
  public:
-  using Fetch = std::function<text::Text(const text::Text& url)>;
+  using Fetch = std::function<FetchedPage(const text::Text& url)>;
 
   // `width` below 1 counts as 1. `fetch` downloads one page; it is called on
   // the task's and the helpers' threads, never under the board's lock.
@@ -58,8 +68,10 @@ class DownloadBoard {
   void Open(std::vector<text::Text> urls);
   // Task: the page of row `row` (0-based, called for 0, 1, 2 … in order).
   // Until it is there, the task downloads unclaimed rows itself (this one
-  // first when no helper has claimed it) or waits for the helpers.
-  text::Text Take(std::size_t row);
+  // first when no helper has claimed it) or waits for the helpers. When
+  // `failure_text` is given, it receives the row's failure text (empty when
+  // its download did not fail, or when no page is given).
+  text::Text Take(std::size_t row, text::Text* failure_text = nullptr);
   // Task: no more pages are wanted. Helpers return once their download in hand
   // has ended; pages still arriving are dropped. Idempotent.
   void Finish();
@@ -72,7 +84,7 @@ class DownloadBoard {
   enum class SlotState { kClaimed, kArrived };
   struct Slot {
     SlotState state = SlotState::kClaimed;
-    text::Text page;
+    FetchedPage page;
   };
 
   // True when the next address may be claimed now.

@@ -1,10 +1,13 @@
 // The one kind of download the scrape makes: a GET through the Web request
-// with every other parameter left out.
+// with every other parameter left out, for a list page or an article.
 #pragma once
 
 #include <string_view>
+#include <utility>
 
+#include "http/status_texts.h"
 #include "http/web_request.h"
+#include "scrape/download_board.h"
 
 namespace ferrowick::scrape {
 
@@ -14,6 +17,20 @@ inline text::Text FetchPage(std::string_view url) {
   http::WebRequestOptions options;
   options.method = http::kGet;
   return http::WebRequest(url, options).text;
+}
+
+// The same download for an article: the decoded body, and the numbered
+// failure text ("711 发送请求失败!") when the request failed. An HTTP error
+// status is an answer, not a failure.
+inline FetchedPage FetchArticle(std::string_view url) {
+  http::WebRequestOptions options;
+  options.method = http::kGet;
+  http::WebResponse response = http::WebRequest(url, options);
+  text::Text failure;
+  if (response.status_text && http::status::IsFailureText(*response.status_text)) {
+    failure = std::move(*response.status_text);
+  }
+  return FetchedPage(std::move(response.text), std::move(failure));
 }
 
 }  // namespace ferrowick::scrape

@@ -95,7 +95,7 @@ int32_t RunScrapeJob(ScrapeContext& context) {
   // read afresh at each turn, and a pool that is not Running (Create failed)
   // has nothing to queue into, so the loop ends.
   const ScrapeContext task_context = context;
-  auto board = std::make_shared<DownloadBoard>(workers, FetchPage);
+  auto board = std::make_shared<DownloadBoard>(workers, FetchArticle);
   for (int remaining = 1; remaining > 0;) {
     if (!Is(pool, PoolState::kRunning)) break;
     if (pool.IdleWorkers() > 0) {

@@ -42,21 +42,24 @@ void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
   }
 }
 
-// Fills Results row `row` with number `j` and the article cut from `page`.
-void FillResult(ui::Window& window, int row, int j, const Text& page) {
+// Fills Results row `row` with number `j` and the article cut from `page`;
+// a failed download logs its failure text on a line of its own after the
+// article's line.
+void FillResult(ui::Window& window, int row, int j, const Text& page, const Text& failure) {
   const Article article = CutArticle(window, page);
   window.SetCell(Table::kResults, row, 0, std::to_string(j));
   window.SetCell(Table::kResults, row, 1, article.title);
   window.SetCell(Table::kResults, row, 2, article.content);
   window.ScrollToRow(Table::kResults, row);
   ui::AppendLog(window, text::Message(kArticleLine) + article.title);
+  if (!failure.empty()) ui::AppendLog(window, failure);
 }
 
 }  // namespace
 
 void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared) {
   const std::shared_ptr<DownloadBoard> board =
-      shared ? shared : std::make_shared<DownloadBoard>(1, FetchPage);
+      shared ? shared : std::make_shared<DownloadBoard>(1, FetchArticle);
   struct FinishBoard {
     DownloadBoard& board;
     ~FinishBoard() { board.Finish(); }
@@ -78,8 +81,9 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   board->Open(std::move(urls));
   for (int j = 1; j <= n; ++j) {
     const int row = window.AppendRow(Table::kResults);
-    const Text page = board->Take(static_cast<std::size_t>(j - 1));
-    FillResult(window, row, j, page);
+    Text failure;
+    const Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
+    FillResult(window, row, j, page, failure);
   }
   // The line about a failed write cannot be in the file it failed to write;
   // it stays in the activity log.

@@ -115,23 +115,28 @@ TEST_F(ScrapeFaults, SiteKilledMidScrapeLeavesEmptyRowsForTheRest) {
 
   const std::vector<std::string> lines =
       Messages(std::string_view(window_.LogText()).substr(before));
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kArticles + 3));
   EXPECT_EQ(lines[0], "任务已经开始运行");
   EXPECT_EQ(lines[1], "列表链接采集完毕！");
   EXPECT_EQ(lines.back(), kJobDone);
   // Each article line names an article at most once or, for a download that
-  // failed, nothing at all; the rows match the lines.
+  // failed, nothing at all; a failed download's line is followed by its
+  // numbered failure text; the rows match the lines.
   std::set<std::string> titled;
-  int empty = 0;
+  int empty = 0, failures = 0;
   for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
     ASSERT_TRUE(lines[i].starts_with(kArticleLine)) << lines[i];
     const std::string title = lines[i].substr(std::string(kArticleLine).size());
+    const bool failed = i + 2 < lines.size() && lines[i + 1].starts_with("71");
+    if (failed) ++failures;
     if (title.empty()) {
       ++empty;
+      EXPECT_TRUE(failed) << "line " << i;
     } else {
       EXPECT_TRUE(titled.insert(title).second) << title;
     }
+    if (failed) ++i;
   }
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(kArticles + 3 + failures));
   EXPECT_GE(titled.size(), 4u);
   EXPECT_GE(empty, 1);
   ASSERT_EQ(window_.RowCount(Table::kResults), kArticles);
@@ -203,7 +208,11 @@ TEST_F(ScrapeFaults, ConnectionResetMidBodyKeepsWhatArrived) {
     PointAtSite(window_, "http://127.0.0.1:" + std::to_string(site->port()), 1);
     const int rows_before = window_.RowCount(Table::kResults);
     const std::vector<std::string> lines = RunToEnd();
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows_before + 3 + 3));
+    // The broken-off body of article 2 adds its failure text after its line,
+    // and so does each earlier row, whose site is gone.
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows_before + 3 + 3 + 1 + rows_before));
+    EXPECT_EQ(Count(lines, "713 读取数据失败!"), 1);
+    EXPECT_EQ(Count(lines, "711 发送请求失败!"), rows_before);
     EXPECT_EQ(lines.back(), kJobDone);
     // The rows of this run's own three links are the last three.
     const int row = window_.RowCount(Table::kResults) - 2;  // article 2
@@ -249,7 +258,8 @@ TEST_F(ScrapeFaults, StalledArticleEndsAtTheTimeLimit) {
               static_cast<long long>(seconds.count()));
   EXPECT_EQ(lines, (std::vector<std::string>{"任务已经开始运行", "列表链接采集完毕！",
                                              kArticleLine + ArticleTitle(1), kArticleLine,
-                                             kArticleLine + ArticleTitle(3), kJobDone}));
+                                             "712 服务器未响应!", kArticleLine + ArticleTitle(3),
+                                             kJobDone}));
   EXPECT_EQ(window_.Cell(Table::kResults, 1, 1), "");
   ExpectRunLogMatches();
 }

@@ -109,5 +109,27 @@ TEST(DownloadBoard, FinishMidRunDropsPagesStillArriving) {
   EXPECT_EQ(board.Take(1), "");  // nothing more after the end
 }
 
+TEST(DownloadBoard, EachPageKeepsItsOwnFailureText) {
+  for (int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    DownloadBoard board(width, [](const Text& url) {
+      const bool fails = std::stoi(url) % 2 == 1;
+      return FetchedPage(fails ? "" : "page:" + url, fails ? "fail:" + url : "");
+    });
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < width; ++h) helpers.emplace_back([&board] { board.Help(); });
+    board.Open(Urls(20));
+    for (int row = 0; row < 20; ++row) {
+      Text failure = "stale";
+      const Text page = board.Take(row, &failure);
+      const bool fails = row % 2 == 1;
+      EXPECT_EQ(page, fails ? "" : "page:" + std::to_string(row));
+      EXPECT_EQ(failure, fails ? "fail:" + std::to_string(row) : "");
+    }
+    board.Finish();
+    for (auto& helper : helpers) helper.join();
+  }
+}
+
 }  // namespace
 }  // namespace ferrowick::scrape

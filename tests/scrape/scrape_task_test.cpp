@@ -270,6 +270,31 @@ TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
   EXPECT_EQ(elsewhere.load(), 0);
 }
 
+TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/a.html";
+  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+    site.server().Get("/bad/links.html",
+                      [&refused, s = &site](const httplib::Request&, httplib::Response& r) {
+                        r.set_content("<a href=\"" + refused + "\"><a href=\"gopher://x/\"><a href=\"" +
+                                          s->Root() + ArticlePath(1) + "\"><a href=\"" +
+                                          s->Root() + "/no-such-page.html\">",
+                                      "text/html");
+                      });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/bad/links.html");
+  rig.window.SetFieldText(ui::kFieldLinkPrefix, "");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  const text::Text article = text::Message(kArticleLine);
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone),
+                                     article, T("711 发送请求失败!"),
+                                     article, T("701 解析URL地址失败!"),
+                                     article + T(ArticleTitle(1)),
+                                     article}));  // a 404 is an answer, not a failure
+  EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
+}
+
 // A server that takes each connection, holds it for `hold_ms` without a byte
 // and then drops it.
 class StallServer {
