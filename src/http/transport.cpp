@@ -16,10 +16,6 @@ namespace ferrowick::http::transport {
 
 namespace {
 
-// A Content-Length larger than this reserves no more up front; the body still
-// grows as it arrives.
-constexpr curl_off_t kMaxReserve = curl_off_t{256} << 20;
-
 std::mutex trusted_mutex;
 std::string trusted_file;
 
@@ -44,6 +40,10 @@ struct Exchange {
   // The receive limit: the exchange ends when no byte has moved for this long.
   std::chrono::milliseconds idle_limit{30000};
   std::chrono::steady_clock::time_point last_activity;
+  // The whole-exchange limit, over every request of the chain.
+  std::chrono::steady_clock::time_point deadline;
+  std::size_t max_body = kMaxResponseBytes;
+  std::stop_token stop;
   curl_off_t uploaded = 0;
 
   void Touch() { last_activity = std::chrono::steady_clock::now(); }
@@ -81,7 +81,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // Appends each chunk as it comes; the first chunk reserves the announced
-// length so a large page is not copied while it grows.
+// length (never more than the body limit) so a large page is not copied while
+// it grows. A chunk that would take the body past the limit is kept up to the
+// limit, and the short count ends the transfer as a failed read.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   exchange->Touch();
@@ -90,8 +92,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (exchange->body.empty()) {
       curl_off_t announced = -1;
       curl_easy_getinfo(exchange->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-      if (announced > 0)
-        exchange->body.reserve(static_cast<size_t>(std::min(announced, kMaxReserve)));
+      if (announced > 0) {
+        exchange->body.reserve(
+            std::min(static_cast<size_t>(announced), exchange->max_body));
+      }
+    }
+    const size_t room = exchange->max_body - std::min(exchange->max_body, exchange->body.size());
+    if (length > room) {
+      exchange->body.append(data, room);
+      return room;
     }
     exchange->body.append(data, length);
   } catch (const std::bad_alloc&) {
@@ -101,11 +110,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // Called by libcurl at least once a second: ends the exchange when no byte
-// has arrived or gone out for the receive limit. libcurl's own low-speed check
-// averages over several seconds, so a body that stops after a few bytes would
-// otherwise run on past the limit.
+// has arrived or gone out for the receive limit, when the whole-exchange
+// deadline has passed, or when a stop is requested. libcurl's own low-speed
+// check averages over several seconds, so a body that stops after a few bytes
+// would otherwise run on past the limit.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
   auto* exchange = static_cast<Exchange*>(user);
+  if (exchange->stop.stop_requested()) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= exchange->deadline) return 1;
   curl_off_t connected_after = 0;
   curl_easy_getinfo(exchange->curl, CURLINFO_CONNECT_TIME_T, &connected_after);
   if (uploaded != exchange->uploaded ||
@@ -113,7 +126,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
     exchange->uploaded = uploaded;
     exchange->Touch();
   }
-  if (std::chrono::steady_clock::now() - exchange->last_activity < exchange->idle_limit) return 0;
+  if (now - exchange->last_activity < exchange->idle_limit) return 0;
   return 1;
 }
 
@@ -284,6 +297,10 @@ Response Perform(const Request& request, Handle* handle) {
 
   Exchange exchange;
   exchange.curl = curl;
+  exchange.deadline = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(std::max(1L, request.transfer_deadline_ms));
+  exchange.max_body = request.max_body_bytes;
+  exchange.stop = request.stop;
   std::string trusted;
   {
     std::lock_guard lock(trusted_mutex);

@@ -5,13 +5,25 @@
 // final response only. Each client keeps its own header and cookie rules.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ferrowick::http::transport {
+
+// The most body bytes one response may bring: past it the exchange ends as a
+// failed read, keeping the bytes up to the limit, so a page without end can
+// never exhaust memory.
+inline constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
+
+// The longest one exchange may take from its start to its last byte, redirects
+// included: a body that trickles in just fast enough to keep the receive limit
+// from tripping still ends.
+inline constexpr long kTransferDeadlineMs = 5 * 60 * 1000;
 
 // True once libcurl's global initialisation has succeeded and the library
 // speaks http and https; the first call initialises it.
@@ -57,6 +69,13 @@ struct Request {
   std::optional<Credentials> proxy_auth;   // basic, to the proxy
   long connect_timeout_ms = 30000;         // name resolution and connect
   long receive_timeout_ms = 30000;         // no byte in either direction for this long
+  // The whole exchange, from the start of Perform to the last byte; it ends
+  // where it stands when this runs out (below 1: 1).
+  long transfer_deadline_ms = kTransferDeadlineMs;
+  std::size_t max_body_bytes = kMaxResponseBytes;  // see kMaxResponseBytes
+  // A stop request ends the exchange where it stands within about a second,
+  // classified like a receive time-out.
+  std::stop_token stop;
   bool follow_redirects = true;
   int max_redirects = 10;
 };

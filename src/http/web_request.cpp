@@ -112,6 +112,10 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
     request.proxy_auth = transport::Credentials{proxy_user, proxy_password};
   }
   request.follow_redirects = !options.no_redirect.value_or(false);
+  if (options.transfer_deadline_ms.value_or(0) > 0) {
+    request.transfer_deadline_ms = *options.transfer_deadline_ms;
+  }
+  request.stop = options.stop;
 
   const Text block = BuildWebRequestHeaders(method, options.header_text.value_or(Text()),
                                             cookie_text, options.default_headers.value_or(true),

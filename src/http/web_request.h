@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string_view>
 
 #include "http/method.h"
@@ -31,6 +32,13 @@ struct WebRequestOptions {
   std::optional<bool> default_headers{};    // default true
   std::optional<text::Bytes> post_bytes{};  // body as bytes; wins when not empty
   std::optional<bool> normalize_headers{};  // default true
+  // The whole exchange, redirects included; left out, 0 or less: 5 minutes.
+  // Running out ends it like the per-phase limit: "712 …" before the header
+  // block is whole, "713 …" inside the body.
+  std::optional<long> transfer_deadline_ms{};
+  // A stop request ends the exchange where it stands within about a second,
+  // with the status text of the per-phase limit at that point.
+  std::stop_token stop{};
 };
 
 // The result and the out values; an out value is set only on the paths where
@@ -61,8 +69,9 @@ text::Text BuildWebRequestHeaders(Method method, std::string_view header_text,
 
 // Runs one request: see the options above for each parameter. Any HTTP status
 // is a success; the status text is cut from the status line ("200 OK"). A body
-// that breaks off leaves "713 …" as the status text, with headers, cookies and
-// the body read so far still returned.
+// that breaks off, or grows past 64 MB (transport::kMaxResponseBytes), leaves
+// "713 …" as the status text, with headers, cookies and the body read so far
+// (up to that limit) still returned.
 // Redirects (up to ten) are followed to http and https targets only; one to
 // any other scheme is returned as it is. The cookie text, Authorization lines
 // and server credentials go to the first origin only. The proxy text names an
