@@ -35,6 +35,10 @@ using ThreadHandle = std::intptr_t;
 // What Priority returns when the thread's priority cannot be read.
 inline constexpr int32_t kPriorityError = 0x7FFFFFFF;
 
+// The exit code of a thread whose routine ended by throwing: the exception
+// goes no further than the thread, which ends as if the routine had returned.
+inline constexpr int32_t kThrewExitCode = -1;
+
 // A message posted with PostToThread: three integers.
 struct ThreadMessage {
   int32_t message = 0;
@@ -109,7 +113,8 @@ class Thread {
   // running. A thread asked to stop ends with exit code 0. The object stays
   // attached until Close. True also when no thread runs.
   bool Terminate();
-  // 259 while the thread runs, then its exit code; 0 on an Empty object.
+  // 259 while the thread runs, then its exit code (kThrewExitCode when the
+  // routine threw); 0 on an Empty object.
   int32_t ExitCode();
   // The platform priority level (-15, -2..2, 15) that the thread's nice value
   // stands for; 0 when free, kPriorityError when it cannot be read.

@@ -28,7 +28,13 @@ void PoolCore::WorkerLoop(int32_t p) {
     if (run_flag.load() != 1 || take != TaskQueue::Take::kPacket || packet.IsExit()) break;
     busy.fetch_add(1);  // before the queued count falls: busy + queued never dips
     queued.fetch_sub(1);
-    packet.routine(packet.first, packet.second);
+    // A task that throws ends there; the worker goes on with the next one.
+    // Tasks that have something to say about it catch and report it
+    // themselves; this is the last boundary before std::terminate.
+    try {
+      packet.routine(packet.first, packet.second);
+    } catch (...) {
+    }
     busy.fetch_sub(1);
     task_done.Set();
   }

@@ -41,7 +41,11 @@ bool InjectedFailure() {
 
 void* RunBody(void* raw) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
-  (*body)();
+  // Whatever a body lets escape ends its thread here, never the program.
+  try {
+    (*body)();
+  } catch (...) {
+  }
   return nullptr;
 }
 

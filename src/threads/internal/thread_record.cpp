@@ -94,7 +94,15 @@ void RunThreadBody(const std::shared_ptr<ThreadRecord>& record, const ThreadRout
   record->id_known.Set();
 
   int32_t code = 0;
-  if (record->start_gate.Wait() == WaitResult::kSignaled) code = routine(parameter);
+  if (record->start_gate.Wait() == WaitResult::kSignaled) {
+    // A routine that throws ends the thread as a routine that returned
+    // kThrewExitCode: the record still ends, so every wait on it returns.
+    try {
+      code = routine(parameter);
+    } catch (...) {
+      code = kThrewExitCode;
+    }
+  }
   if (record->stop.Requested()) code = 0;  // as a thread ended from outside
 
   {
