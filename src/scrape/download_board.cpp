@@ -51,12 +51,14 @@ Text DownloadBoard::Take(std::size_t row, Text* failure_text) {
     });
   }
   FetchedPage page = std::move(slots_.front().page);
+  const std::exception_ptr error = slots_.front().error;
   slots_.pop_front();
   ++next_take_;
   // The window moved by one row: one more claim is allowed, for one helper.
   const bool claim_freed = CanClaim();
   lock.unlock();
   if (claim_freed) claim_allowed_.notify_one();
+  if (error) std::rethrow_exception(error);
   if (failure_text != nullptr) *failure_text = std::move(page.failure_text);
   return std::move(page.page);
 }
@@ -67,11 +69,18 @@ void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   if (AllClaimed()) claim_allowed_.notify_all();  // idle helpers have nothing left
   const Text url = urls_[row];
   lock.unlock();
-  FetchedPage page = fetch_(url);
+  FetchedPage page;
+  std::exception_ptr error;
+  try {
+    page = fetch_(url);
+  } catch (...) {
+    error = std::current_exception();
+  }
   lock.lock();
   if (finished_) return;
   Slot& slot = slots_[row - next_take_];
   slot.page = std::move(page);
+  slot.error = std::move(error);
   slot.state = SlotState::kArrived;
   // Only the task waits for pages, and only for the row it fills next.
   if (row == next_take_) page_arrived_.notify_one();

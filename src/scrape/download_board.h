@@ -11,7 +11,9 @@
 // task together, as the task downloads a row itself when no helper has claimed
 // it, or a later one while its own row is still on the way) and at most
 // `width` pages wait in memory. When no helper ever runs, the task downloads
-// every page itself, one after another.
+// every page itself, one after another. A download that throws (a page too
+// large for memory) is rethrown to the task at the Take of its row, so it
+// ends the task on the task's own thread and never a helper.
 //
 // Wake-ups. Each event wakes only the threads that can act on it, over two
 // condition variables, both waited on and notified under the board's lock:
@@ -36,6 +38,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -70,7 +73,8 @@ class DownloadBoard {
   // Until it is there, the task downloads unclaimed rows itself (this one
   // first when no helper has claimed it) or waits for the helpers. When
   // `failure_text` is given, it receives the row's failure text (empty when
-  // its download did not fail, or when no page is given).
+  // its download did not fail, or when no page is given). Throws what the
+  // row's download threw; the board stays usable for later rows.
   text::Text Take(std::size_t row, text::Text* failure_text = nullptr);
   // Task: no more pages are wanted. Helpers return once their download in hand
   // has ended; pages still arriving are dropped. Idempotent.
@@ -85,6 +89,7 @@ class DownloadBoard {
   struct Slot {
     SlotState state = SlotState::kClaimed;
     FetchedPage page;
+    std::exception_ptr error;  // what the download threw, if it threw
   };
 
   // True when the next address may be claimed now.

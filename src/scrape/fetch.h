@@ -1,7 +1,9 @@
 // The one kind of download the scrape makes: a GET through the Web request
-// with every other parameter left out, for a list page or an article.
+// with every other parameter left out, for a list page or an article, ended
+// early by the run's stop request.
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 #include <utility>
 
@@ -12,19 +14,22 @@
 namespace ferrowick::scrape {
 
 // Web request (url, GET): the decoded body, or the empty Text when
-// the request fails.
-inline text::Text FetchPage(std::string_view url) {
+// the request fails. A stop request on `stop` ends a download in flight within
+// about a second.
+inline text::Text FetchPage(std::string_view url, std::stop_token stop = {}) {
   http::WebRequestOptions options;
   options.method = http::kGet;
+  options.stop = std::move(stop);
   return http::WebRequest(url, options).text;
 }
 
 // The same download for an article: the decoded body, and the numbered
 // failure text ("711 发送请求失败!") when the request failed. An HTTP error
 // status is an answer, not a failure.
-inline FetchedPage FetchArticle(std::string_view url) {
+inline FetchedPage FetchArticle(std::string_view url, std::stop_token stop = {}) {
   http::WebRequestOptions options;
   options.method = http::kGet;
+  options.stop = std::move(stop);
   http::WebResponse response = http::WebRequest(url, options);
   text::Text failure;
   if (response.status_text && http::status::IsFailureText(*response.status_text)) {

@@ -16,13 +16,14 @@ Text NumberedPageAddress(std::string_view target, int n) {
   return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
 }
 
-Text CollectListPages(ui::Window& window) {
+Text CollectListPages(ui::Window& window, std::stop_token stop) {
   const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
   const Text target = window.FieldText(ui::kFieldTarget);
-  if (page_count < 2) return FetchPage(target);
+  if (page_count < 2) return FetchPage(target, stop);
   Text pages;
-  for (long long n = 1; n <= page_count; ++n) {  // wide: no overflow at INT_MAX
-    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)));
+  // wide: no overflow at INT_MAX
+  for (long long n = 1; n <= page_count && !stop.stop_requested(); ++n) {
+    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)), stop);
   }
   return pages;
 }

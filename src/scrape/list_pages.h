@@ -3,6 +3,7 @@
 // joins their bodies into one Text for the link rule.
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 
 #include "text/text.h"
@@ -21,6 +22,7 @@ text::Text NumberedPageAddress(std::string_view target, int n);
 // 2 or more fetches numbered pages 1 … c one after the other and never the
 // target itself. Returns the bodies in page order with nothing between them. A failed page adds
 // what the Web request returns for it (the empty Text) and the loop goes on; nothing is reported.
-text::Text CollectListPages(ui::Window& window);
+// A stop request on `stop` ends the download in flight and fetches no more.
+text::Text CollectListPages(ui::Window& window, std::stop_token stop = {});
 
 }  // namespace ferrowick::scrape

@@ -19,5 +19,9 @@ inline constexpr std::string_view kLinkOffSite = "链接不在目标站点，已
 inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";
 inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表达式";
 inline constexpr std::string_view kNoRuleCaption = "信息：";
+// The one line a Scrape task that ended by an exception leaves, then the reason.
+inline constexpr std::string_view kTaskFailed = "采集任务出错:";
+inline constexpr std::string_view kOutOfMemory = "内存不足";
+inline constexpr std::string_view kUnknownError = "未知错误";
 
 }  // namespace ferrowick::scrape

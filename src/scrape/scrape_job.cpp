@@ -1,12 +1,15 @@
 #include "scrape/scrape_job.h"
 
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <new>
 
 #include "scrape/download_board.h"
 #include "scrape/fetch.h"
 #include "scrape/field_number.h"
 #include "scrape/messages.h"
+#include "scrape/run_log.h"
 #include "scrape/scrape_task.h"
 #include "text/codecs.h"
 #include "threads/wait.h"
@@ -57,29 +60,68 @@ struct BoardCloser {
   std::shared_ptr<DownloadBoard> board;
 };
 
+// The Scrape task inside its exception boundary: what it throws ends it with
+// one log line naming the reason and the run-log file written, so the rows
+// already filled and the log stay, and the pool's worker goes on.
+void RunGuardedTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& board,
+                    std::stop_token stop) {
+  text::Text reason;
+  try {
+    RunScrapeTask(context, board, std::move(stop));
+    return;
+  } catch (const std::bad_alloc&) {
+    reason = text::Message(kOutOfMemory);
+  } catch (const std::exception& error) {
+    reason = error.what();
+  } catch (...) {
+    reason = text::Message(kUnknownError);
+  }
+  board->Finish();
+  ui::AppendLog(*context.window, text::Message(kTaskFailed) + reason);
+  WriteRunLog(context.run_directory, context.window->LogText());
+}
+
 }  // namespace
+
+void RunStop::Adopt(std::stop_source source) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+}
+
+void RunStop::Request() {
+  std::lock_guard lock(mutex_);
+  source_.request_stop();
+}
 
 bool StartScrapeJob(ScrapeContext& context) {
   // The job waits at this gate until the start line is in the log, so that a
   // line the job writes at once ("线程数小于0") always comes after it.
   auto gate = std::make_shared<std::atomic<bool>>(false);
   ScrapeContext* job_context = &context;
-  const bool started = context.job_thread->Start([job_context, gate](int32_t) {
-    gate->wait(false);
-    return RunScrapeJob(*job_context);
-  });
-  if (started) ui::AppendLog(*context.window, text::Message(kJobStarted));
+  // The run's stop source becomes the current one only once the job has
+  // started, so a refused start never takes the running job's away.
+  std::stop_source stop;
+  const bool started =
+      context.job_thread->Start([job_context, gate, stop = stop.get_token()](int32_t) {
+        gate->wait(false);
+        return RunScrapeJob(*job_context, stop);
+      });
+  if (started) {
+    context.run_stop->Adopt(std::move(stop));
+    ui::AppendLog(*context.window, text::Message(kJobStarted));
+  }
   gate->store(true);
   gate->notify_all();
   return started;
 }
 
 void StopScrapeJob(ScrapeContext& context) {
+  context.run_stop->Request();
   context.job_thread->Terminate();
   context.job_thread->Close();
 }
 
-int32_t RunScrapeJob(ScrapeContext& context) {
+int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
   ui::Window& window = *context.window;
   threads::ThreadPool& pool = *context.job_pool;
   const int workers = FieldNumber(window.FieldText(ui::kFieldThreadCount));
@@ -95,7 +137,8 @@ int32_t RunScrapeJob(ScrapeContext& context) {
   // read afresh at each turn, and a pool that is not Running (Create failed)
   // has nothing to queue into, so the loop ends.
   const ScrapeContext task_context = context;
-  auto board = std::make_shared<DownloadBoard>(workers, FetchArticle);
+  auto board = std::make_shared<DownloadBoard>(
+      workers, [stop](const text::Text& url) { return FetchArticle(url, stop); });
   for (int remaining = 1; remaining > 0;) {
     if (!Is(pool, PoolState::kRunning)) break;
     if (pool.IdleWorkers() > 0) {
@@ -103,8 +146,9 @@ int32_t RunScrapeJob(ScrapeContext& context) {
       // Should the task be dropped unrun, the end of its routine still finishes
       // the board, so that no helper waits for it.
       auto closer = std::make_shared<BoardCloser>(board);
-      pool.QueueTask(
-          [task_context, board, closer](int32_t, int32_t) { RunScrapeTask(task_context, board); });
+      pool.QueueTask([task_context, board, closer, stop](int32_t, int32_t) {
+        RunGuardedTask(task_context, board, stop);
+      });
       for (int helper = 1; helper < workers; ++helper) {
         pool.QueueTask([board](int32_t, int32_t) { board->Help(); });
       }

@@ -3,11 +3,17 @@
 // queues the one Scrape task (with a download helper on each further worker,
 // so that the thread count's article downloads run at once), closes the pool
 // so the task runs to its end and logs "程序执行完毕". The stop button ends the
-// job at once; a task already queued runs to its end.
+// job at once and stops the run's Scrape task and download helpers: their
+// transfers in flight end within about a second and the task winds down
+// without filling another row, so a start right after a stop never waits on
+// an old download.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "scrape/shared_text.h"
 #include "threads/thread.h"
@@ -16,6 +22,22 @@
 
 namespace ferrowick::scrape {
 
+// The stop signal of the scrape runs started from one context. Each start
+// takes a fresh token for its run; the stop button requests the current one.
+// A task and its helpers run on pool workers, out of reach of the job
+// thread's stop request, so this token is what ends them.
+class RunStop {
+ public:
+  // `source` (a new run's) becomes the current one.
+  void Adopt(std::stop_source source);
+  // Requests a stop of the current run (none yet: nothing happens).
+  void Request();
+
+ private:
+  std::mutex mutex_;
+  std::stop_source source_{std::nostopstate};
+};
+
 // What a scrape run works with; every pointer outlives every run.
 struct ScrapeContext {
   ui::Window* window = nullptr;
@@ -23,13 +45,16 @@ struct ScrapeContext {
   SharedText* link_rule = nullptr;
   threads::Thread* job_thread = nullptr;
   threads::ThreadPool* job_pool = nullptr;
+  // Shared by every copy of the context; never replaced, only renewed.
+  std::shared_ptr<RunStop> run_stop = std::make_shared<RunStop>();
 };
 
 // Start button: starts RunScrapeJob on the job thread and, when it started,
 // logs "任务已经开始运行". Returns at once.
 bool StartScrapeJob(ScrapeContext& context);
 
-// Stop button: asks the job thread to stop, then forgets it.
+// Stop button: requests the run's stop (ending the task's and the helpers'
+// downloads), asks the job thread to stop, then forgets it.
 void StopScrapeJob(ScrapeContext& context);
 
 // The job itself, on the job thread:
@@ -41,10 +66,13 @@ void StopScrapeJob(ScrapeContext& context);
 //    60 ms pauses, one left Running is closed in mode 1. A Create that fails
 //    leaves nothing to queue into, and the run goes on to its last line.
 // 3. In the first 60 ms turn that finds an idle worker (read afresh each
-//    turn), the Scrape task and n - 1 download helpers are queued.
+//    turn), the Scrape task and n - 1 download helpers are queued, all
+//    stopped by `stop`. A task that throws (memory running out on a huge
+//    page) logs one line "采集任务出错:" + the reason, writes the run-log file
+//    and ends; the rows already filled stay, and the job goes on to its end.
 // 4. Close in mode 1, then a 500 ms poll until the pool is Closed, then
 //    "程序执行完毕".
 // A stop request ends the job at any pause or wait, with nothing more written.
-int32_t RunScrapeJob(ScrapeContext& context);
+int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop = {});
 
 }  // namespace ferrowick::scrape

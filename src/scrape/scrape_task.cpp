@@ -57,13 +57,18 @@ void FillResult(ui::Window& window, int row, int j, const Text& page, const Text
 
 }  // namespace
 
-void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared) {
+void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared,
+                   std::stop_token stop) {
   const std::shared_ptr<DownloadBoard> board =
-      shared ? shared : std::make_shared<DownloadBoard>(1, FetchArticle);
+      shared ? shared : std::make_shared<DownloadBoard>(1, [stop](const Text& url) {
+        return FetchArticle(url, stop);
+      });
   struct FinishBoard {
     DownloadBoard& board;
     ~FinishBoard() { board.Finish(); }
   } finish_board{*board};
+  // The stop wakes the task and the helpers wherever they wait on the board.
+  std::stop_callback finish_on_stop(stop, [&board = *board] { board.Finish(); });
   ui::Window& window = *context.window;
   TrimWorkingSet();
   const Text rule = context.link_rule ? context.link_rule->Get() : Text();
@@ -71,7 +76,14 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
-  ListLinks(window, rule, CollectListPages(window));
+  {
+    const Text pages = CollectListPages(window, stop);
+    if (stop.stop_requested()) {
+      WriteRunLog(context.run_directory, window.LogText());
+      return;
+    }
+    ListLinks(window, rule, pages);
+  }
   ui::AppendLog(window, text::Message(kLinksDone));
 
   const int n = window.RowCount(Table::kLinks);
@@ -79,10 +91,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   urls.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
   for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
   board->Open(std::move(urls));
-  for (int j = 1; j <= n; ++j) {
+  for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const int row = window.AppendRow(Table::kResults);
     Text failure;
     const Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
+    if (stop.stop_requested()) break;
     FillResult(window, row, j, page, failure);
   }
   // The line about a failed write cannot be in the file it failed to write;

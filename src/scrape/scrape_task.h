@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 
 #include "scrape/download_board.h"
 #include "scrape/scrape_job.h"
@@ -25,7 +26,14 @@ namespace ferrowick::scrape {
 // The board is finished on every way out, so its helpers end with the task.
 // Without a board (or with no helper beside it) every page is downloaded by
 // the task itself, one after another.
+// A stop request on `stop` (the stop button) ends the downloads in flight and
+// finishes the board at once; the task then fills no further Link or Results
+// row (a Results row appended for the article on its way stays empty), logs
+// nothing more and goes straight to step 5, so the run-log file holds the
+// whole log of the stopped run. The board's fetch is expected to end on the
+// same stop request.
 void RunScrapeTask(const ScrapeContext& context,
-                   const std::shared_ptr<DownloadBoard>& board = nullptr);
+                   const std::shared_ptr<DownloadBoard>& board = nullptr,
+                   std::stop_token stop = {});
 
 }  // namespace ferrowick::scrape

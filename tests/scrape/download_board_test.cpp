@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,35 @@ TEST(DownloadBoard, EachPageKeepsItsOwnFailureText) {
     }
     board.Finish();
     for (auto& helper : helpers) helper.join();
+  }
+}
+
+}  // namespace
+}  // namespace ferrowick::scrape
+
+namespace ferrowick::scrape {
+namespace {
+
+TEST(DownloadBoardErrors, ADownloadThatThrowsIsRethrownAtItsRowOnly) {
+  struct Case {
+    const char* name;
+    int helpers;
+  };
+  for (const Case c : {Case{"task alone", 0}, Case{"three helpers", 3}}) {
+    SCOPED_TRACE(c.name);
+    DownloadBoard board(c.helpers + 1, [](const Text& url) -> Text {
+      if (url == "1") throw std::bad_alloc();
+      return "page:" + url;
+    });
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < c.helpers; ++i) helpers.emplace_back([&] { board.Help(); });
+    board.Open(Urls(4));
+    EXPECT_EQ(board.Take(0), "page:0");
+    EXPECT_THROW(board.Take(1), std::bad_alloc);
+    EXPECT_EQ(board.Take(2), "page:2");
+    EXPECT_EQ(board.Take(3), "page:3");
+    board.Finish();
+    for (std::thread& helper : helpers) helper.join();
   }
 }
 

@@ -137,7 +137,7 @@ TEST(ParallelScrape, TwoThousandLinksWithSixteenInFlight) {
   }
 }
 
-TEST(ParallelScrape, StopMidRunLetsTheTaskFinishAndANewStartRuns) {
+TEST(ParallelScrape, StopMidRunEndsTheTaskAndANewStartRuns) {
   sample_site::SiteOptions options;
   options.list_pages = 1;
   options.articles_per_page = 20;
@@ -148,14 +148,22 @@ TEST(ParallelScrape, StopMidRunLetsTheTaskFinishAndANewStartRuns) {
   StopScrapeJob(rig.context);
   ASSERT_TRUE(StartScrapeJob(rig.context));
   ASSERT_TRUE(WaitUntil([&] { return CountMessages(rig.window, text::Message(kJobDone)) == 1; }));
-  EXPECT_EQ(rig.window.RowCount(Table::kResults), 20 + 40);
+  // The stopped task filled its rows up to the stop (at least 3, in order;
+  // the row on its way may stay empty) and no more; the new run filled its 40.
+  const int old_rows = rig.window.RowCount(Table::kResults) - 40;
+  ASSERT_GE(old_rows, 3);
+  ASSERT_LE(old_rows, 20);
   EXPECT_LE(rig.site.MaxArticlesInFlight(), 5);
-  // Every row is filled, in order within each task.
   const auto results = rig.window.Rows(Table::kResults);
-  for (int j = 1; j <= 20; ++j) EXPECT_EQ(results[j - 1][0], std::to_string(j));
-  for (int j = 1; j <= 40; ++j) EXPECT_EQ(results[20 + j - 1][0], std::to_string(j));
-  EXPECT_EQ(
-      CountMessages(rig.window, text::Message(kArticleLine) + T(sample_site::ArticleTitle(7))), 3);
+  for (int j = 1; j <= old_rows; ++j) {
+    SCOPED_TRACE("old row " + std::to_string(j));
+    if (j < old_rows || !results[j - 1][0].empty()) EXPECT_EQ(results[j - 1][0], std::to_string(j));
+  }
+  for (int j = 1; j <= 40; ++j) {
+    SCOPED_TRACE("new row " + std::to_string(j));
+    EXPECT_EQ(results[old_rows + j - 1][0], std::to_string(j));
+    EXPECT_EQ(results[old_rows + j - 1][1], T(sample_site::ArticleTitle((j - 1) % 20 + 1)));
+  }
 }
 
 TEST(ParallelScrape, ExitDuringDownloadsLeavesNothingWaiting) {

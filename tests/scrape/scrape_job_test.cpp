@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,29 +68,77 @@ TEST(ScrapeJob, SecondStartWhileRunningDoesNothing) {
   EXPECT_EQ(rig.window.RowCount(Table::kResults), 1 + 2);
 }
 
-TEST(ScrapeJob, StopEndsTheJobWhileTheTaskRunsToItsEnd) {
-  sample_site::SiteOptions options;
-  options.list_pages = 1;
-  options.articles_per_page = 20;
-  options.delay_ms = 120;
-  ScrapeRig rig(options);
-  ASSERT_TRUE(StartScrapeJob(rig.context));
-  ASSERT_TRUE(WaitUntil([&] { return rig.window.RowCount(Table::kResults) >= 2; }));
-  StopScrapeJob(rig.context);
-  const int rows_at_stop = rig.window.RowCount(Table::kResults);
-  EXPECT_LT(rows_at_stop, 20);
-  // The task goes on: every row arrives and the run-log file is written.
-  ASSERT_TRUE(WaitUntil([&] {
-    return CountMessagesStartingWith(rig.window, text::Message(kArticleLine)) == 20 &&
-           std::filesystem::exists(rig.run_dir.path() / "运行日志.txt");
-  }));
-  // The stopped job writes nothing more.
-  EXPECT_TRUE(WaitUntil([&] { return !rig.job_thread.IsRunning(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  EXPECT_EQ(CountMessages(rig.window, text::Message(kJobDone)), 0);
+// The stop button ends the job, the task and its downloads: articles 2 and
+// later take the site 3 s each while `slow` holds, so the stop finds them in
+// flight; they are aborted, no row is filled after the stop, and the run-log
+// file holds the whole log of the stopped run. With one thread the task
+// downloads alone, so the stop finds exactly one row filled; with five, the
+// helpers' downloads are aborted as well.
+TEST(ScrapeJob, StopEndsTheJobTheTaskAndItsDownloads) {
+  for (const char* threads : {"1", "5"}) {
+    SCOPED_TRACE(std::string("thread count ") + threads);
+    std::atomic<bool> slow{true};
+    sample_site::SiteOptions options;
+    options.list_pages = 1;
+    options.articles_per_page = 20;
+    options.delay_for = [&slow](int id) { return slow && id >= 2 ? 3000 : 0; };
+    ScrapeRig rig(options);
+    rig.window.SetFieldText(ui::kFieldThreadCount, threads);
+    const text::Text article_line = text::Message(kArticleLine);
+    ASSERT_TRUE(StartScrapeJob(rig.context));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountMessagesStartingWith(rig.window, article_line) >= 1; }));
+    StopScrapeJob(rig.context);
+    const int lines_at_stop = CountMessagesStartingWith(rig.window, article_line);
+    // The task and its helpers end without waiting for the slow articles (19
+    // of them would hold a run that waited for its downloads for a dozen
+    // seconds). The job may have been stopped before it closed the pool: a
+    // pool left Running is drained, one the job closed ends Closed.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return (rig.job_pool.State() == threads::PoolState::kClosed ||
+                  rig.job_pool.IsDrained()) &&
+                 !rig.job_thread.IsRunning();
+        },
+        std::chrono::seconds(60)));
+    // At most a row whose page was already in hand when the stop came is
+    // filled after it.
+    const int filled = CountMessagesStartingWith(rig.window, article_line);
+    EXPECT_LE(filled, lines_at_stop + 1);
+    EXPECT_LT(filled, 20);
+    if (std::string(threads) == "1") EXPECT_EQ(filled, 1);
+    // The rows filled before the stop keep their content; at most the row of
+    // the article on its way follows them, empty.
+    const int rows = rig.window.RowCount(Table::kResults);
+    EXPECT_GE(rows, filled);
+    EXPECT_LE(rows, filled + 1);
+    for (int row = 0; row < filled; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      EXPECT_EQ(rig.window.Cell(Table::kResults, row, 0), std::to_string(row + 1));
+      EXPECT_EQ(rig.window.Cell(Table::kResults, row, 1), T(ArticleTitle(row + 1)));
+      EXPECT_FALSE(rig.window.Cell(Table::kResults, row, 2).empty());
+    }
+    if (rows > filled) EXPECT_EQ(rig.window.Cell(Table::kResults, rows - 1, 1), "");
+    EXPECT_EQ(CountMessages(rig.window, text::Message(kJobDone)), 0);
+    EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
+
+    // A start after the stop runs a whole new scrape: 20 new links, and a row
+    // for each of the 40 in the Link table.
+    slow = false;
+    ASSERT_TRUE(StartScrapeJob(rig.context));
+    ASSERT_TRUE(WaitUntil([&] { return JobDone(rig); }, std::chrono::seconds(60)));
+    EXPECT_EQ(rig.window.RowCount(Table::kLinks), 40);
+    EXPECT_EQ(rig.window.RowCount(Table::kResults), rows + 40);
+    for (int j = 1; j <= 40; ++j) {
+      SCOPED_TRACE("new row " + std::to_string(j));
+      EXPECT_EQ(rig.window.Cell(Table::kResults, rows + j - 1, 0), std::to_string(j));
+      EXPECT_EQ(rig.window.Cell(Table::kResults, rows + j - 1, 1),
+                T(ArticleTitle((j - 1) % 20 + 1)));
+    }
+  }
 }
 
-TEST(ScrapeJob, StartRightAfterStopIsAcceptedAndRunsOnceTheOldTaskEnds) {
+TEST(ScrapeJob, StartRightAfterStopIsAcceptedAndRunsAWholeScrape) {
   sample_site::SiteOptions options;
   options.list_pages = 1;
   options.articles_per_page = 4;
@@ -99,12 +149,61 @@ TEST(ScrapeJob, StartRightAfterStopIsAcceptedAndRunsOnceTheOldTaskEnds) {
   StopScrapeJob(rig.context);
   ASSERT_TRUE(StartScrapeJob(rig.context));  // accepted at once
   ASSERT_TRUE(WaitUntil([&] { return JobDone(rig); }));
-  // The old task's 4 rows, then the new run's 8 (4 old links and 4 new).
+  // The stopped task's rows (it listed its 4 links, then filled no row after
+  // the stop), then the new run's 8 (4 old links and 4 new), all filled.
   EXPECT_EQ(rig.window.RowCount(Table::kLinks), 8);
-  EXPECT_EQ(rig.window.RowCount(Table::kResults), 4 + 8);
+  const int old_rows = rig.window.RowCount(Table::kResults) - 8;
+  EXPECT_GE(old_rows, 1);
+  EXPECT_LE(old_rows, 4);
+  for (int j = 1; j <= 8; ++j) {
+    SCOPED_TRACE("new row " + std::to_string(j));
+    EXPECT_EQ(rig.window.Cell(Table::kResults, old_rows + j - 1, 1),
+              T(ArticleTitle((j - 1) % 4 + 1)));
+  }
   EXPECT_EQ(CountMessages(rig.window, text::Message(kJobStarted)), 2);
   EXPECT_EQ(CountMessages(rig.window, text::Message(kJobDone)), 1);
   EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 2);
+}
+
+// A window whose third article cell cannot be stored: the allocation of an
+// article's content fails there as it would on a page too large for memory.
+class FailingWindow : public MemoryWindow {
+ public:
+  void SetCell(Table table, int row, int column, const text::Text& text) override {
+    if (table == Table::kResults && row == 2 && column == 2) throw std::bad_alloc();
+    MemoryWindow::SetCell(table, row, column, text);
+  }
+};
+
+TEST(ScrapeJob, TaskThatRunsOutOfMemoryLogsOneLineAndTheJobEnds) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 5;
+  ScrapeRig rig(options);
+  FailingWindow window;
+  for (std::string_view name : {ui::kFieldTarget, ui::kFieldLinkPrefix, ui::kFieldImageReplacement}) {
+    window.SetFieldText(name, rig.window.FieldText(name));
+  }
+  rig.context.window = &window;
+  ASSERT_TRUE(StartScrapeJob(rig.context));
+  ASSERT_TRUE(WaitUntil([&] { return CountMessages(window, text::Message(kJobDone)) == 1; }));
+  const text::Text failure = text::Message(kTaskFailed) + text::Message(kOutOfMemory);
+  EXPECT_EQ(LogMessages(window),
+            (std::vector<text::Text>{text::Message(kJobStarted), text::Message(kLinksDone),
+                                     text::Message(kArticleLine) + T(ArticleTitle(1)),
+                                     text::Message(kArticleLine) + T(ArticleTitle(2)), failure,
+                                     text::Message(kJobDone)}));
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(window.Cell(Table::kResults, row, 1), T(ArticleTitle(row + 1)));
+    EXPECT_FALSE(window.Cell(Table::kResults, row, 2).empty());
+  }
+  // The run-log file was written after the failure line.
+  EXPECT_EQ(MessagesOf(ReadFile(rig.run_dir.path() / "运行日志.txt")).back(), failure);
+  // The pool and the job thread are ready for the next run.
+  EXPECT_TRUE(WaitUntil([&] {
+    return rig.job_pool.State() == threads::PoolState::kClosed && !rig.job_thread.IsRunning();
+  }));
 }
 
 TEST(ScrapeJob, StopBeforeAnyStartIsHarmless) {

@@ -280,16 +280,20 @@ TEST_F(ScrapeWindowSlow, StopDuringDownloadsThenStartAgain) {
   Click("按钮_开始任务");
   ASSERT_TRUE(ServeWithin([this] { return core().RowCount(Table::kResults) >= 2; }));
   Click("按钮_线程结束");
-  EXPECT_LT(core().RowCount(Table::kResults), 10);
-  // The task's rows keep arriving; the job writes nothing more.
+  const int rows_at_stop = core().RowCount(Table::kResults);
+  EXPECT_LT(rows_at_stop, 10);
+  // The task stops too: its download in flight is aborted, it fills no
+  // further row (the row on its way may stay, empty) and writes the run-log
+  // file; the job writes nothing more.
   ASSERT_TRUE(
       ServeWithin([this] { return std::filesystem::exists(dir_.path() / "运行日志.txt"); }));
-  EXPECT_EQ(core().RowCount(Table::kResults), 10);
+  const int rows_after_stop = core().RowCount(Table::kResults);
+  EXPECT_LE(rows_after_stop, rows_at_stop + 1);
   EXPECT_EQ(Count(text::Message(scrape::kJobDone)), 0);
   Click("按钮_开始任务");  // accepted
   ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
   EXPECT_EQ(Count(text::Message(scrape::kJobStarted)), 2);
-  EXPECT_EQ(core().RowCount(Table::kResults), 10 + 20);
+  EXPECT_EQ(core().RowCount(Table::kResults), rows_after_stop + 20);
 }
 
 }  // namespace
