@@ -24,15 +24,35 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
   return text::ReplacePairs(content, {{image_path, replacement}});
 }
 
-Article CutArticle(ui::Window& window, std::string_view page) {
+namespace {
+
+Article CutMarkers(ui::Window& window, std::string_view page) {
   Article article;
   article.title = text::Between(page, window.FieldText(ui::kFieldTitleBefore),
                                 window.FieldText(ui::kFieldTitleAfter));
   article.content = text::Between(page, window.FieldText(ui::kFieldContentBefore),
                                   window.FieldText(ui::kFieldContentAfter));
+  return article;
+}
+
+void RewriteContent(ui::Window& window, Article& article) {
   article.content = RewriteDownloads(article.content, window.FieldText(ui::kFieldLinkPrefix));
   article.content = RewriteImages(article.content, window.FieldText(ui::kFieldImagePath),
                                   window.FieldText(ui::kFieldImageReplacement));
+}
+
+}  // namespace
+
+Article CutArticle(ui::Window& window, std::string_view page) {
+  Article article = CutMarkers(window, page);
+  RewriteContent(window, article);
+  return article;
+}
+
+Article CutArticle(ui::Window& window, Text&& page) {
+  Article article = CutMarkers(window, page);
+  Text().swap(page);
+  RewriteContent(window, article);
   return article;
 }
 

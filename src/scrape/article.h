@@ -32,5 +32,9 @@ text::Text RewriteImages(std::string_view content, std::string_view image_path,
 // 编辑框_替换内容. Each field is read when it is needed. A missing marker gives
 // an empty title or content.
 Article CutArticle(ui::Window& window, std::string_view page);
+// The same for a page the caller gives up: it is freed as soon as the title
+// and content are cut, before the rewrites, so a large page is not held
+// beside the content's working copies.
+Article CutArticle(ui::Window& window, text::Text&& page);
 
 }  // namespace ferrowick::scrape

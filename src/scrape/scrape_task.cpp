@@ -42,11 +42,11 @@ void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
   }
 }
 
-// Fills Results row `row` with number `j` and the article cut from `page`;
-// a failed download logs its failure text on a line of its own after the
-// article's line.
-void FillResult(ui::Window& window, int row, int j, const Text& page, const Text& failure) {
-  const Article article = CutArticle(window, page);
+// Fills Results row `row` with number `j` and the article cut from `page`,
+// which is freed once cut; a failed download logs its failure text on a line
+// of its own after the article's line.
+void FillResult(ui::Window& window, int row, int j, Text&& page, const Text& failure) {
+  const Article article = CutArticle(window, std::move(page));
   window.SetCell(Table::kResults, row, 0, std::to_string(j));
   window.SetCell(Table::kResults, row, 1, article.title);
   window.SetCell(Table::kResults, row, 2, article.content);
@@ -94,9 +94,9 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const int row = window.AppendRow(Table::kResults);
     Text failure;
-    const Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
+    Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
     if (stop.stop_requested()) break;
-    FillResult(window, row, j, page, failure);
+    FillResult(window, row, j, std::move(page), failure);
   }
   // The line about a failed write cannot be in the file it failed to write;
   // it stays in the activity log.
