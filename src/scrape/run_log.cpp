@@ -5,12 +5,21 @@
 #include <string>
 
 #include "files/whole_file.h"
+#include "scrape/messages.h"
+#include "text/codecs.h"
+#include "ui/log.h"
 
 namespace ferrowick::scrape {
 
 std::error_code WriteRunLog(const std::filesystem::path& run_directory,
                             std::string_view log_text) {
   return files::ReplaceWholeFile(run_directory / std::string(kRunLogName), log_text);
+}
+
+void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window) {
+  if (const std::error_code error = WriteRunLog(run_directory, window.LogText())) {
+    ui::AppendLog(window, text::Message(kRunLogFailed) + error.message());
+  }
 }
 
 void TrimWorkingSet() { malloc_trim(0); }

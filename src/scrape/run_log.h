@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "ui/window.h"
+
 namespace ferrowick::scrape {
 
 // File name of the run-log file (UTF-8, the Linux file-name encoding).
@@ -18,6 +20,11 @@ inline constexpr std::string_view kRunLogName = "运行日志.txt";
 // left as it was, and the reason is returned for the caller to report.
 std::error_code WriteRunLog(const std::filesystem::path& run_directory,
                             std::string_view log_text);
+
+// Writes the whole log of `window` to the run-log file. A failed write is
+// reported as one log line, "运行日志写入失败：" + the reason, which stays in
+// the activity log only: it cannot be in the file it failed to write.
+void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window);
 
 // Hands the program's free heap pages back to the system (malloc_trim). Its
 // result is of no interest; nothing visible changes.

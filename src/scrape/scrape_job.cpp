@@ -78,7 +78,7 @@ void RunGuardedTask(const ScrapeContext& context, const std::shared_ptr<Download
   }
   board->Finish();
   ui::AppendLog(*context.window, text::Message(kTaskFailed) + reason);
-  WriteRunLog(context.run_directory, context.window->LogText());
+  SaveRunLog(context.run_directory, *context.window);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   {
     const Text pages = CollectListPages(window, stop);
     if (stop.stop_requested()) {
-      WriteRunLog(context.run_directory, window.LogText());
+      SaveRunLog(context.run_directory, window);
       return;
     }
     ListLinks(window, rule, pages);
@@ -98,11 +98,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     if (stop.stop_requested()) break;
     FillResult(window, row, j, std::move(page), failure);
   }
-  // The line about a failed write cannot be in the file it failed to write;
-  // it stays in the activity log.
-  if (const std::error_code error = WriteRunLog(context.run_directory, window.LogText())) {
-    ui::AppendLog(window, text::Message(kRunLogFailed) + error.message());
-  }
+  SaveRunLog(context.run_directory, window);
 }
 
 }  // namespace ferrowick::scrape

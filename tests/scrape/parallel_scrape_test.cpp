@@ -157,7 +157,9 @@ TEST(ParallelScrape, StopMidRunEndsTheTaskAndANewStartRuns) {
   const auto results = rig.window.Rows(Table::kResults);
   for (int j = 1; j <= old_rows; ++j) {
     SCOPED_TRACE("old row " + std::to_string(j));
-    if (j < old_rows || !results[j - 1][0].empty()) EXPECT_EQ(results[j - 1][0], std::to_string(j));
+    if (j < old_rows || !results[j - 1][0].empty()) {
+      EXPECT_EQ(results[j - 1][0], std::to_string(j));
+    }
   }
   for (int j = 1; j <= 40; ++j) {
     SCOPED_TRACE("new row " + std::to_string(j));

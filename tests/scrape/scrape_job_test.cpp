@@ -106,7 +106,9 @@ TEST(ScrapeJob, StopEndsTheJobTheTaskAndItsDownloads) {
     const int filled = CountMessagesStartingWith(rig.window, article_line);
     EXPECT_LE(filled, lines_at_stop + 1);
     EXPECT_LT(filled, 20);
-    if (std::string(threads) == "1") EXPECT_EQ(filled, 1);
+    if (std::string(threads) == "1") {
+      EXPECT_EQ(filled, 1);
+    }
     // The rows filled before the stop keep their content; at most the row of
     // the article on its way follows them, empty.
     const int rows = rig.window.RowCount(Table::kResults);
@@ -118,7 +120,9 @@ TEST(ScrapeJob, StopEndsTheJobTheTaskAndItsDownloads) {
       EXPECT_EQ(rig.window.Cell(Table::kResults, row, 1), T(ArticleTitle(row + 1)));
       EXPECT_FALSE(rig.window.Cell(Table::kResults, row, 2).empty());
     }
-    if (rows > filled) EXPECT_EQ(rig.window.Cell(Table::kResults, rows - 1, 1), "");
+    if (rows > filled) {
+      EXPECT_EQ(rig.window.Cell(Table::kResults, rows - 1, 1), "");
+    }
     EXPECT_EQ(CountMessages(rig.window, text::Message(kJobDone)), 0);
     EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 
