@@ -424,8 +424,8 @@ TEST(ScrapeTask, FullDiskKeepsThePreviousRunLogWhole) {
   const auto file = rig.run_dir.path() / "运行日志.txt";
   const std::string previous = "[09:00:00] earlier run\r\n";
   std::ofstream(file, std::ios::binary) << previous;
-  // The run happens in a child whose files stop growing at 16 bytes; the
-  // child tells whether its log ended with the line about the failed write.
+  // The run happens while files stop growing at 16 bytes; its log must end
+  // with the line about the failed write.
   EXPECT_TRUE(ferrowick::testing::RunWithFileSizeLimit(16, [&] {
     RunScrapeTask(rig.context);
     const std::vector<text::Text> messages = LogMessages(rig.window);
