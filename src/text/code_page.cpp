@@ -5,9 +5,12 @@
 #include <unicode/ucnv_err.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "text/internal/charset_steps.h"
 
 namespace ferrowick::text {
 
@@ -32,14 +35,23 @@ void EuroOrReplacement(const void* /*context*/, UConverterToUnicodeArgs* args,
   ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
+// What a converter is opened for. A charset may be wanted for two uses at
+// once (a page declared as gb18030 is decoded while its text is encoded as
+// Text), so each use has a converter of its own.
+enum class Use {
+  kDecodeText,     // Text to UTF-16: a lone 0x80 is the euro sign
+  kDecodeCharset,  // a page's declared charset to UTF-16
+  kEncode,         // UTF-16 to Text
+};
+
 // A converter for `name`, or null when ICU knows no such charset. Decoding
 // replaces what forms no character by U+FFFD; encoding replaces what the set
 // cannot hold by U+FFFD's own form where it has one.
-Converter Open(const char* name, bool euro_lead = false) {
+Converter Open(const char* name, Use use) {
   UErrorCode error = U_ZERO_ERROR;
   Converter converter(ucnv_open(name, &error));
   if (U_FAILURE(error) || !converter) return nullptr;
-  if (euro_lead) {
+  if (use == Use::kDecodeText) {
     ucnv_setToUCallBack(converter.get(), EuroOrReplacement, nullptr, nullptr, nullptr, &error);
   } else {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
@@ -53,26 +65,27 @@ Converter Open(const char* name, bool euro_lead = false) {
 
 // The converters a thread has opened, kept for its next calls: opening one
 // allocates and sets it up, which costs more than converting a page of a few
-// kilobytes. Entries are keyed by the name they were opened with and whether
-// a lone 0x80 decodes as the euro sign; the most recently used comes first,
-// and beyond kMaxConverters the least recently used is closed. Each thread has
-// its own cache, so no converter is ever shared between threads.
+// kilobytes. Entries are keyed by the name they were opened with and their
+// use; the most recently used comes first, and beyond kMaxConverters the least
+// recently used is closed. Each thread has its own cache, so no converter is
+// ever shared between threads.
 class ConverterCache {
  public:
   // The converter for `name`, reset to its initial state so nothing of an
   // earlier call (a shift state, a partial character, a byte-order choice)
-  // reaches this one; null when ICU knows no such charset. The pointer stays
-  // valid until the next Get on this thread.
-  UConverter* Get(std::string_view name, bool euro_lead) {
+  // reaches this one; null when ICU knows no such charset. A Get closes at
+  // most the least recently used converter, so the pointers of this thread's
+  // last two Gets stay valid together.
+  UConverter* Get(std::string_view name, Use use) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].euro_lead != euro_lead || entries_[i].name != name) continue;
+      if (entries_[i].use != use || entries_[i].name != name) continue;
       if (i != 0) std::rotate(entries_.begin(), entries_.begin() + i, entries_.begin() + i + 1);
       UConverter* converter = entries_.front().converter.get();
       ucnv_reset(converter);
       return converter;
     }
-    Entry entry{std::string(name), euro_lead, nullptr};
-    entry.converter = Open(entry.name.c_str(), euro_lead);
+    Entry entry{std::string(name), use, nullptr};
+    entry.converter = Open(entry.name.c_str(), use);
     if (!entry.converter) return nullptr;  // unknown names are not kept
     if (entries_.size() == kMaxConverters) entries_.pop_back();
     entries_.insert(entries_.begin(), std::move(entry));
@@ -83,15 +96,15 @@ class ConverterCache {
   static constexpr std::size_t kMaxConverters = 8;
   struct Entry {
     std::string name;
-    bool euro_lead;
+    Use use;
     Converter converter;
   };
   std::vector<Entry> entries_;
 };
 
-UConverter* CachedConverter(std::string_view name, bool euro_lead = false) {
+UConverter* CachedConverter(std::string_view name, Use use) {
   thread_local ConverterCache cache;
-  return cache.Get(name, euro_lead);
+  return cache.Get(name, use);
 }
 
 std::u16string Decode(UConverter* converter, std::string_view bytes,
@@ -134,29 +147,87 @@ Text Encode(UConverter* converter, std::u16string_view utf16) {
   return out;
 }
 
+// `bytes` from `source` to Text through `target`, `step` bytes of the page at
+// a time, through a buffer of `step` UTF-16 units. Both converters keep a
+// character cut at the end of a step (a byte sequence, a surrogate pair) for
+// the next one, and only the last step flushes them, so the result is that of
+// one conversion of the whole page: the same replacements, the same byte
+// sequences taken as one invalid character. A U+FEFF as the first unit of the
+// whole UTF-16 text is dropped. Empty when encoding fails.
+Text ConvertInSteps(UConverter* source, UConverter* target, std::string_view bytes,
+                    std::size_t step) {
+  step = std::clamp<std::size_t>(step, 1, internal::kCharsetStep);
+  std::array<UChar, internal::kCharsetStep> units;
+  std::array<char, 4 * internal::kCharsetStep> encoded;  // GB18030: at most 4 bytes a unit
+  const std::size_t encoded_step = 4 * step;
+  Text out;
+  // Text is seldom longer than the page; the unwritten part of a large
+  // reservation is never touched, so it costs address space only.
+  out.reserve(bytes.size());
+  const char* read = bytes.data();
+  const char* const end = bytes.data() + bytes.size();
+  bool first_unit = true;
+  for (;;) {
+    const char* const step_end =
+        static_cast<std::size_t>(end - read) > step ? read + step : end;
+    const bool last_bytes = step_end == end;
+    UChar* units_end = units.data();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_toUnicode(source, &units_end, units.data() + step, &read, step_end, nullptr, last_bytes,
+                   &error);
+    const bool units_full = error == U_BUFFER_OVERFLOW_ERROR;
+    // Decoding ends at the end of the page, or where the converter fails:
+    // what it gave up to there is still encoded.
+    const bool decoded_all = !units_full && (last_bytes || U_FAILURE(error));
+    const UChar* unit = units.data();
+    if (first_unit && unit != units_end) {
+      first_unit = false;
+      if (*unit == u'\uFEFF') ++unit;
+    }
+    for (;;) {
+      char* written = encoded.data();
+      UErrorCode encode_error = U_ZERO_ERROR;
+      ucnv_fromUnicode(target, &written, encoded.data() + encoded_step, &unit, units_end, nullptr,
+                       decoded_all, &encode_error);
+      out.append(encoded.data(), static_cast<std::size_t>(written - encoded.data()));
+      if (encode_error == U_BUFFER_OVERFLOW_ERROR) continue;
+      if (U_FAILURE(encode_error)) return Text();
+      break;
+    }
+    if (decoded_all) return out;
+  }
+}
+
 }  // namespace
 
 std::u16string TextToUtf16(std::string_view text, std::vector<int32_t>* offsets) {
-  UConverter* converter = CachedConverter(kTextCharset, true);
+  UConverter* converter = CachedConverter(kTextCharset, Use::kDecodeText);
   if (!converter) return std::u16string();
   return Decode(converter, text, offsets);
 }
 
 Text Utf16ToText(std::u16string_view utf16) {
-  UConverter* converter = CachedConverter(kTextCharset);
+  UConverter* converter = CachedConverter(kTextCharset, Use::kEncode);
   if (!converter) return Text();
   return Encode(converter, utf16);
 }
 
 std::optional<Text> DecodeFromCharset(std::string_view bytes, std::string_view charset) {
-  if (charset.empty()) return std::nullopt;  // ICU would open its default converter
-  UConverter* source = CachedConverter(charset);
-  if (!source) return std::nullopt;
-  // Done with `source` before Utf16ToText asks the cache for its own converter.
-  std::u16string utf16 = Decode(source, bytes, nullptr);
-  std::u16string_view view(utf16);
-  if (!view.empty() && view.front() == u'\uFEFF') view.remove_prefix(1);
-  return Utf16ToText(view);
+  return internal::DecodeFromCharsetInSteps(bytes, charset, internal::kCharsetStep);
 }
+
+namespace internal {
+
+std::optional<Text> DecodeFromCharsetInSteps(std::string_view bytes, std::string_view charset,
+                                             std::size_t step) {
+  if (charset.empty()) return std::nullopt;  // ICU would open its default converter
+  UConverter* source = CachedConverter(charset, Use::kDecodeCharset);
+  if (!source) return std::nullopt;
+  UConverter* target = CachedConverter(kTextCharset, Use::kEncode);
+  if (!target) return Text();
+  return ConvertInSteps(source, target, bytes, step);
+}
+
+}  // namespace internal
 
 }  // namespace ferrowick::text
