@@ -128,31 +128,11 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
                      : std::string_view(post_text);
 
   transport::Response answer = transport::Perform(request);
-  switch (answer.outcome) {
-    case transport::Outcome::kOk:
-    case transport::Outcome::kReadFailed:
-      break;
-    case transport::Outcome::kSessionFailed:
-      return fail(status::kSessionFailed);
-    case transport::Outcome::kTimeoutsFailed:
-      return fail(status::kTimeoutsFailed);
-    case transport::Outcome::kConnectionFailed:
-      return fail(status::kConnectionFailed);
-    case transport::Outcome::kRequestFailed:
-      return fail(status::kRequestFailed);
-    case transport::Outcome::kCredentialsFailed:
-      return fail(status::kCredentialsFailed);
-    case transport::Outcome::kCookieOptionFailed:
-      return fail(status::kCookieOptionFailed);
-    case transport::Outcome::kRedirectOptionFailed:
-      return fail(status::kRedirectOptionFailed);
-    case transport::Outcome::kHeadersFailed:
-      return fail(status::kHeadersFailed);
-    case transport::Outcome::kSendFailed:
-      return fail(status::kSendFailed);
-    case transport::Outcome::kNoResponse:
-      return fail(status::kNoResponse);
-  }
+  // A whole response, or one whose body broke off, goes on; every other
+  // outcome ends the request with its numbered text.
+  const bool answered = answer.outcome == transport::Outcome::kOk ||
+                        answer.outcome == transport::Outcome::kReadFailed;
+  if (!answered) return fail(status::FailureText(answer.outcome));
 
   // The response header block: status line, header lines, the empty line.
   const Text& headers = answer.header_block;
@@ -160,7 +140,7 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   if (answer.outcome == transport::Outcome::kReadFailed) {
     // A body that broke off stays visible as such: the status text keeps the
     // failed read instead of the status line.
-    response.status_text = Text(status::kReadFailed);
+    response.status_text = Text(status::FailureText(answer.outcome));
   } else {
     const std::size_t line_end = headers.find("\r\n", 9);
     response.status_text = headers.size() > 9 ? headers.substr(9, line_end - 9) : Text();
