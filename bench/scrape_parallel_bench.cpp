@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
+#include "sample_scrape_job.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
 #include "support/memory_window.h"
@@ -25,27 +25,12 @@ constexpr int kArticles = 500;
 
 // Seconds of one whole run with `threads` as the thread count.
 double RunSeconds(SampleSite& site, int threads, bool& complete) {
-  const std::filesystem::path run_dir =
-      std::filesystem::temp_directory_path() / "ferrowick-scrape-parallel-bench";
-  std::filesystem::create_directories(run_dir);
   ferrowick::testing::MemoryWindow window;
-  window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
-  window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
-  window.SetFieldText(ferrowick::ui::kFieldThreadCount, std::to_string(threads));
-  ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);
-  ferrowick::threads::Thread job_thread;
-  ferrowick::threads::ThreadPool pool;
-  ferrowick::scrape::ScrapeContext context;
-  context.window = &window;
-  context.run_directory = run_dir;
-  context.link_rule = &rule;
-  context.job_thread = &job_thread;
-  context.job_pool = &pool;
+  ferrowick::bench::SampleScrapeJob job(site, window, threads, "ferrowick-scrape-parallel-bench");
   const auto start = Clock::now();
-  ferrowick::scrape::RunScrapeJob(context);
+  ferrowick::scrape::RunScrapeJob(job.context());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
-  std::filesystem::remove_all(run_dir);
   return seconds;
 }
 

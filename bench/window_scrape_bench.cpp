@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,12 +28,10 @@
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
+#include "sample_scrape_job.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
-#include "scrape/shared_text.h"
 #include "support/memory_window.h"
-#include "threads/thread.h"
-#include "threads/thread_pool.h"
 
 namespace {
 
@@ -92,28 +89,13 @@ void ServeWhile(int workers, const std::function<void(int)>& work) {
 // One whole scrape run on a job thread of its own, as the start button starts
 // it, with this thread serving the window meanwhile.
 double ScrapeSeconds(SampleSite& site, ferrowick::ui::Window& window, bool& complete) {
-  const std::filesystem::path run_dir =
-      std::filesystem::temp_directory_path() / "ferrowick-window-scrape-bench";
-  std::filesystem::create_directories(run_dir);
-  window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
-  window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
-  window.SetFieldText(ferrowick::ui::kFieldThreadCount, std::to_string(kThreads));
-  ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);
-  ferrowick::threads::Thread job_thread;
-  ferrowick::threads::ThreadPool pool;
-  ferrowick::scrape::ScrapeContext context;
-  context.window = &window;
-  context.run_directory = run_dir;
-  context.link_rule = &rule;
-  context.job_thread = &job_thread;
-  context.job_pool = &pool;
+  ferrowick::bench::SampleScrapeJob job(site, window, kThreads, "ferrowick-window-scrape-bench");
   const auto start = Clock::now();
-  ServeWhile(1, [&](int) { ferrowick::scrape::RunScrapeJob(context); });
+  ServeWhile(1, [&](int) { ferrowick::scrape::RunScrapeJob(job.context()); });
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   complete = complete && window.RowCount(Table::kResults) == kArticles &&
              window.Cell(Table::kResults, kArticles - 1, 0) == std::to_string(kArticles) &&
              !window.Cell(Table::kResults, kArticles - 1, 2).empty();
-  std::filesystem::remove_all(run_dir);
   return seconds;
 }
 
