@@ -38,5 +38,9 @@ inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
+// The one line a login or a posting run that ended by an exception leaves,
+// then the reason.
+inline constexpr std::string_view kLoginError = "登录出错:";
+inline constexpr std::string_view kPostingError = "发布出错:";
 
 }  // namespace ferrowick::publish

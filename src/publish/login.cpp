@@ -59,7 +59,10 @@ Text LoginMessage(std::string_view admin_page_body, std::string_view login_answe
   return LeftChars(TrimWhiteSpace(message), kLoginMessageChars);
 }
 
-bool RunLogin(PublishContext& context) {
+namespace {
+
+// The login itself; RunLogin runs it inside its exception boundary.
+bool Login(PublishContext& context) {
   ui::Window& window = *context.window;
   Session& session = *context.session;
   regex::Regex regex;
@@ -126,6 +129,15 @@ bool RunLogin(PublishContext& context) {
   window.SetStatusText(text::Message(kLoginSucceeded));
   ui::AppendLog(window, text::Message(kLoginSucceeded));
   return true;
+}
+
+}  // namespace
+
+bool RunLogin(PublishContext& context) {
+  bool logged_in = false;
+  ui::RunLogged(*context.window, text::Message(kLoginError),
+                [&] { logged_in = Login(context); });
+  return logged_in;
 }
 
 }  // namespace ferrowick::publish

@@ -26,7 +26,8 @@ inline constexpr std::size_t kLoginMessageChars = 200;
 // blog's message (LoginMessage), or, when it is empty because a request got
 // no answer, that request's numbered failure text ("711 发送请求失败!").
 // Every response's cookies are merged into the session cookie text. The
-// password goes nowhere but into the login body.
+// password goes nowhere but into the login body. Whatever the login throws
+// ends it with one log line, "登录出错:" and the reason (ui::RunLogged).
 bool RunLogin(PublishContext& context);
 
 // The message of a failed login: the alert text of the admin start page, or,

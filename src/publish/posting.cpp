@@ -9,7 +9,10 @@
 
 namespace ferrowick::publish {
 
-void RunPosting(PublishContext& context) {
+namespace {
+
+// The posting run itself; RunPosting runs it inside its exception boundary.
+void Post(PublishContext& context) {
   ui::Window& window = *context.window;
   Session& session = *context.session;
 
@@ -39,6 +42,12 @@ void RunPosting(PublishContext& context) {
     ui::AppendLog(window, text::Message(posted ? kPosting : kPostFailed) + title);
   }
   ui::AppendLog(window, text::Message(kAllPosted));
+}
+
+}  // namespace
+
+void RunPosting(PublishContext& context) {
+  ui::RunLogged(*context.window, text::Message(kPostingError), [&] { Post(context); });
 }
 
 }  // namespace ferrowick::publish

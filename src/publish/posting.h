@@ -8,14 +8,16 @@ namespace ferrowick::publish {
 
 // Runs the whole posting run on the calling thread.
 //
-// One publish time (DateTimeText style 3) is taken before the first post; the
+// One publish time (DateTimeStyle::kDateSpaceTime) is taken before the first post; the
 // row count is read once. For each row from the last to the first: title and
 // content from the "标题" and "内容" columns, the category id of 组合框1 read
 // afresh, the post body built from the template, and one POST to the save
 // page with redirects off, using the session's site, cookies and token as
 // they are at that moment. Status 302 logs "正在发布：" and the title, any
 // other status "文章发布失败：" and the title; the run ends with
-// "所有文章发布完成~！". No pause and no retry between posts.
+// "所有文章发布完成~！". No pause and no retry between posts. Whatever the run
+// throws ends it with one log line, "发布出错:" and the reason
+// (ui::RunLogged); the posts already sent stay sent.
 void RunPosting(PublishContext& context);
 
 }  // namespace ferrowick::publish

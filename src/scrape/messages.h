@@ -21,7 +21,5 @@ inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表�
 inline constexpr std::string_view kNoRuleCaption = "信息：";
 // The one line a Scrape task that ended by an exception leaves, then the reason.
 inline constexpr std::string_view kTaskFailed = "采集任务出错:";
-inline constexpr std::string_view kOutOfMemory = "内存不足";
-inline constexpr std::string_view kUnknownError = "未知错误";
 
 }  // namespace ferrowick::scrape

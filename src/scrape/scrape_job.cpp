@@ -1,9 +1,7 @@
 #include "scrape/scrape_job.h"
 
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <new>
 
 #include "scrape/download_board.h"
 #include "scrape/fetch.h"
@@ -65,20 +63,11 @@ struct BoardCloser {
 // already filled and the log stay, and the pool's worker goes on.
 void RunGuardedTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& board,
                     std::stop_token stop) {
-  text::Text reason;
-  try {
-    RunScrapeTask(context, board, std::move(stop));
-    return;
-  } catch (const std::bad_alloc&) {
-    reason = text::Message(kOutOfMemory);
-  } catch (const std::exception& error) {
-    reason = error.what();
-  } catch (...) {
-    reason = text::Message(kUnknownError);
+  if (!ui::RunLogged(*context.window, text::Message(kTaskFailed),
+                     [&] { RunScrapeTask(context, board, std::move(stop)); })) {
+    board->Finish();
+    SaveRunLog(context.run_directory, *context.window);
   }
-  board->Finish();
-  ui::AppendLog(*context.window, text::Message(kTaskFailed) + reason);
-  SaveRunLog(context.run_directory, *context.window);
 }
 
 }  // namespace

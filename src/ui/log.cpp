@@ -1,5 +1,9 @@
 #include "ui/log.h"
 
+#include <exception>
+#include <new>
+
+#include "text/codecs.h"
 #include "text/time_text.h"
 
 namespace ferrowick::ui {
@@ -7,6 +11,9 @@ namespace ferrowick::ui {
 using text::Text;
 
 namespace {
+
+inline constexpr std::string_view kOutOfMemory = "内存不足";
+inline constexpr std::string_view kUnknownError = "未知错误";
 
 // A control character: C0 (0x00-0x1F) or DEL (0x7F).
 bool IsControl(char c) {
@@ -31,6 +38,22 @@ void AppendLog(Window& window, std::string_view message) {
   }
   line += "\r\n";
   window.AppendLogText(line);
+}
+
+bool RunLogged(Window& window, std::string_view prefix, const std::function<void()>& work) {
+  Text reason;
+  try {
+    work();
+    return true;
+  } catch (const std::bad_alloc&) {
+    reason = text::Message(kOutOfMemory);
+  } catch (const std::exception& error) {
+    reason = error.what();
+  } catch (...) {
+    reason = text::Message(kUnknownError);
+  }
+  AppendLog(window, Text(prefix) + reason);
+  return false;
 }
 
 }  // namespace ferrowick::ui

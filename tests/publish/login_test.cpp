@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -227,6 +228,26 @@ TEST(LoginMessage, TakesTheAdminPageFirstThenTheLoginAnswer) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(U(LoginMessage(c.admin_page, c.login_answer)), c.want);
   }
+}
+
+// A window that runs out of memory when the first category is added.
+class CategoryFailingWindow : public MemoryWindow {
+ public:
+  void AddCategory(const text::Text&) override { throw std::bad_alloc(); }
+};
+
+TEST(RunLogin, ALoginThatThrowsLogsOneLineAndNeverSaysItSucceeded) {
+  BlogRig rig;
+  CategoryFailingWindow window;
+  for (std::string_view name : {ui::kFieldAccount, ui::kFieldPassword}) {
+    window.SetFieldText(name, rig.window.FieldText(name));
+  }
+  rig.context.window = &window;
+
+  EXPECT_FALSE(RunLogin(rig.context));
+
+  EXPECT_EQ(LogMessages(window), std::vector<std::string>{"登录出错:内存不足"});
+  EXPECT_NE(U(window.StatusText()), "登录成功");
 }
 
 }  // namespace

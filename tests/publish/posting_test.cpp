@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -89,6 +90,33 @@ TEST(RunPosting, SendsTheTemplateByteForByteWithTheThreeHeaderLines) {
   EXPECT_NE(sent.cookie_header.find("EM_TOKENCOOKIE_"), std::string::npos);
   EXPECT_EQ(sent.answer_status, 302);
   ASSERT_EQ(rig.blog.Posts().size(), 1u);
+}
+
+// A window whose second Results row's content cannot be read: the copy runs
+// out of memory.
+class ContentFailingWindow : public MemoryWindow {
+ public:
+  text::Text Cell(ui::Table table, int row, int column) override {
+    if (table == ui::Table::kResults && row == 1 && column == 2) throw std::bad_alloc();
+    return MemoryWindow::Cell(table, row, column);
+  }
+};
+
+TEST(RunPosting, APostingRunThatThrowsLogsOneLineAndKeepsWhatWasPosted) {
+  LoggedInRig rig;
+  ContentFailingWindow window;
+  for (int row = 0; row < 3; ++row) window.AppendRow(ui::Table::kResults);
+  for (int row = 0; row < 3; ++row) {
+    window.SetCell(ui::Table::kResults, row, 1, T("第" + std::to_string(row + 1) + "篇"));
+    window.SetCell(ui::Table::kResults, row, 2, T("<p>内容</p>"));
+  }
+  rig.context.window = &window;
+
+  RunPosting(rig.context);
+
+  EXPECT_EQ(Titles(rig.blog.Posts()), std::vector<std::string>{"第3篇"});
+  EXPECT_EQ(LogMessages(window),
+            (std::vector<std::string>{"正在发布：第3篇", "发布出错:内存不足"}));
 }
 
 TEST(RunPosting, ReadsTheCategoryAfreshForEveryRow) {

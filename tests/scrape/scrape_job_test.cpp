@@ -191,7 +191,7 @@ TEST(ScrapeJob, TaskThatRunsOutOfMemoryLogsOneLineAndTheJobEnds) {
   rig.context.window = &window;
   ASSERT_TRUE(StartScrapeJob(rig.context));
   ASSERT_TRUE(WaitUntil([&] { return CountMessages(window, text::Message(kJobDone)) == 1; }));
-  const text::Text failure = text::Message(kTaskFailed) + text::Message(kOutOfMemory);
+  const text::Text failure = text::Message(kTaskFailed) + T("内存不足");
   EXPECT_EQ(LogMessages(window),
             (std::vector<text::Text>{text::Message(kJobStarted), text::Message(kLinksDone),
                                      text::Message(kArticleLine) + T(ArticleTitle(1)),

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "support/memory_window.h"
+#include "text/codecs.h"
 
 namespace ferrowick::ui {
 namespace {
@@ -37,6 +41,35 @@ TEST(AppendLog, ControlCharactersInAMessageBecomeSpaces) {
     const std::string line = window.LogText();
     ASSERT_TRUE(std::regex_match(line.substr(0, 11), std::regex(R"(\[\d\d:\d\d:\d\d\] )"))) << line;
     EXPECT_EQ(line.substr(11), c.want + "\r\n");
+  }
+}
+
+TEST(RunLogged, WhatWorkThrowsEndsItWithOneLineNamingTheReason) {
+  struct Case {
+    std::string name;
+    std::function<void()> work;
+    bool want_result;
+    std::string want_line;  // after "[hh:mm:ss] "; empty: no line
+  };
+  const std::string prefix = text::Utf8ToText("采集任务出错:");
+  for (const Case& c : std::initializer_list<Case>{
+           {"returns", [] {}, true, ""},
+           {"out of memory", [] { throw std::bad_alloc(); }, false,
+            prefix + text::Utf8ToText("内存不足")},
+           {"a standard exception", [] { throw std::runtime_error("disk on fire"); }, false,
+            prefix + "disk on fire"},
+           {"anything else", [] { throw 7; }, false, prefix + text::Utf8ToText("未知错误")},
+       }) {
+    SCOPED_TRACE(c.name);
+    testing::MemoryWindow window;
+    EXPECT_EQ(RunLogged(window, prefix, c.work), c.want_result);
+    const std::string log = window.LogText();
+    if (c.want_line.empty()) {
+      EXPECT_EQ(log, "");
+    } else {
+      ASSERT_GE(log.size(), 11u);
+      EXPECT_EQ(log.substr(11), c.want_line + "\r\n");
+    }
   }
 }
 
