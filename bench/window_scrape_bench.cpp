@@ -164,6 +164,12 @@ void ScrapeRatio(benchmark::State& state, int delay_ms, double goal) {
   SampleSite site(Options(delay_ms));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   bool complete = true;
+  {
+    // One untimed run first, so the site's first answers and the process's
+    // first allocations are paid by neither of the two timed runs.
+    ferrowick::testing::MemoryWindow window;
+    ScrapeSeconds(site, window, complete);
+  }
   double memory = 0, real = 0, late = 0;
   for (auto _ : state) {
     {
