@@ -57,9 +57,15 @@ Converter Open(const char* name, Use use) {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
                         &error);
   }
-  static const UChar kReplacement[] = {0xFFFD};
-  UErrorCode ignored = U_ZERO_ERROR;
-  ucnv_setSubstString(converter.get(), kReplacement, 1, &ignored);
+  // ICU 72 leaves a compound-text converter broken once its substitution
+  // string is set: closing it later reads a null pointer, so a page declaring
+  // x11-compound-text ended the process when its thread's converters were
+  // closed. That converter keeps its own substitution; it only ever decodes.
+  if (ucnv_getType(converter.get()) != UCNV_COMPOUND_TEXT) {
+    static const UChar kReplacement[] = {0xFFFD};
+    UErrorCode ignored = U_ZERO_ERROR;
+    ucnv_setSubstString(converter.get(), kReplacement, 1, &ignored);
+  }
   return converter;
 }
 

@@ -296,5 +296,15 @@ TEST(DecodeFromCharset, NamedGb18030NeverTakesTheTextDecoder) {
   EXPECT_NE(declared, "\xA2\xE3");  // not the euro sign
 }
 
+TEST(DecodeFromCharset, ACompoundTextPageLeavesAConverterThatClosesCleanly) {
+  // A page may declare X11 compound text. ICU 72 breaks such a converter when
+  // its substitution string is set: closing it later (at the end of the
+  // thread that cached it) read a null pointer and ended the process.
+  for (const char* name : {"x11-compound-text", "COMPOUND_TEXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OnFreshThread([name] { return DecodeFromCharset("abc", name); }), "abc");
+  }
+}
+
 }  // namespace
 }  // namespace ferrowick::text
