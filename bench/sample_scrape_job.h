@@ -19,6 +19,17 @@
 
 namespace ferrowick::bench {
 
+// The sample site serving one list page of `articles` articles of 30 KB each,
+// every article answered after `delay_ms`.
+inline sample_site::SiteOptions SampleArticles(int articles, int delay_ms) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = articles;
+  options.article_bytes = 30 * 1024;
+  options.delay_ms = delay_ms;
+  return options;
+}
+
 class SampleScrapeJob {
  public:
   SampleScrapeJob(sample_site::SampleSite& site, ui::Window& window, int threads,

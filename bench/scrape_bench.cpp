@@ -12,9 +12,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "sample_site.h"
 #include "scrape/fetch.h"
 #include "scrape/scrape_task.h"
@@ -58,17 +58,6 @@ std::size_t CurlLoop(const std::string& root) {
   return total;
 }
 
-// Resident set size and its peak in bytes, from /proc/self/status.
-std::size_t StatusBytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key + ":", 0) == 0) return std::stoul(line.substr(key.size() + 1)) * 1024;
-  }
-  return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
@@ -104,12 +93,12 @@ void BM_ScrapeAgainstCurlLoop(benchmark::State& state) {
     context.window = &window;
     context.run_directory = run_dir;
     context.link_rule = &rule;
-    ResetPeak();
-    const std::size_t before = StatusBytes("VmRSS");
+    ferrowick::bench::ResetPeak();
+    const std::size_t before = ferrowick::bench::StatusBytes("VmRSS");
     start = Clock::now();
     ferrowick::scrape::RunScrapeTask(context);
     const double scrape_seconds = Seconds(start);
-    const std::size_t peak = StatusBytes("VmHWM");
+    const std::size_t peak = ferrowick::bench::StatusBytes("VmHWM");
     state.SetIterationTime(scrape_seconds);
     if (window.RowCount(ferrowick::ui::Table::kResults) != kArticles) {
       state.SkipWithError("the scrape did not fill every row");

@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "sample_site.h"
 #include "scrape/scrape_task.h"
 #include "support/memory_window.h"
@@ -24,16 +24,6 @@ using ferrowick::testing::RawServer;
 using ferrowick::testing::RecordedRequest;
 
 constexpr std::size_t kPageBytes = std::size_t{60} << 20;
-
-std::size_t StatusBytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key + ":", 0) == 0) return std::stoul(line.substr(key.size() + 1)) * 1024;
-  }
-  return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // state.range(0): the article's id on the sample site (odd ids are GBK pages).
 void BM_SixtyMegabyteArticle(benchmark::State& state) {
@@ -66,10 +56,10 @@ void BM_SixtyMegabyteArticle(benchmark::State& state) {
     context.window = &window;
     context.run_directory = run_dir;
     context.link_rule = &rule;
-    ResetPeak();
-    const std::size_t before = StatusBytes("VmRSS");
+    ferrowick::bench::ResetPeak();
+    const std::size_t before = ferrowick::bench::StatusBytes("VmRSS");
     ferrowick::scrape::RunScrapeTask(context);
-    const std::size_t peak = StatusBytes("VmHWM");
+    const std::size_t peak = ferrowick::bench::StatusBytes("VmHWM");
     if (window.RowCount(ferrowick::ui::Table::kResults) != id ||
         window.Cell(ferrowick::ui::Table::kResults, id - 1, 2).size() < kPageBytes / 2) {
       state.SkipWithError("the scrape did not fill the large article's row");

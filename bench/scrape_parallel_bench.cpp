@@ -18,7 +18,6 @@
 namespace {
 
 using ferrowick::sample_site::SampleSite;
-using ferrowick::sample_site::SiteOptions;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kArticles = 500;
@@ -34,17 +33,8 @@ double RunSeconds(SampleSite& site, int threads, bool& complete) {
   return seconds;
 }
 
-SiteOptions Options(int delay_ms) {
-  SiteOptions options;
-  options.list_pages = 1;
-  options.articles_per_page = kArticles;
-  options.article_bytes = 30 * 1024;
-  options.delay_ms = delay_ms;
-  return options;
-}
-
 void BM_DelayedArticles(benchmark::State& state) {
-  SampleSite site(Options(50));
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, 50));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   bool complete = true;
   for (auto _ : state) {
@@ -61,7 +51,7 @@ void BM_DelayedArticles(benchmark::State& state) {
 BENCHMARK(BM_DelayedArticles)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ImmediateArticles(benchmark::State& state) {
-  SampleSite site(Options(0));
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   bool complete = true;
   double one = 0, five = 0, sixteen = 0;

@@ -3,7 +3,6 @@
 // fresh window. Each append is carried whole to the window's thread, so the
 // time per line must not grow with the log.
 //   growth: time for 100,000 lines / time for 10,000 lines (goal: at most 12)
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -19,6 +18,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
+#include "qt_bench_main.h"
 #include "ui/log.h"
 
 namespace {
@@ -77,11 +77,4 @@ BENCHMARK(BM_AppendLogGrowth)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ferrowick::bench::RunWindowBenchmarks(argc, argv); }

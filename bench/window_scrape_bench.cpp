@@ -10,7 +10,6 @@
 //     ratio_rows = time(real window) / time(memory window)  (goal: at most 2)
 // Each real-window run also counts max_late_ms: how much later than due a
 // 100 ms timer on the window's thread fired, at worst (goal: at most 50).
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -28,6 +27,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
+#include "qt_bench_main.h"
 #include "sample_scrape_job.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
@@ -36,7 +36,6 @@
 namespace {
 
 using ferrowick::sample_site::SampleSite;
-using ferrowick::sample_site::SiteOptions;
 using ferrowick::ui::Table;
 using Clock = std::chrono::steady_clock;
 
@@ -151,17 +150,8 @@ struct RealWindow {
   }
 };
 
-SiteOptions Options(int delay_ms) {
-  SiteOptions options;
-  options.list_pages = 1;
-  options.articles_per_page = kArticles;
-  options.article_bytes = 30 * 1024;
-  options.delay_ms = delay_ms;
-  return options;
-}
-
 void ScrapeRatio(benchmark::State& state, int delay_ms, double goal) {
-  SampleSite site(Options(delay_ms));
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, delay_ms));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   bool complete = true;
   {
@@ -225,11 +215,4 @@ BENCHMARK(BM_WindowRows)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ferrowick::bench::RunWindowBenchmarks(argc, argv); }
