@@ -5,42 +5,21 @@
 #include <utility>
 
 #include "app/qt_text.h"
+#include "text/text.h"
 
 namespace ferrowick::app {
 namespace {
 
-// Bytes of the GB18030 character at `pos`: a lead byte of 0x80 or more takes
-// one more byte, or three more when a digit follows it.
-std::size_t CharBytes(const text::Text& text, std::size_t pos) {
-  if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
-  if (pos + 1 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9') return 4;
-  return 2;
-}
-
 // Enough bytes for kPreviewCharacters characters of four bytes each.
 constexpr std::size_t kPreviewBytes = 4 * kPreviewCharacters;
-
-// The first kPreviewCharacters characters of `prefix`; `cut` tells that the
-// cell goes on beyond it, so a character cut short at its end is left out.
-text::Text FirstCharacters(const text::Text& prefix, bool cut) {
-  std::size_t pos = 0;
-  for (int n = 0; n < kPreviewCharacters && pos < prefix.size(); ++n) {
-    const std::size_t bytes = CharBytes(prefix, pos);
-    if (pos + bytes > prefix.size()) {
-      if (cut) break;
-      pos = prefix.size();
-      break;
-    }
-    pos += bytes;
-  }
-  return prefix.substr(0, pos);
-}
 
 // One line of `prefix`'s first characters, each line break (CR LF, CR, LF)
 // as one space.
 //   PreviewLine("a\r\nb\nc", false) == "a b c"
 QString PreviewLine(const text::Text& prefix, bool cut) {
-  QString line = FromText(FirstCharacters(prefix, cut));
+  // A character cut short at the end of a cut prefix is left out.
+  QString line =
+      FromText(prefix.substr(0, text::CharactersLength(prefix, kPreviewCharacters, !cut)));
   line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   line.replace(QLatin1Char('\r'), QLatin1Char(' '));
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));

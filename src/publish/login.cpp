@@ -1,6 +1,5 @@
 #include "publish/login.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "http/com_request.h"
@@ -10,6 +9,7 @@
 #include "regex/regex.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
+#include "text/text.h"
 #include "text/wipe.h"
 #include "ui/log.h"
 
@@ -32,21 +32,6 @@ Text TrimWhiteSpace(std::string_view text) {
   }
 }
 
-// The first `limit` characters of GB18030 `text`, never cut inside one: a
-// lead byte of 0x80 or more takes one more byte, or three more when the next
-// byte is a digit (a four-byte character).
-Text LeftChars(std::string_view text, std::size_t limit) {
-  std::size_t at = 0;
-  for (std::size_t count = 0; count < limit && at < text.size(); ++count) {
-    std::size_t length = 1;
-    if (static_cast<unsigned char>(text[at]) >= 0x80 && at + 1 < text.size()) {
-      length = text[at + 1] >= '0' && text[at + 1] <= '9' ? 4 : 2;
-    }
-    at = std::min(text.size(), at + length);
-  }
-  return Text(text.substr(0, at));
-}
-
 Text AlertText(std::string_view body) {
   return text::Between(text::UrlDecode(body, true), kAlertStart, kAlertEnd);
 }
@@ -56,7 +41,8 @@ Text AlertText(std::string_view body) {
 Text LoginMessage(std::string_view admin_page_body, std::string_view login_answer_body) {
   Text message = AlertText(admin_page_body);
   if (message.empty()) message = AlertText(login_answer_body);
-  return LeftChars(TrimWhiteSpace(message), kLoginMessageChars);
+  const Text trimmed = TrimWhiteSpace(message);
+  return trimmed.substr(0, text::CharactersLength(trimmed, kLoginMessageChars));
 }
 
 namespace {

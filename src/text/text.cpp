@@ -20,6 +20,19 @@ std::size_t BlankLength(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+std::size_t CharactersLength(std::string_view text, std::size_t count, bool keep_cut) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+    std::size_t length = 1;
+    if (static_cast<unsigned char>(text[at]) >= 0x80) {
+      length = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9' ? 4 : 2;
+    }
+    if (at + length > text.size()) return keep_cut ? text.size() : at;
+    at += length;
+  }
+  return at;
+}
+
 TextList Split(std::string_view text, std::string_view separator) {
   TextList pieces;
   if (text.empty()) return pieces;

@@ -26,6 +26,15 @@ inline std::size_t CharLength(std::string_view text, std::size_t pos) {
   return (static_cast<unsigned char>(text[pos]) >= 0x80 && pos + 1 < text.size()) ? 2 : 1;
 }
 
+// Bytes taken by the first `count` characters of `text`, counting a four-byte
+// character (a lead byte of 0x80 or more followed by a digit) as one, never
+// ending inside one. A character cut short by the end of `text` is counted
+// whole, up to the end, when `keep_cut`; otherwise it is left out, as for a
+// text that is itself the start of a longer one.
+//   CharactersLength("a\xD6\xD0\x81\x30\x81\x30" "b", 3) == 7
+//   CharactersLength("a\xD6", 2) == 2;  CharactersLength("a\xD6", 2, false) == 1
+std::size_t CharactersLength(std::string_view text, std::size_t count, bool keep_cut = true);
+
 // Pieces of `text` between occurrences of `separator`, matched only where a
 // character starts. An empty piece between two separators or before a leading
 // separator counts; the piece after the last separator counts only when not

@@ -83,6 +83,31 @@ TEST(LeftRightBytes, Bounds) {
   EXPECT_EQ(RightBytes("abc", 10), "abc");
 }
 
+TEST(CharactersLength, FourByteCharactersCountOnceAndCutOnesAtTheEnd) {
+  struct Case {
+    std::string name, text;
+    std::size_t count;
+    bool keep_cut;
+    std::size_t want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"ASCII", "abc", 2, true, 2},
+           {"more than there is", "abc", 9, true, 3},
+           {"none", "abc", 0, true, 0},
+           {"double-byte 中文", "\xD6\xD0\xCE\xC4", 1, true, 2},
+           {"four-byte U+1F600 is one", "\x94\x39\xFC\x36x", 1, true, 4},
+           {"mixed", "a\xD6\xD0\x81\x30\x81\x30" "b", 3, true, 7},
+           {"lone lead byte kept", "a\xD6", 2, true, 2},
+           {"lone lead byte left out", "a\xD6", 2, false, 1},
+           {"cut four-byte kept", "a\x94\x39\xFC", 2, true, 4},
+           {"cut four-byte left out", "a\x94\x39\xFC", 2, false, 1},
+           {"a whole last character is never cut", "a\xD6\xD0", 2, false, 3},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CharactersLength(c.text, c.count, c.keep_cut), c.want);
+  }
+}
+
 TEST(EqualsIgnoreCase, OnlyAsciiLettersFold) {
   EXPECT_TRUE(EqualsIgnoreCase("Content-Type", "content-TYPE"));
   EXPECT_FALSE(EqualsIgnoreCase("abc", "abd"));
