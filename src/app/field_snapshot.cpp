@@ -1,5 +1,6 @@
 #include "app/field_snapshot.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -17,6 +18,13 @@ FieldSnapshot::FieldSnapshot(MainWindow& window) : window_(window) {
                        fields_[name] = std::move(value);
                      });
   }
+  for (const auto& [name, check] : window_.CheckBoxes()) {
+    checked_.emplace(name, check->isChecked());
+    QObject::connect(check, &QCheckBox::toggled, &receiver_, [this, name = name](bool on) {
+      std::lock_guard lock(mutex_);
+      checked_[name] = on;
+    });
+  }
   QComboBox* box = window_.Categories();
   QObject::connect(box, &QComboBox::currentIndexChanged, &receiver_, [this] { TakeCategory(); });
   QObject::connect(box, &QComboBox::currentTextChanged, &receiver_, [this] { TakeCategory(); });
@@ -27,6 +35,12 @@ text::Text FieldSnapshot::FieldText(std::string_view form_name) const {
   std::lock_guard lock(mutex_);
   auto it = fields_.find(form_name);
   return it == fields_.end() ? text::Text() : it->second;
+}
+
+bool FieldSnapshot::IsChecked(std::string_view form_name) const {
+  std::lock_guard lock(mutex_);
+  auto it = checked_.find(form_name);
+  return it != checked_.end() && it->second;
 }
 
 std::optional<text::Text> FieldSnapshot::SelectedCategory() const {

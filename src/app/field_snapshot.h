@@ -1,4 +1,4 @@
-// The edit boxes' texts and the selected category as the core reads them,
+// The edit boxes' texts, the check boxes' states and the selected category as the core reads them,
 // kept current on the window's thread on every edit, so that a worker reading
 // a field during a run takes a copy under a lock instead of waiting for the
 // window's thread. A change made on the window's thread (typed by the
@@ -26,6 +26,9 @@ class FieldSnapshot {
 
   // Any thread: the text of edit box `form_name`, empty for an unknown name.
   text::Text FieldText(std::string_view form_name) const;
+  // Any thread: whether check box `form_name` is ticked; false for an
+  // unknown name.
+  bool IsChecked(std::string_view form_name) const;
   // Any thread: the selected item of 组合框1; nullopt when none is selected.
   std::optional<text::Text> SelectedCategory() const;
 
@@ -41,6 +44,7 @@ class FieldSnapshot {
   QObject receiver_;  // the edits' signals reach this snapshot while it lives
   mutable std::mutex mutex_;
   std::map<std::string, text::Text, std::less<>> fields_;
+  std::map<std::string, bool, std::less<>> checked_;
   std::optional<text::Text> category_;
   bool held_ = false;  // the window's thread only
 };

@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,11 +182,12 @@ void MainWindow::BuildTabs() {
   tabs_->addTab(notes, Utf8("必读说明"));
   auto* placement = new TabPlacement(tabs_, tabs_->findChild<QStackedWidget*>());
 
-  results_ = MakeReportView(home, "超级列表框1", {{"ID", 30}, {"标题", 180}, {"内容", 380}},
-                            results_feed_);
+  results_ = MakeReportView(home, "超级列表框1",
+                            {{"ID", 30}, {"标题", 180}, {"内容", 380}, {"状态", 90}}, results_feed_);
   placement->Add(home, results_, {4, 24, 588, 448});
 
   BuildRulePage(rules);
+  BuildOptions();
   for (QWidget* control : rules->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     placement->Add(rules, control, control->geometry());
   }
@@ -236,6 +239,31 @@ void MainWindow::BuildRulePage(QWidget* page) {
   field(ui::kFieldTitleAfter, {400, 168, 176, 24});
   links_ = MakeReportView(page, "超级列表框2", {{"ID", 50}, {"链接", 400}}, links_feed_);
   links_->setGeometry(0, 200, 584, 272);
+}
+
+// The run options: check boxes in the free corner of the tab bar, right of
+// the three tabs, where they overlap no control and stay in view on every
+// page, since each changes how a whole run behaves. All start unticked.
+void MainWindow::BuildOptions() {
+  auto* corner = new QWidget(tabs_);
+  corner->setObjectName(QStringLiteral("options"));
+  auto* row = new QHBoxLayout(corner);
+  row->setContentsMargins(0, 0, 4, 0);
+  row->setSpacing(8);
+  for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
+                                      std::pair{ui::kCheckSkipPosted, "跳过已发布"},
+                                      std::pair{ui::kCheckDrafts, "存为草稿"}}) {
+    auto* box = new QCheckBox(Utf8(caption), corner);
+    box->setObjectName(Utf8(name));
+    row->addWidget(box);
+    checks_.emplace(std::string(name), box);
+  }
+  tabs_->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {
+  auto it = checks_.find(form_name);
+  return it == checks_.end() ? nullptr : it->second;
 }
 
 QLineEdit* MainWindow::Field(std::string_view form_name) const {

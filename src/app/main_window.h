@@ -15,6 +15,7 @@
 
 #include "ui/window.h"
 
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -39,6 +40,10 @@ class MainWindow : public QWidget {
   QLineEdit* Field(std::string_view form_name) const;
   // The button `form_name`; nullptr for another name.
   QPushButton* Button(std::string_view form_name) const;
+  // The check box `form_name`; nullptr for another name.
+  QCheckBox* CheckBox(std::string_view form_name) const;
+  // Every check box by form name.
+  const std::map<std::string, QCheckBox*, std::less<>>& CheckBoxes() const { return checks_; }
 
   QPlainTextEdit* Log() const { return log_; }
   QLabel* StatusLabel() const { return status_; }
@@ -59,9 +64,11 @@ class MainWindow : public QWidget {
   void BuildLeftColumn();
   void BuildTabs();
   void BuildRulePage(QWidget* page);
+  void BuildOptions();
 
   std::map<std::string, QLineEdit*, std::less<>> fields_;
   std::map<std::string, QPushButton*, std::less<>> buttons_;
+  std::map<std::string, QCheckBox*, std::less<>> checks_;
   QPlainTextEdit* log_ = nullptr;
   QLabel* status_ = nullptr;
   QComboBox* categories_ = nullptr;

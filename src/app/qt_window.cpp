@@ -1,5 +1,6 @@
 #include "app/qt_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,14 @@ void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) 
       field->setText(FromText(text));
       field->setCursorPosition(0);  // a long text shows its start
     }
+  });
+}
+
+bool QtWindow::IsChecked(std::string_view form_name) { return fields_.IsChecked(form_name); }
+
+void QtWindow::SetChecked(std::string_view form_name, bool checked) {
+  RunOnThreadOf(&context_, [&] {
+    if (QCheckBox* box = window_.CheckBox(form_name)) box->setChecked(checked);
   });
 }
 

@@ -26,6 +26,8 @@ class QtWindow : public ui::Window {
 
   text::Text FieldText(std::string_view form_name) override;
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
+  bool IsChecked(std::string_view form_name) override;
+  void SetChecked(std::string_view form_name, bool checked) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;

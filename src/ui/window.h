@@ -28,11 +28,19 @@ inline constexpr std::string_view kFieldImageReplacement = "编辑框_替换内�
 inline constexpr std::string_view kFieldTitleBefore = "编辑框_标题前";
 inline constexpr std::string_view kFieldTitleAfter = "编辑框_标题后";
 
+// Form names of the window's check boxes; each is off when the window opens.
+inline constexpr std::string_view kCheckNewArticlesOnly = "选择框_只采集新文章";
+inline constexpr std::string_view kCheckSkipPosted = "选择框_跳过已发布";
+inline constexpr std::string_view kCheckDrafts = "选择框_存为草稿";
+
 // The two report tables. Rows and columns count from 0.
 enum class Table {
-  kResults,  // 超级列表框1: "ID", "标题", "内容"
+  kResults,  // 超级列表框1: "ID", "标题", "内容", "状态"
   kLinks,    // 超级列表框2: "ID", "链接"
 };
+
+// The Results column the posting run fills with each row's outcome.
+inline constexpr int kResultsStatusColumn = 3;
 
 class Window {
  public:
@@ -41,6 +49,10 @@ class Window {
   // Current text of the edit box `form_name`; empty for an unknown name.
   virtual text::Text FieldText(std::string_view form_name) = 0;
   virtual void SetFieldText(std::string_view form_name, const text::Text& text) = 0;
+
+  // Whether check box `form_name` is ticked; false for an unknown name.
+  virtual bool IsChecked(std::string_view form_name) = 0;
+  virtual void SetChecked(std::string_view form_name, bool checked) = 0;
 
   // Text of the item selected in 组合框1; nullopt when nothing is selected.
   virtual std::optional<text::Text> SelectedCategory() = 0;

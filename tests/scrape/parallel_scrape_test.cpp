@@ -108,7 +108,7 @@ TEST(ParallelScrape, FailedArticleKeepsItsEmptyRowInPlace) {
   const auto results = rig.window.Rows(Table::kResults);
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0][1], T(sample_site::ArticleTitle(1)));
-  EXPECT_EQ(results[1], (std::vector<text::Text>{"2", "", ""}));
+  EXPECT_EQ(results[1], (std::vector<text::Text>{"2", "", "", ""}));
   EXPECT_EQ(results[2][1], T(sample_site::ArticleTitle(3)));
 }
 

@@ -60,7 +60,7 @@ TEST(ScrapeTask, NumberedPagesFillBothTablesAndTheLogInOrder) {
   for (int id = 1; id <= 3; ++id) {
     links.push_back({std::to_string(id), root + ArticlePath(id)});
     results.push_back({std::to_string(id), T(ArticleTitle(id)),
-                       ExpectedContent(id, sample_site::SiteOptions{}, root)});
+                       ExpectedContent(id, sample_site::SiteOptions{}, root), ""});
   }
   EXPECT_EQ(rig.window.Rows(Table::kLinks), links);
   EXPECT_EQ(rig.window.Rows(Table::kResults), results);
@@ -222,7 +222,7 @@ TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
   const auto results = rig.window.Rows(Table::kResults);
   ASSERT_EQ(results.size(), 4u);
   for (int j = 0; j < 3; ++j) {
-    EXPECT_EQ(results[j], (std::vector<text::Text>{std::to_string(j + 1), "", ""}));
+    EXPECT_EQ(results[j], (std::vector<text::Text>{std::to_string(j + 1), "", "", ""}));
   }
   EXPECT_EQ(results[3][1], T(ArticleTitle(1)));
   EXPECT_EQ(CountMessages(rig.window, text::Message(kArticleLine)), 3);  // the three empty titles
@@ -348,7 +348,7 @@ TEST(ScrapeTask, StallingServerEndsInAnEmptyRow) {
   RunScrapeTask(rig.context);
   const auto results = rig.window.Rows(Table::kResults);
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0], (std::vector<text::Text>{"1", "", ""}));  // dropped without an answer
+  EXPECT_EQ(results[0], (std::vector<text::Text>{"1", "", "", ""}));  // dropped without an answer
   EXPECT_EQ(results[1][1], T(ArticleTitle(1)));                   // and the loop went on
   EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 1);
 }

@@ -25,6 +25,17 @@ void MemoryWindow::SetFieldText(std::string_view form_name, const Text& text) {
   fields_[std::string(form_name)] = text;
 }
 
+bool MemoryWindow::IsChecked(std::string_view form_name) {
+  std::lock_guard lock(mutex_);
+  auto it = checked_.find(form_name);
+  return it != checked_.end() && it->second;
+}
+
+void MemoryWindow::SetChecked(std::string_view form_name, bool checked) {
+  std::lock_guard lock(mutex_);
+  checked_[std::string(form_name)] = checked;
+}
+
 std::optional<Text> MemoryWindow::SelectedCategory() {
   std::lock_guard lock(mutex_);
   if (selected_ < 0 || selected_ >= static_cast<int>(categories_.size())) return std::nullopt;

@@ -21,6 +21,8 @@ class MemoryWindow : public ui::Window {
 
   text::Text FieldText(std::string_view form_name) override;
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
+  bool IsChecked(std::string_view form_name) override;
+  void SetChecked(std::string_view form_name, bool checked) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
@@ -54,11 +56,12 @@ class MemoryWindow : public ui::Window {
  private:
   std::mutex mutex_;
   std::map<std::string, text::Text, std::less<>> fields_;
+  std::map<std::string, bool, std::less<>> checked_;
   std::vector<text::Text> categories_;
   int selected_ = -1;
   bool status_visible_ = false;
   text::Text status_text_;
-  ui::TableStore results_{3};
+  ui::TableStore results_{4};
   ui::TableStore links_{2};
   text::Text log_;
   std::vector<ShownMessage> messages_;

@@ -1,5 +1,6 @@
 // The control tree of the main window: names, kinds, places, texts, defaults,
 // columns and pages, as the program shows them.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -160,12 +162,13 @@ TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
   for (const Column& c : std::initializer_list<Column>{{"超级列表框1", 0, "ID", 30},
                                                        {"超级列表框1", 1, "标题", 180},
                                                        {"超级列表框1", 2, "内容", 380},
+                                                       {"超级列表框1", 3, "状态", 90},
                                                        {"超级列表框2", 0, "ID", 50},
                                                        {"超级列表框2", 1, "链接", 400}}) {
     SCOPED_TRACE(std::string(c.view) + " " + c.title);
     auto* view = qobject_cast<QTreeView*>(Find(window(), c.view));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->model()->columnCount(), std::string(c.view) == "超级列表框1" ? 3 : 2);
+    EXPECT_EQ(view->model()->columnCount(), std::string(c.view) == "超级列表框1" ? 4 : 2);
     EXPECT_EQ(view->model()->headerData(c.index, Qt::Horizontal).toString(), Utf8(c.title));
     EXPECT_EQ(view->columnWidth(c.index), c.width);
     EXPECT_EQ(view->model()->rowCount(), 0);
@@ -197,6 +200,41 @@ TEST_F(ControlTree, StatusLabelIsHiddenUntilShown) {
   program().core_window().ShowStatusLabel();
   EXPECT_TRUE(status->isVisible());
   EXPECT_EQ(qobject_cast<QLabel*>(status)->text(), "OK");
+}
+
+// The run options sit in the tab bar's corner, clear of the tabs and of
+// every page, start unticked, and the core reads what the operator ticks.
+TEST_F(ControlTree, OptionCheckBoxesInTheTabCorner) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
+  ASSERT_NE(corner, nullptr);
+  QRect tab_bar = tabs->tabBar()->geometry();
+  QRect last_tab = tabs->tabBar()->tabRect(tabs->count() - 1).translated(tab_bar.topLeft());
+  for (const auto& [name, caption] :
+       {std::pair{"选择框_只采集新文章", "只采集新文章"}, std::pair{"选择框_跳过已发布", "跳过已发布"},
+        std::pair{"选择框_存为草稿", "存为草稿"}}) {
+    SCOPED_TRACE(name);
+    auto* box = qobject_cast<QCheckBox*>(Find(window(), name));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(corner->isAncestorOf(box));
+    EXPECT_EQ(box->text(), Utf8(caption));
+    EXPECT_TRUE(box->isVisible());
+    QRect place(box->mapTo(tabs, QPoint(0, 0)), box->size());
+    EXPECT_FALSE(place.intersects(last_tab));
+    QWidget* page = tabs->currentWidget();
+    EXPECT_FALSE(place.intersects(QRect(page->mapTo(tabs, QPoint(0, 0)), page->size())));
+    EXPECT_LE(place.right(), tabs->width());
+
+    ui::Window& core = program().core_window();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(core.IsChecked(name));
+    box->click();
+    EXPECT_TRUE(core.IsChecked(name));
+    core.SetChecked(name, false);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(core.IsChecked(name));
+  }
+  EXPECT_FALSE(program().core_window().IsChecked("no such box"));
 }
 
 TEST_F(ControlTree, TaskCountCannotBeTypedInto) {
