@@ -79,7 +79,7 @@ TEST_F(DemoBlogRules, StoresAcceptedPostsAndSkipsRepeats) {
   ASSERT_TRUE(json);
   EXPECT_EQ(json->get_header_value("Content-Type"), "application/json; charset=utf-8");
   EXPECT_NE(json->body.find("{\"id\": 3, \"title\": \"two\", \"category\": 9, \"postdate\": "
-                            "\"2026-12-22\", \"content\": \"<b>two</b>\"}"),
+                            "\"2026-12-22\", \"content\": \"<b>two</b>\", \"draft\": false}"),
             std::string::npos)
       << json->body;
   auto page = client_.Get("/");

@@ -4,13 +4,15 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "demo-blog/form_data.h"
 #include "demo-blog/pages.h"
+#include "demo-blog/save_sql.h"
 
 namespace ferrowick::demo_blog {
 namespace {
@@ -50,26 +52,11 @@ Fields BodyFields(const httplib::Request& req) {
   return {};
 }
 
-// "YYYY-MM-DD", optionally followed by " HH:MM" and ":SS": the publish times
-// the demo accepts.
-bool IsPostDate(std::string_view text) {
-  auto digits = [&](size_t pos, size_t n) {
-    if (pos + n > text.size()) return false;
-    for (size_t i = pos; i < pos + n; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-    }
-    return true;
-  };
-  if (!(digits(0, 4) && text.size() >= 10 && text[4] == '-' && digits(5, 2) && text[7] == '-' &&
-        digits(8, 2))) {
-    return false;
-  }
-  if (text.size() == 10) return true;
-  if (!(text.size() >= 16 && text[10] == ' ' && digits(11, 2) && text[13] == ':' &&
-        digits(14, 2))) {
-    return false;
-  }
-  return text.size() == 16 || (text.size() == 19 && text[16] == ':' && digits(17, 2));
+// The "hide" value the save page writes: the posted "ishide" unless it is
+// empty (as PHP sees "" and "0") or the post asks to publish ("pubdf").
+std::string HideValue(const Post& post) {
+  if (post.ishide.empty() || post.ishide == "0" || FindField(post.fields, "pubdf")) return "n";
+  return post.ishide;
 }
 
 }  // namespace
@@ -86,7 +73,9 @@ struct DemoBlog::State {
   std::mt19937_64 random;
   std::string auth_cookie_name;
   std::string token_cookie_name;
-  std::set<std::string> auth_values;  // the auth cookie values handed out, decoded
+  // The auth cookie values handed out (decoded) whose sessions are open, each
+  // with the saves it has left (0: no limit).
+  std::map<std::string, int> sessions;
   std::string last_token;
   std::vector<Post> posts;
   std::vector<Post> saves;
@@ -107,7 +96,18 @@ struct DemoBlog::State {
   bool LoggedIn(const Fields& cookies) {
     std::lock_guard lock(mutex);
     auto value = FindField(cookies, auth_cookie_name);
-    return value && auth_values.count(*value) > 0;
+    return value && sessions.count(*value) > 0;
+  }
+
+  // One save of the client's session answered with a redirect; the session
+  // ends when that was the last its budget allowed.
+  void CountSave(const Fields& cookies) {
+    std::lock_guard lock(mutex);
+    auto value = FindField(cookies, auth_cookie_name);
+    if (!value) return;
+    auto session = sessions.find(*value);
+    if (session == sessions.end() || session->second == 0) return;
+    if (--session->second == 0) sessions.erase(session);
   }
 
   // The form token: the token cookie's value when the client sends one,
@@ -178,7 +178,7 @@ void DemoBlog::State::Login(const httplib::Request& req, httplib::Response& res,
     std::string value = options.account + "||" + RandomText(32, "0123456789abcdef");
     {
       std::lock_guard lock(mutex);
-      auth_values.insert(value);
+      sessions[value] = options.session_posts > 0 ? options.session_posts : 0;
     }
     res.set_header("Set-Cookie", auth_cookie_name + "=" + EncodeCookieValue(value) + "; path=/");
     res.status = 302;
@@ -256,6 +256,7 @@ void DemoBlog::State::Save(const httplib::Request& req, httplib::Response& res) 
     res.set_content(LoginPage(Site(), ""), kHtml);
   } else {
     SaveChecked(post, cookies, res);
+    if (res.status == 302) CountSave(cookies);
   }
   post.answer_status = res.status == -1 ? 200 : res.status;
   {
@@ -265,46 +266,56 @@ void DemoBlog::State::Save(const httplib::Request& req, httplib::Response& res) 
   if (options.on_save) options.on_save(post);
 }
 
-// The save page behind the login check: token, publish time, repeat, store.
+// The save page behind the login check: the token, then the statements the
+// blog sends its database (the repeat check, then the insert unless the post
+// repeats one), each of which the database may refuse.
 void DemoBlog::State::SaveChecked(Post& post, const Fields& cookies, httplib::Response& res) {
   if (post.token != Token(cookies, res)) {
     res.set_content(MessagePage("权限不足，token error"), kHtml);
     return;
   }
-  if (!IsPostDate(post.postdate)) {
-    // The blog stores an unreadable publish time as an empty date, which its
-    // database refuses.
-    std::string author = post.author.empty() ? "1" : std::to_string(IntVal(post.author));
-    std::string allow = post.allow_remark.empty() ? "n" : post.allow_remark;
-    std::string hide = post.ishide.empty() ? "n" : post.ishide;
-    std::string values = "'" + AddSlashes(post.title) + "','" + AddSlashes(post.alias) + "','" +
-                         AddSlashes(post.content) + "','" + AddSlashes(post.excerpt) + "','" +
-                         author + "','" + std::to_string(post.sort) + "','','n','n','" +
-                         AddSlashes(allow) + "','" + AddSlashes(hide) + "','y','" +
-                         AddSlashes(post.password) + "'";
-    res.set_content(
-        MessagePage("SQL语句执行错误: INSERT INTO emlog_blog (title,alias,content,excerpt,author,"
-                    "sortid,date,top ,sortop ,allow_remark,hide,checked,password) VALUES (" +
-                    values +
-                    ")<br />Incorrect integer value: '' for column `emlog`.`emlog_blog`.`date` "
-                    "at row 1"),
-        kHtml);
+  const std::string hide = HideValue(post);
+  const std::optional<long long> time = PostTime(post.postdate, options.utc_offset_minutes);
+  PostRow row{.title = post.title,
+              .alias = post.alias,
+              .content = post.content,
+              .excerpt = post.excerpt,
+              .author = post.author.empty() ? "1" : std::to_string(IntVal(post.author)),
+              .sortid = std::to_string(post.sort),
+              .date = time ? std::to_string(*time) : "",
+              .allow_remark = post.allow_remark.empty() ? "n" : post.allow_remark,
+              .hide = hide,
+              .password = post.password};
+  // The title is compared with the stored ones in the repeat check, which a
+  // 3-byte connection refuses for a title it cannot hold.
+  if (options.utf8mb3 && Utf8mb3ErrorAt(row.title) != std::string_view::npos) {
+    res.set_content(MessagePage(SqlFailureMessage(RepeatCheckSql(row), TitleCollationError())),
+                    kHtml);
     return;
   }
   {
     std::lock_guard lock(mutex);
     bool repeat = false;
     for (const Post& stored : posts) {
-      if (stored.title == post.title && stored.postdate == post.postdate) repeat = true;
+      if (time && stored.title == post.title &&
+          PostTime(stored.postdate, options.utc_offset_minutes) == time) {
+        repeat = true;
+      }
     }
     if (!repeat) {
+      if (auto error = InsertError(row, options.utf8mb3)) {
+        res.set_content(MessagePage(SqlFailureMessage(InsertSql(row), *error)), kHtml);
+        return;
+      }
       post.id = static_cast<int>(posts.size()) + 1;
+      post.draft = hide == "y";
       post.answer_status = 302;
       posts.push_back(post);
     }
   }
   res.status = 302;
-  res.set_header("Location", "./admin_log.php?active_post=1");
+  res.set_header("Location", hide == "y" ? "./admin_log.php?pid=draft&active_savedraft=1"
+                                         : "./admin_log.php?active_post=1");
   res.set_content("", kHtml);
 }
 

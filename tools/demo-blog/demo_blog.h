@@ -33,7 +33,10 @@ struct Post {
   std::string alias;
   std::string password;
   std::string allow_remark;
-  std::string ishide;
+  std::string ishide;  // the "ishide" field as posted
+  // Stored hidden, as a draft: the blog hides a post whose "ishide" field is
+  // "y" (a post with a "pubdf" field is published whatever "ishide" says).
+  bool draft = false;
   std::string gid;
   std::string author;
   std::string token;
@@ -73,6 +76,16 @@ struct Options {
   // 0: the save page behaves like the blog's. Another value: every save
   // request is recorded and answered with that status and nothing is stored.
   int save_status = 0;
+  // 0: a login session never expires. N > 0: a login session ends after N
+  // saves answered with a redirect (stored, repeated or drafts); from then on
+  // the admin pages and the save page answer as they do without a login,
+  // until the client logs in again, which starts a new session of N saves.
+  int session_posts = 0;
+  // false: the blog's database connection is utf8mb4 and takes any UTF-8.
+  // true: it is MySQL's 3-byte `utf8`, so a save whose title, alias, content,
+  // excerpt or password holds a 4-byte character (or any text that is not
+  // 3-byte UTF-8) is refused with the blog's SQL error page, nothing stored.
+  bool utf8mb3 = false;
   // Called on the server's thread for every save request, after it is
   // recorded and before it is answered.
   std::function<void(const Post&)> on_save;

@@ -1,6 +1,7 @@
 // ferrowick-demo-blog: serves the demo blog on 127.0.0.1 until interrupted.
 //   ferrowick-demo-blog [--port 18632] [--account admin] [--password SECRET]
 //                       [--category ID:NAME]... [--save-status N]
+//                       [--session-posts N] [--utf8mb3]
 // Without a password it makes one for the run and prints it, so that the
 // operator can log in; a given password is never printed.
 #include <pthread.h>
@@ -21,6 +22,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: ferrowick-demo-blog [--port N] [--account NAME] [--password SECRET]\n"
     "                           [--category ID:NAME]... [--save-status N]\n"
+    "                           [--session-posts N] [--utf8mb3]\n"
     "  --port N          port on 127.0.0.1 (default 18632; 0 picks a free one)\n"
     "  --account NAME    administrator account (default admin)\n"
     "  --password SECRET administrator password (default: a new one for each run,\n"
@@ -28,7 +30,11 @@ constexpr char kUsage[] =
     "  --password-file F read the password from the first line of file F\n"
     "  --category ID:NAME  a category of the write page; repeat for more\n"
     "                    (default 1:科技新闻 2:Tech 3:Life & Travel)\n"
-    "  --save-status N   answer every post with status N and store nothing\n";
+    "  --save-status N   answer every post with status N and store nothing\n"
+    "  --session-posts N end a login session after N saves (default 0: never);\n"
+    "                    the save page then answers with the login form\n"
+    "  --utf8mb3         act as a blog whose database connection is 3-byte utf8:\n"
+    "                    a post holding 4-byte UTF-8 gets the SQL error page\n";
 
 bool ParseInt(const char* text, int& out) {
   char* end = nullptr;
@@ -68,6 +74,12 @@ int main(int argc, char** argv) {
   bool custom_categories = false;
   for (int i = 1; i < argc; i += 2) {
     std::string_view arg = argv[i];
+    if (arg == "--utf8mb3") {
+      // The one flag without a value.
+      options.utf8mb3 = true;
+      --i;
+      continue;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = value != nullptr;
     if (arg == "--help" || arg == "-h") {
@@ -94,6 +106,8 @@ int main(int argc, char** argv) {
     } else if (ok && arg == "--save-status") {
       ok = ParseInt(value, options.save_status) && options.save_status >= 100 &&
            options.save_status <= 599;
+    } else if (ok && arg == "--session-posts") {
+      ok = ParseInt(value, options.session_posts) && options.session_posts >= 0;
     } else {
       ok = false;
     }

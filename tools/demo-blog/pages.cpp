@@ -399,7 +399,7 @@ std::string PostsPage(std::string_view blog_name, const std::vector<Post>& posts
     page += "<div class=\"post\" id=\"post-" + std::to_string(post.id) + "\">\n<h2>" +
             HtmlEscape(post.title) + "</h2>\n<p class=\"meta\">category " +
             std::to_string(post.sort) + ", " + HtmlEscape(post.postdate) +
-            "</p>\n<pre class=\"content\">" + HtmlEscape(post.content) + "</pre>\n</div>\n";
+            (post.draft ? ", draft" : "") + "</p>\n<pre class=\"content\">" + HtmlEscape(post.content) + "</pre>\n</div>\n";
   }
   page += "</body>\n</html>\n";
   return page;
@@ -413,7 +413,8 @@ std::string PostsJson(const std::vector<Post>& posts) {
     json += "\n  {\"id\": " + std::to_string(post.id) + ", \"title\": " + JsonString(post.title) +
             ", \"category\": " + std::to_string(post.sort) +
             ", \"postdate\": " + JsonString(post.postdate) +
-            ", \"content\": " + JsonString(post.content) + "}";
+            ", \"content\": " + JsonString(post.content) +
+            ", \"draft\": " + (post.draft ? "true" : "false") + "}";
   }
   json += posts.empty() ? "]\n" : "\n]\n";
   return json;

@@ -27,8 +27,9 @@ std::string WritePage(std::string_view blog_name, const std::vector<Category>& c
 // The blog's message page around `html` (already markup).
 std::string MessagePage(std::string_view html);
 
-// The stored posts as an HTML page and as a JSON array of objects with the
-// keys id, title, category, postdate and content.
+// The stored posts as an HTML page (a draft's line of details ends in
+// ", draft") and as a JSON array of objects with the keys id, title,
+// category, postdate, content and draft (true or false).
 std::string PostsPage(std::string_view blog_name, const std::vector<Post>& posts);
 std::string PostsJson(const std::vector<Post>& posts);
 
