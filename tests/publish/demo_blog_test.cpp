@@ -12,6 +12,7 @@
 
 #include "demo-blog/form_data.h"
 #include "demo-blog/pages.h"
+#include "demo-blog/save_sql.h"
 #include "publish/demo_blog_client.h"
 
 namespace ferrowick::publish::testing {
@@ -174,6 +175,47 @@ TEST(DemoBlogParsing, FormsAndCookies) {
   EXPECT_EQ(demo_blog::JsonString("a\"\\\n\x01"), "\"a\\\"\\\\\\n\\u0001\"");
 }
 
+TEST(DemoBlogDatabase, PublishTimesAndRefusedBytesAsTheBlogsDatabaseSeesThem) {
+  struct TimeCase {
+    std::string text;
+    std::optional<long long> want;
+  };
+  for (const TimeCase& c : std::initializer_list<TimeCase>{
+           {"2026-12-22 10:50:00", 1797907800},
+           {"2026-12-22 10:50", 1797907800},
+           {"2026-12-22", 1797868800},
+           {"1970-01-01 08:00:00", 0},
+           {"", std::nullopt},
+           {"tomorrow", std::nullopt},
+           {"2026-12-22 10", std::nullopt},
+           {"2026-12-22 10:50:0", std::nullopt},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(demo_blog::PostTime(c.text, 8 * 60), c.want);
+  }
+  EXPECT_EQ(demo_blog::PostTime("2026-12-22 10:50:00", 0), 1797907800 + 8 * 3600);
+
+  struct TextCase {
+    std::string name, text;
+    size_t error_at;
+  };
+  for (const TextCase& c : std::initializer_list<TextCase>{
+           {"ASCII", "plain", std::string::npos},
+           {"two and three bytes", "ø€中\xEF\xBF\xBF", std::string::npos},
+           {"emoji", "ab😀", 2},
+           {"plane 2", "中\xF0\xA0\x80\x80", 3},
+           {"lone continuation byte", "a\x80", 1},
+           {"overlong", "\xC0\xAF", 0},
+           {"cut short", "中\xE4\xB8", 3},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(demo_blog::Utf8mb3ErrorAt(c.text), c.error_at);
+  }
+  EXPECT_EQ(demo_blog::PrintableValue("\xF0\x9F\x98\x80"), "\\xF0\\x9F\\x98\\x80");
+  EXPECT_EQ(demo_blog::PrintableValue("\xF0\x9F\x98\x80\n\x7F!"),
+            "\\xF0\\x9F\\x98\\x80\\x0A\x7F...");
+}
+
 // Starts the program with `arguments`; gives its process id and the lines it
 // printed at start (up to `lines` of them).
 struct Started {
@@ -246,10 +288,52 @@ TEST(DemoBlogProgram, WithoutAPasswordMakesOneForTheRun) {
   EXPECT_EQ(login->status, 302);
 }
 
+TEST(DemoBlogProgram, EndsSessionsAndRefusesFourByteTextWhenAskedTo) {
+  Started started;
+  StartProgram("--port 0 --utf8mb3 --password pw --session-posts 1", 1, started);
+  BlogClient client(PortOf(started.lines[0]));
+  ASSERT_EQ(client
+                .Post("/admin/index.php?action=login", "user=admin&pw=pw",
+                      "application/x-www-form-urlencoded")
+                ->status,
+            302);
+  ASSERT_EQ(client.Get("/admin/write_log.php")->status, 200);
+  const std::string token = client.Cookie("EM_TOKENCOOKIE_");
+  auto save = [&](const std::string& title) {
+    return client.Post("/admin/save_log.php?action=add",
+                       MultipartBody(kBoundary, {{"title", title},
+                                                 {"content", "<p>x</p>"},
+                                                 {"postdate", "2026-12-22 10:00:00"},
+                                                 {"token", token}}),
+                       std::string("multipart/form-data; boundary=") + kBoundary);
+  };
+  auto refused = save("表情😀");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 200);
+  EXPECT_NE(
+      refused->body.find("<p>SQL语句执行错误: SELECT gid FROM emlog_blog WHERE title='表情😀'"),
+      std::string::npos)
+      << refused->body;
+  auto stored = save("plain");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->status, 302);
+  // The session's one save is used up.
+  auto ended = save("again");
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->status, 200);
+  EXPECT_NE(ended->body.find("action=\"./index.php?action=login\""), std::string::npos);
+  auto json = client.Get("/posts.json");
+  ASSERT_TRUE(json);
+  EXPECT_NE(json->body.find("\"title\": \"plain\""), std::string::npos);
+  EXPECT_EQ(json->body.find("again"), std::string::npos);
+}
+
 TEST(DemoBlogProgram, RefusesABadArgument) {
   const std::string program = FERROWICK_DEMO_BLOG_PROGRAM;
   EXPECT_NE(std::system((program + " --port 99999 >/dev/null 2>&1").c_str()), 0);
   EXPECT_NE(std::system((program + " --bogus >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system((program + " --session-posts -1 >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system((program + " --session-posts >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace

@@ -140,10 +140,9 @@ class DemoBlogFixture : public ::testing::Test {
   httplib::Result SaveForm(BlogClient& client,
                            const std::vector<std::pair<std::string, std::string>>& values) {
     std::vector<std::pair<std::string, std::string>> fields = {
-        {"title", ""},    {"as_logid", "-1"}, {"content", ""},      {"excerpt", ""},
-        {"sort", "3"},    {"tag", ""},        {"postdate", ""},     {"alias", ""},
-        {"password", ""}, {"allow_remark", "y"}, {"token", ""},     {"ishide", ""},
-        {"gid", "-1"},    {"author", "1"}};
+        {"title", ""}, {"as_logid", "-1"}, {"content", ""}, {"excerpt", ""},  {"sort", "3"},
+        {"tag", ""},   {"postdate", ""},   {"alias", ""},   {"password", ""}, {"allow_remark", "y"},
+        {"token", ""}, {"ishide", ""},     {"gid", "-1"},   {"author", "1"}};
     for (const auto& [name, value] : values) {
       auto field = std::find_if(fields.begin(), fields.end(),
                                 [&](const auto& field) { return field.first == name; });

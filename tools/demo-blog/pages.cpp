@@ -399,7 +399,8 @@ std::string PostsPage(std::string_view blog_name, const std::vector<Post>& posts
     page += "<div class=\"post\" id=\"post-" + std::to_string(post.id) + "\">\n<h2>" +
             HtmlEscape(post.title) + "</h2>\n<p class=\"meta\">category " +
             std::to_string(post.sort) + ", " + HtmlEscape(post.postdate) +
-            (post.draft ? ", draft" : "") + "</p>\n<pre class=\"content\">" + HtmlEscape(post.content) + "</pre>\n</div>\n";
+            (post.draft ? ", draft" : "") + "</p>\n<pre class=\"content\">" +
+            HtmlEscape(post.content) + "</pre>\n</div>\n";
   }
   page += "</body>\n</html>\n";
   return page;

@@ -119,14 +119,16 @@ std::optional<std::string> InsertError(const PostRow& row, bool utf8mb3) {
       const std::string* value;
       const char* name;
     };
-    for (const Column& column : {Column{&row.title, "title"}, Column{&row.alias, "alias"},
-                                 Column{&row.content, "content"}, Column{&row.excerpt, "excerpt"}}) {
+    for (const Column& column :
+         {Column{&row.title, "title"}, Column{&row.alias, "alias"}, Column{&row.content, "content"},
+          Column{&row.excerpt, "excerpt"}}) {
       if (size_t at = Utf8mb3ErrorAt(*column.value); at != std::string_view::npos)
         return WrongStringValue(*column.value, at, column.name);
     }
   }
   if (row.date.empty())
-    return std::string("Incorrect integer value: '' for column `emlog`.`emlog_blog`.`date` at row 1");
+    return std::string(
+        "Incorrect integer value: '' for column `emlog`.`emlog_blog`.`date` at row 1");
   if (utf8mb3) {
     if (size_t at = Utf8mb3ErrorAt(row.password); at != std::string_view::npos)
       return WrongStringValue(row.password, at, "password");
