@@ -14,8 +14,8 @@ namespace ferrowick::demo_blog {
 
 // The values of one post as the save page hands them to the database: text
 // fields as posted and trimmed (not yet escaped), `date` the Unix time as
-// text or empty when the publish time could not be read, the enum fields
-// already resolved ("n"/"y").
+// text or empty when the publish time could not be read, `allow_remark` and
+// `hide` as the save page resolved them ("n" when not given).
 struct PostRow {
   std::string title, alias, content, excerpt;
   std::string author;  // the integer, as text
