@@ -280,6 +280,11 @@ Handle::~Handle() {
   if (raw_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(raw_));
 }
 
+void Handle::Renew() {
+  if (raw_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(raw_));
+  raw_ = Available() ? curl_easy_init() : nullptr;
+}
+
 Response Perform(const Request& request, Handle* handle) {
   Response response;
   std::unique_ptr<Handle> own;
@@ -416,6 +421,11 @@ Response Perform(const Request& request, Handle* handle) {
       break;
     }
   }
+  // libcurl closes the connection of a transfer that ended in an error; a
+  // kept handle is renewed on top of that, so that no connection a failed or
+  // cut exchange touched (one the server reset, closed or left half-read) can
+  // serve the next request, whatever the error was.
+  if (response.outcome != Outcome::kOk && own == nullptr) handle->Renew();
   response.header_block = std::move(exchange.header_block);
   response.body = std::move(exchange.body);
   response.status_code = exchange.status_code;

@@ -91,7 +91,14 @@ struct Response {
 };
 
 // A transport handle that may serve several exchanges one after another (never
-// two at once); each exchange starts from a clean handle.
+// two at once); each exchange starts from a clean handle: every option is set
+// afresh and the cookie store is emptied. What a handle keeps between
+// exchanges is only what libcurl keeps across a reset: its open connections
+// (reused for the next request to the same scheme, host and port when the
+// server left them open and the TLS settings match), its TLS sessions (a new
+// connection to the same server resumes one) and its name cache. An exchange
+// that fails or is cut short renews the handle, so none of its connections
+// serves another request.
 class Handle {
  public:
   Handle();
@@ -99,6 +106,9 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   void* raw() const { return raw_; }
+  // Closes every connection the handle keeps and forgets its TLS sessions:
+  // it is a fresh handle afterwards.
+  void Renew();
 
  private:
   void* raw_;
@@ -113,7 +123,8 @@ std::vector<std::string> HeaderLines(std::string_view block);
 // and 308 repeat the method and body. A redirect to any other scheme, or past
 // max_redirects, is not followed and its response is the final one. Server
 // credentials and Authorization and Cookie lines go to the first origin only.
-// `handle` is used when given, else a fresh one serves this call.
+// `handle` is used when given (its kept connections may serve this exchange),
+// else a fresh one serves this call and closes its connection at the end.
 Response Perform(const Request& request, Handle* handle = nullptr);
 
 }  // namespace ferrowick::http::transport

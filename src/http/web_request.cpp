@@ -127,7 +127,7 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
                      ? std::string_view(*options.post_bytes)
                      : std::string_view(post_text);
 
-  transport::Response answer = transport::Perform(request);
+  transport::Response answer = transport::Perform(request, options.connection);
   // A whole response, or one whose body broke off, goes on; every other
   // outcome ends the request with its numbered text.
   const bool answered = answer.outcome == transport::Outcome::kOk ||

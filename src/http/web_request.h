@@ -13,6 +13,10 @@
 
 namespace ferrowick::http {
 
+namespace transport {
+class Handle;
+}
+
 // The optional parameters, in their fixed order; a field left empty is a
 // parameter the caller left out. Fill with designated initializers:
 //   WebRequest(url, {.method = kGet, .cookie_text = &session_cookies});
@@ -39,6 +43,12 @@ struct WebRequestOptions {
   // A stop request ends the exchange where it stands within about a second,
   // with the status text of the per-phase limit at that point.
   std::stop_token stop{};
+  // A transport handle kept by the caller between requests: a connection it
+  // holds open to the same scheme, host and port serves this request, and a
+  // new https connection resumes its TLS session. What goes on the wire and
+  // what comes back are the same as with a fresh one. Never used by two
+  // requests at once. Left out: a fresh handle, closed at the end of the call.
+  transport::Handle* connection = nullptr;
 };
 
 // The result and the out values; an out value is set only on the paths where

@@ -1,6 +1,7 @@
 // The one kind of download the scrape makes: a GET through the Web request
 // with every other parameter left out, for a list page or an article, ended
-// early by the run's stop request.
+// early by the run's stop request, over the calling thread's kept connection
+// when the run keeps them.
 #pragma once
 
 #include <stop_token>
@@ -10,26 +11,32 @@
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "scrape/download_board.h"
+#include "scrape/download_connections.h"
 
 namespace ferrowick::scrape {
 
 // Web request (url, GET): the decoded body, or the empty Text when
 // the request fails. A stop request on `stop` ends a download in flight within
-// about a second.
-inline text::Text FetchPage(std::string_view url, std::stop_token stop = {}) {
+// about a second. With `connections`, the request goes over the calling
+// thread's kept connection (the same bytes on the wire and the same result).
+inline text::Text FetchPage(std::string_view url, std::stop_token stop = {},
+                            DownloadConnections* connections = nullptr) {
   http::WebRequestOptions options;
   options.method = http::kGet;
   options.stop = std::move(stop);
+  if (connections != nullptr) options.connection = connections->ForThisThread();
   return http::WebRequest(url, options).text;
 }
 
 // The same download for an article: the decoded body, and the numbered
 // failure text ("711 发送请求失败!") when the request failed. An HTTP error
 // status is an answer, not a failure.
-inline FetchedPage FetchArticle(std::string_view url, std::stop_token stop = {}) {
+inline FetchedPage FetchArticle(std::string_view url, std::stop_token stop = {},
+                                DownloadConnections* connections = nullptr) {
   http::WebRequestOptions options;
   options.method = http::kGet;
   options.stop = std::move(stop);
+  if (connections != nullptr) options.connection = connections->ForThisThread();
   http::WebResponse response = http::WebRequest(url, options);
   text::Text failure;
   if (response.status_text && http::status::IsFailureText(*response.status_text)) {

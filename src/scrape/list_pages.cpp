@@ -16,14 +16,15 @@ Text NumberedPageAddress(std::string_view target, int n) {
   return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
 }
 
-Text CollectListPages(ui::Window& window, std::stop_token stop) {
+Text CollectListPages(ui::Window& window, std::stop_token stop,
+                      DownloadConnections* connections) {
   const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
   const Text target = window.FieldText(ui::kFieldTarget);
-  if (page_count < 2) return FetchPage(target, stop);
+  if (page_count < 2) return FetchPage(target, stop, connections);
   Text pages;
   // wide: no overflow at INT_MAX
   for (long long n = 1; n <= page_count && !stop.stop_requested(); ++n) {
-    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)), stop);
+    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)), stop, connections);
   }
   return pages;
 }

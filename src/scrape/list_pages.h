@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <string_view>
 
+#include "scrape/download_connections.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -23,6 +24,8 @@ text::Text NumberedPageAddress(std::string_view target, int n);
 // target itself. Returns the bodies in page order with nothing between them. A failed page adds
 // what the Web request returns for it (the empty Text) and the loop goes on; nothing is reported.
 // A stop request on `stop` ends the download in flight and fetches no more.
-text::Text CollectListPages(ui::Window& window, std::stop_token stop = {});
+// With `connections`, the pages go over the calling thread's kept connection.
+text::Text CollectListPages(ui::Window& window, std::stop_token stop = {},
+                            DownloadConnections* connections = nullptr);
 
 }  // namespace ferrowick::scrape

@@ -62,9 +62,9 @@ struct BoardCloser {
 // one log line naming the reason and the run-log file written, so the rows
 // already filled and the log stay, and the pool's worker goes on.
 void RunGuardedTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& board,
-                    std::stop_token stop) {
+                    std::stop_token stop, const std::shared_ptr<DownloadConnections>& connections) {
   if (!ui::RunLogged(*context.window, text::Message(kTaskFailed),
-                     [&] { RunScrapeTask(context, board, std::move(stop)); })) {
+                     [&] { RunScrapeTask(context, board, std::move(stop), connections); })) {
     board->Finish();
     SaveRunLog(context.run_directory, *context.window);
   }
@@ -125,9 +125,13 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
   // together in the first turn that finds an idle worker; the idle count is
   // read afresh at each turn, and a pool that is not Running (Create failed)
   // has nothing to queue into, so the loop ends.
+  // The run's connections: one kept by each thread that downloads, closed
+  // when the task and the last helper are gone.
   const ScrapeContext task_context = context;
-  auto board = std::make_shared<DownloadBoard>(
-      workers, [stop](const text::Text& url) { return FetchArticle(url, stop); });
+  auto connections = std::make_shared<DownloadConnections>(context.keep_connections);
+  auto board = std::make_shared<DownloadBoard>(workers, [stop, connections](const text::Text& url) {
+    return FetchArticle(url, stop, connections.get());
+  });
   for (int remaining = 1; remaining > 0;) {
     if (!Is(pool, PoolState::kRunning)) break;
     if (pool.IdleWorkers() > 0) {
@@ -135,8 +139,8 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
       // Should the task be dropped unrun, the end of its routine still finishes
       // the board, so that no helper waits for it.
       auto closer = std::make_shared<BoardCloser>(board);
-      pool.QueueTask([task_context, board, closer, stop](int32_t, int32_t) {
-        RunGuardedTask(task_context, board, stop);
+      pool.QueueTask([task_context, board, closer, stop, connections](int32_t, int32_t) {
+        RunGuardedTask(task_context, board, stop, connections);
       });
       for (int helper = 1; helper < workers; ++helper) {
         pool.QueueTask([board](int32_t, int32_t) { board->Help(); });

@@ -47,6 +47,11 @@ struct ScrapeContext {
   threads::ThreadPool* job_pool = nullptr;
   // Shared by every copy of the context; never replaced, only renewed.
   std::shared_ptr<RunStop> run_stop = std::make_shared<RunStop>();
+  // Each download thread of a run keeps its connection to the source site
+  // open between requests (DownloadConnections); false: every list page and
+  // article opens and closes a connection of its own. The pages, tables and
+  // log are the same either way.
+  bool keep_connections = true;
 };
 
 // Start button: starts RunScrapeJob on the job thread and, when it started,

@@ -58,10 +58,11 @@ void FillResult(ui::Window& window, int row, int j, Text&& page, const Text& fai
 }  // namespace
 
 void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared,
-                   std::stop_token stop) {
+                   std::stop_token stop, std::shared_ptr<DownloadConnections> connections) {
+  if (!connections) connections = std::make_shared<DownloadConnections>(context.keep_connections);
   const std::shared_ptr<DownloadBoard> board =
-      shared ? shared : std::make_shared<DownloadBoard>(1, [stop](const Text& url) {
-        return FetchArticle(url, stop);
+      shared ? shared : std::make_shared<DownloadBoard>(1, [stop, connections](const Text& url) {
+        return FetchArticle(url, stop, connections.get());
       });
   struct FinishBoard {
     DownloadBoard& board;
@@ -77,7 +78,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     return;
   }
   {
-    const Text pages = CollectListPages(window, stop);
+    const Text pages = CollectListPages(window, stop, connections.get());
     if (stop.stop_requested()) {
       SaveRunLog(context.run_directory, window);
       return;

@@ -7,6 +7,7 @@
 #include <stop_token>
 
 #include "scrape/download_board.h"
+#include "scrape/download_connections.h"
 #include "scrape/scrape_job.h"
 
 namespace ferrowick::scrape {
@@ -32,8 +33,12 @@ namespace ferrowick::scrape {
 // nothing more and goes straight to step 5, so the run-log file holds the
 // whole log of the stopped run. The board's fetch is expected to end on the
 // same stop request.
+// The list pages go over the task thread's connection in `connections` (the
+// board's fetch is expected to use the same object); without one the task
+// keeps its own, as context.keep_connections says.
 void RunScrapeTask(const ScrapeContext& context,
                    const std::shared_ptr<DownloadBoard>& board = nullptr,
-                   std::stop_token stop = {});
+                   std::stop_token stop = {},
+                   std::shared_ptr<DownloadConnections> connections = nullptr);
 
 }  // namespace ferrowick::scrape

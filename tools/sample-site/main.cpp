@@ -1,8 +1,10 @@
 // ferrowick-sample-site: serves the sample source site on 127.0.0.1 until
 // interrupted.
 //   ferrowick-sample-site [--port 18631] [--pages 3] [--articles 1]
-//                         [--size 4096] [--delay 0]
-// --port 0 takes a free port; the address served is printed on stdout.
+//                         [--size 4096] [--delay 0] [--connect-delay-ms 0]
+//                         [--tls] [--connection-close]
+// --port 0 takes a free port; the address served is printed on stdout, and
+// with --tls the path of the certificate to trust on the line after it.
 #include <signal.h>
 
 #include <cstdio>
@@ -18,11 +20,17 @@ void Usage() {
   std::fprintf(stderr,
                "usage: ferrowick-sample-site [--port N] [--pages N] [--articles N] [--size BYTES] "
                "[--delay MS]\n"
-               "  --port      port on 127.0.0.1 (default 18631, 0: a free one)\n"
-               "  --pages     numbered list pages list-1.html … list-N.html (default 3)\n"
-               "  --articles  article links on each list page (default 1)\n"
-               "  --size      approximate bytes of each article page (default 4096)\n"
-               "  --delay     milliseconds before each article answer (default 0)\n");
+               "                             [--connect-delay-ms MS] [--tls] [--connection-close]\n"
+               "  --port              port on 127.0.0.1 (default 18631, 0: a free one)\n"
+               "  --pages             numbered list pages list-1.html … list-N.html (default 3)\n"
+               "  --articles          article links on each list page (default 1)\n"
+               "  --size              approximate bytes of each article page (default 4096)\n"
+               "  --delay             milliseconds before each article answer (default 0)\n"
+               "  --connect-delay-ms  milliseconds each new connection waits before its first\n"
+               "                      request is read (default 0)\n"
+               "  --tls               https, with a certificate made at start; its path is\n"
+               "                      printed after the address\n"
+               "  --connection-close  answer every request with Connection: close\n");
 }
 
 bool ReadNumber(const char* text, long& out) {
@@ -44,6 +52,14 @@ int main(int argc, char** argv) {
       Usage();
       return 0;
     }
+    if (flag == "--tls") {
+      options.tls = true;
+      continue;
+    }
+    if (flag == "--connection-close") {
+      options.connection_close = true;
+      continue;
+    }
     if (i + 1 >= argc || !ReadNumber(argv[i + 1], value)) {
       Usage();
       return 2;
@@ -59,6 +75,8 @@ int main(int argc, char** argv) {
       options.article_bytes = static_cast<std::size_t>(value);
     } else if (flag == "--delay") {
       options.delay_ms = static_cast<int>(value);
+    } else if (flag == "--connect-delay-ms") {
+      options.connect_delay_ms = static_cast<int>(value);
     } else {
       Usage();
       return 2;
@@ -79,6 +97,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s/news/list.html\n", site.Root().c_str());
+  if (options.tls) std::printf("%s\n", site.CertificateFile().c_str());
   std::fflush(stdout);
   int received = 0;
   sigwait(&signals, &received);

@@ -1,12 +1,18 @@
-// The sample source site's server: routes, the per-article delay and the
-// counters of article requests.
+// The sample source site's server: routes, the per-article and per-connection
+// delays, TLS, and the counters of requests and connections.
 #include "sample_site.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <iterator>
+#include <list>
 #include <utility>
+
+#include "site_certificate.h"
 
 namespace ferrowick::sample_site {
 namespace {
@@ -28,12 +34,118 @@ void Html(httplib::Response& response, std::string body, const char* charset) {
   response.set_content(std::move(body), std::string("text/html; charset=") + charset);
 }
 
+// The server's queue of accepted connections: each one is counted as it is
+// accepted and served on a thread of its own (at most `limit` at once; the
+// accept waits for room), which first pauses as a handshake at that round
+// trip would. A thread per connection rather than a fixed pool: a kept
+// connection holds its thread for a whole run, and a pool would, run after
+// run, hand each new connection to another of its idle threads, every one of
+// them keeping memory of its own inside the process that hosts the site.
+class ConnectionQueue : public httplib::TaskQueue {
+ public:
+  ConnectionQueue(int limit, int delay_ms, std::atomic<int>& accepted)
+      : limit_(limit), delay_ms_(delay_ms), accepted_(accepted) {}
+  ~ConnectionQueue() override { shutdown(); }
+
+  void enqueue(std::function<void()> serve) override {
+    ++accepted_;
+    std::unique_lock lock(mutex_);
+    JoinFinished();
+    room_.wait(lock, [this] { return live_ < limit_; });
+    ++live_;
+    workers_.emplace_back();
+    auto worker = std::prev(workers_.end());
+    worker->thread = std::thread([this, worker, serve = std::move(serve)] {
+      if (delay_ms_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_));
+      serve();
+      std::lock_guard done(mutex_);
+      worker->finished = true;
+      --live_;
+      room_.notify_all();
+    });
+  }
+
+  void shutdown() override {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return live_ == 0; });
+    JoinFinished();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    bool finished = false;
+  };
+
+  // Joins the threads whose connection has ended (they hold no lock any
+  // more, so each join ends at once). Called with the lock held.
+  void JoinFinished() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (!it->finished) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      it = workers_.erase(it);
+    }
+  }
+
+  const int limit_;
+  const int delay_ms_;
+  std::atomic<int>& accepted_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  int live_ = 0;
+  std::list<Worker> workers_;
+};
+
+// Where the TLS context finds the site's counter of resumed handshakes.
+int ResumedCounterIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+void CountResumed(const SSL* ssl, int where, int) {
+  if ((where & SSL_CB_HANDSHAKE_DONE) == 0 || SSL_session_reused(const_cast<SSL*>(ssl)) != 1) {
+    return;
+  }
+  auto* counter = static_cast<std::atomic<int>*>(
+      SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), ResumedCounterIndex()));
+  if (counter != nullptr) ++*counter;
+}
+
+// Requests one connection may serve when connections stay open: more than any
+// run sends.
+constexpr std::size_t kKeepAliveRequests = 1000000;
+
 }  // namespace
 
-SampleSite::SampleSite(SiteOptions options)
-    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+SampleSite::SampleSite(SiteOptions options) : options_(std::move(options)) {
+  if (options_.tls) {
+    const SiteCertificate certificate = MakeSiteCertificate();
+    certificate_folder_ = certificate.folder;
+    certificate_file_ = certificate.cert_file;
+    auto secure = std::make_unique<httplib::SSLServer>(certificate.cert_file.c_str(),
+                                                       certificate.key_file.c_str());
+    if (secure->is_valid()) {
+      SSL_CTX* context = secure->ssl_context();
+      SSL_CTX_set_ex_data(context, ResumedCounterIndex(), &resumed_handshakes_);
+      SSL_CTX_set_info_callback(context, &CountResumed);
+    }
+    server_ = std::move(secure);
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
   const int threads = options_.server_threads > 0 ? options_.server_threads : 8;
-  server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  const int connect_delay = options_.connect_delay_ms;
+  server_->new_task_queue = [this, threads, connect_delay] {
+    return new ConnectionQueue(threads, connect_delay, connections_);
+  };
+  server_->set_keep_alive_max_count(options_.connection_close ? 1 : kKeepAliveRequests);
+  // An answer goes out in several writes (head, then body): without this,
+  // the small last write of one answer waits for the client's delayed
+  // acknowledgement, about 40 ms, on every request of a kept connection.
+  server_->set_tcp_nodelay(true);
   // Keep the listening socket, so that Start can widen its backlog.
   server_->set_socket_options([this](socket_t sock) {
     httplib::default_socket_options(sock);
@@ -42,11 +154,16 @@ SampleSite::SampleSite(SiteOptions options)
   AddRoutes();
 }
 
-SampleSite::~SampleSite() { Stop(); }
+SampleSite::~SampleSite() {
+  Stop();
+  RemoveSiteCertificate({certificate_folder_, certificate_file_, {}});
+}
 
 httplib::Server& SampleSite::server() { return *server_; }
 
-std::string SampleSite::Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string SampleSite::Root() const {
+  return std::string(options_.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
 
 void SampleSite::AddRoutes() {
   server_->Get("/news/list.html", [this](const httplib::Request&, httplib::Response& response) {
@@ -103,6 +220,7 @@ void SampleSite::ServeArticle(int id, std::string& body) {
 }
 
 bool SampleSite::Start(int port) {
+  if (!server_->is_valid()) return false;  // no certificate over https
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;

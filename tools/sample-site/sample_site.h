@@ -9,6 +9,13 @@
 //   /plus/download.php?aid=…   attachment downloads
 // Odd articles are GBK pages, even ones UTF-8, each with a meta charset
 // declaration; article 2 holds characters that GBK cannot encode.
+//
+// Connections stay open between requests (HTTP/1.1 keep-alive, no limit on
+// the requests a connection serves) unless the options say otherwise. The
+// latency of a real site comes from two options: a pause before every
+// article answer, and a pause on every new connection before its first
+// request is read (the handshake at that round trip). Over https the site
+// makes its own certificate at start; CertificateFile() names it.
 #pragma once
 
 #include <atomic>
@@ -39,7 +46,15 @@ struct SiteOptions {
   int delay_ms = 0;  // pause before each article answer
   // When set, the pause before article `id` instead of delay_ms.
   std::function<int(int id)> delay_for;
-  int server_threads = 64;  // requests the server answers at once
+  int server_threads = 64;  // connections the server serves at once
+  // Pause on each new connection after it is accepted, before its first
+  // request (or, over https, its handshake) is read.
+  int connect_delay_ms = 0;
+  // https with a certificate made at start instead of plain http.
+  bool tls = false;
+  // Every answer carries "Connection: close" and the connection is closed
+  // after it, so each request comes on a connection of its own.
+  bool connection_close = false;
 };
 
 // The article that holds characters outside GBK.
@@ -73,19 +88,29 @@ class SampleSite {
   bool Start(int port = 0);
   void Stop();
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>".
+  // "http://127.0.0.1:<port>" ("https://…" with tls).
   std::string Root() const;
+  // The PEM certificate the site serves with tls (a client trusts it as its
+  // authority); empty without tls, or when it could not be made.
+  const std::string& CertificateFile() const { return certificate_file_; }
 
   // Article requests counted as they arrive and end.
   int ArticleRequests() const { return article_requests_.load(); }
   int MaxArticlesInFlight() const { return max_in_flight_.load(); }
   int ListRequests() const { return list_requests_.load(); }
+  // Connections accepted so far.
+  int Connections() const { return connections_.load(); }
+  // With tls: handshakes that resumed an earlier TLS session (a handshake
+  // may count more than once as session tickets go out).
+  int ResumedHandshakes() const { return resumed_handshakes_.load(); }
 
  private:
   void AddRoutes();
   void ServeArticle(int id, std::string& body);
 
   SiteOptions options_;
+  std::string certificate_folder_;
+  std::string certificate_file_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
@@ -94,6 +119,8 @@ class SampleSite {
   std::atomic<int> in_flight_{0};
   std::atomic<int> max_in_flight_{0};
   std::atomic<int> list_requests_{0};
+  std::atomic<int> connections_{0};
+  std::atomic<int> resumed_handshakes_{0};
   std::mutex pages_mutex_;
   std::map<int, std::string> pages_;  // article pages built so far
 };
