@@ -1,0 +1,150 @@
+// Kept connections against a connection per request: whole scrape runs (the
+// job, its pool and the Scrape task) of 500 articles of 30 KB from the sample
+// site at the latency of a real one, and the scrape at loopback speed against
+// a bare libcurl loop that keeps its handle, timed in the same run.
+//   delay 50 ms per article and 50 ms on each new connection, 16 threads,
+//   over http and over https:
+//     kept_speedup = time(a connection per request) / time(kept connections)
+//                    (goal: at least 1.7)
+//   no delay, http, one thread:
+//     vs_curl_kept = scrape time / the libcurl loop's time (goal: at most 1.2)
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "http/transport.h"
+#include "sample_scrape_job.h"
+#include "sample_site.h"
+#include "scrape/scrape_job.h"
+#include "scrape/scrape_task.h"
+#include "support/memory_window.h"
+
+namespace {
+
+using ferrowick::sample_site::SampleSite;
+using ferrowick::sample_site::SiteOptions;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kArticles = 500;
+constexpr int kThreads = 16;
+constexpr int kLatencyMs = 50;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Seconds of one whole run through the job; `complete` turns false when a
+// row stayed empty.
+double RunSeconds(SampleSite& site, bool keep_connections, bool& complete) {
+  ferrowick::testing::MemoryWindow window;
+  ferrowick::bench::SampleScrapeJob job(site, window, kThreads,
+                                        "ferrowick-scrape-connections-bench");
+  job.context().keep_connections = keep_connections;
+  const auto start = Clock::now();
+  ferrowick::scrape::RunScrapeJob(job.context());
+  const double seconds = Seconds(start);
+  complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles &&
+             !window.Cell(ferrowick::ui::Table::kResults, kArticles - 1, 1).empty();
+  return seconds;
+}
+
+// range(0): 1 for https, 0 for http.
+void BM_KeptAgainstFreshConnections(benchmark::State& state) {
+  SiteOptions options = ferrowick::bench::SampleArticles(kArticles, kLatencyMs);
+  options.connect_delay_ms = kLatencyMs;
+  options.tls = state.range(0) == 1;
+  SampleSite site(options);
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  ferrowick::http::transport::SetTrustedCertificates(site.CertificateFile());
+  bool complete = true;
+  double fresh = 0, kept = 0;
+  int kept_connections = 0;
+  for (auto _ : state) {
+    const double fresh_now = RunSeconds(site, false, complete);
+    const int before = site.Connections();
+    const double kept_now = RunSeconds(site, true, complete);
+    kept_connections = site.Connections() - before;
+    state.SetIterationTime(fresh_now + kept_now);
+    fresh += fresh_now;
+    kept += kept_now;
+  }
+  ferrowick::http::transport::SetTrustedCertificates("");
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["seconds_fresh"] = fresh / runs;
+  state.counters["seconds_kept"] = kept / runs;
+  state.counters["kept_speedup"] = fresh / kept;
+  state.counters["kept_connections"] = kept_connections;
+  state.SetLabel(options.tls ? "https" : "http");
+  if (!complete) state.SkipWithError("a run did not fill every row");
+}
+BENCHMARK(BM_KeptAgainstFreshConnections)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);
+
+std::size_t Collect(char*, std::size_t size, std::size_t count, void* total) {
+  *static_cast<std::size_t*>(total) += size * count;
+  return size * count;
+}
+
+// The 500 pages one after another through one libcurl easy handle, which
+// keeps its connection. Returns the bytes received.
+std::size_t KeptCurlLoop(const std::string& root) {
+  std::size_t total = 0;
+  CURL* handle = curl_easy_init();
+  for (int id = 1; id <= kArticles; ++id) {
+    const std::string url = root + ferrowick::sample_site::ArticlePath(id);
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &total);
+    curl_easy_perform(handle);
+  }
+  curl_easy_cleanup(handle);
+  return total;
+}
+
+void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  const std::filesystem::path run_dir =
+      std::filesystem::temp_directory_path() / "ferrowick-scrape-connections-bench";
+  std::filesystem::create_directories(run_dir);
+  double curl_total = 0, scrape_total = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(KeptCurlLoop(site.Root()));
+    curl_total += Seconds(start);
+
+    ferrowick::testing::MemoryWindow window;
+    window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
+    window.SetFieldText(ferrowick::ui::kFieldLinkPrefix, site.Root());
+    ferrowick::scrape::SharedText rule(ferrowick::sample_site::kLinkRule);
+    ferrowick::scrape::ScrapeContext context;
+    context.window = &window;
+    context.run_directory = run_dir;
+    context.link_rule = &rule;
+    start = Clock::now();
+    ferrowick::scrape::RunScrapeTask(context);
+    const double scrape_seconds = Seconds(start);
+    state.SetIterationTime(scrape_seconds);
+    scrape_total += scrape_seconds;
+    complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
+  }
+  state.counters["vs_curl_kept"] = curl_total > 0 ? scrape_total / curl_total : 0;
+  std::filesystem::remove_all(run_dir);
+  if (!complete) state.SkipWithError("the scrape did not fill every row");
+}
+BENCHMARK(BM_KeptScrapeAgainstKeptCurlLoop)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
