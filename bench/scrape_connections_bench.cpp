@@ -8,6 +8,13 @@
 //                    (goal: at least 1.7)
 //   no delay, http, one thread:
 //     vs_curl_kept = scrape time / the libcurl loop's time (goal: at most 1.2)
+//     fetch_vs_curl_kept = the same 500 pages through the Web request alone
+//                          over a kept handle / the libcurl loop: the share
+//                          of the scrape's cost that is the download itself
+//     vs_curl_kept_decoding = scrape time / the libcurl loop that also decodes
+//                             each body as the Web request does
+//     decoding_vs_curl_kept = that loop / the plain loop: the charset
+//                             decoding's own share
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -15,9 +22,11 @@
 #include <filesystem>
 #include <string>
 
+#include "http/response_decoding.h"
 #include "http/transport.h"
 #include "sample_scrape_job.h"
 #include "sample_site.h"
+#include "scrape/fetch.h"
 #include "scrape/scrape_job.h"
 #include "scrape/scrape_task.h"
 #include "support/memory_window.h"
@@ -108,18 +117,56 @@ std::size_t KeptCurlLoop(const std::string& root) {
   return total;
 }
 
+std::size_t Keep(char* data, std::size_t size, std::size_t count, void* body) {
+  static_cast<std::string*>(body)->append(data, size * count);
+  return size * count;
+}
+
+// The same loop, each body also decoded to Text as the Web request decodes
+// it: what the download of a page costs at the least.
+std::size_t KeptCurlLoopDecoding(const std::string& root) {
+  std::size_t total = 0;
+  CURL* handle = curl_easy_init();
+  std::string body;
+  for (int id = 1; id <= kArticles; ++id) {
+    const std::string url = root + ferrowick::sample_site::ArticlePath(id);
+    body.clear();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Keep);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(handle);
+    total += ferrowick::http::DecodeResponseText(body).size();
+  }
+  curl_easy_cleanup(handle);
+  return total;
+}
+
 void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
   SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   const std::filesystem::path run_dir =
       std::filesystem::temp_directory_path() / "ferrowick-scrape-connections-bench";
   std::filesystem::create_directories(run_dir);
-  double curl_total = 0, scrape_total = 0;
+  double curl_total = 0, scrape_total = 0, fetch_total = 0, decoding_total = 0;
   bool complete = true;
   for (auto _ : state) {
     auto start = Clock::now();
     benchmark::DoNotOptimize(KeptCurlLoop(site.Root()));
     curl_total += Seconds(start);
+
+    start = Clock::now();
+    benchmark::DoNotOptimize(KeptCurlLoopDecoding(site.Root()));
+    decoding_total += Seconds(start);
+
+    start = Clock::now();
+    {
+      ferrowick::scrape::DownloadConnections connections;
+      for (int id = 1; id <= kArticles; ++id) {
+        benchmark::DoNotOptimize(ferrowick::scrape::FetchPage(
+            site.Root() + ferrowick::sample_site::ArticlePath(id), {}, &connections));
+      }
+    }
+    fetch_total += Seconds(start);
 
     ferrowick::testing::MemoryWindow window;
     window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
@@ -137,6 +184,9 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
     complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
   }
   state.counters["vs_curl_kept"] = curl_total > 0 ? scrape_total / curl_total : 0;
+  state.counters["fetch_vs_curl_kept"] = curl_total > 0 ? fetch_total / curl_total : 0;
+  state.counters["vs_curl_kept_decoding"] = decoding_total > 0 ? scrape_total / decoding_total : 0;
+  state.counters["decoding_vs_curl_kept"] = curl_total > 0 ? decoding_total / curl_total : 0;
   std::filesystem::remove_all(run_dir);
   if (!complete) state.SkipWithError("the scrape did not fill every row");
 }
