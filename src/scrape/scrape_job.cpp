@@ -125,9 +125,9 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
   // together in the first turn that finds an idle worker; the idle count is
   // read afresh at each turn, and a pool that is not Running (Create failed)
   // has nothing to queue into, so the loop ends.
+  const ScrapeContext task_context = context;
   // The run's connections: one kept by each thread that downloads, closed
   // when the task and the last helper are gone.
-  const ScrapeContext task_context = context;
   auto connections = std::make_shared<DownloadConnections>(context.keep_connections);
   auto board = std::make_shared<DownloadBoard>(workers, [stop, connections](const text::Text& url) {
     return FetchArticle(url, stop, connections.get());
