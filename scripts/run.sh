@@ -1,16 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, starts the sample source site and the demo
-# blog on loopback, and starts the window.
+# Starts the window with the sample source site and the demo blog on
+# loopback, after installing what is needed and building. It first checks
+# that Qt has somewhere to show the window, so a machine without one is told
+# at once, before any install or build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# True when Qt's platform `$1` (a QT_QPA_PLATFORM entry, options after ":"
+# ignored) can start here: xcb needs an X display, wayland a Wayland one;
+# offscreen, vnc and Qt's other platforms need none.
+platform_can_start() {
+  case "${1%%:*}" in
+    xcb) [ -n "${DISPLAY:-}" ] ;;
+    wayland*) [ -n "${WAYLAND_DISPLAY:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/wayland-0" ] ;;
+    "") return 1 ;;
+    *) return 0 ;;
+  esac
+}
+
+if [ -n "${QT_QPA_PLATFORM:-}" ]; then
+  # A list such as "wayland;xcb" is tried in order by Qt: one entry that can
+  # start is enough.
+  usable=false
+  IFS=';' read -r -a entries <<< "$QT_QPA_PLATFORM"
+  for entry in "${entries[@]}"; do
+    if platform_can_start "$entry"; then usable=true; fi
+  done
+  if ! $usable; then
+    echo "run.sh: QT_QPA_PLATFORM=$QT_QPA_PLATFORM cannot show a window here (xcb needs DISPLAY, wayland needs WAYLAND_DISPLAY)." >&2
+    echo "run.sh: start it from a desktop session, or pick another platform, such as QT_QPA_PLATFORM=vnc (then view it with a VNC client on port 5900) or QT_QPA_PLATFORM=offscreen (runs without showing anything)." >&2
+    exit 1
+  fi
+elif [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  # Only a Wayland display: Qt would try X first.
+  export QT_QPA_PLATFORM=wayland
+elif [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: nothing can show a window: DISPLAY and WAYLAND_DISPLAY are unset and QT_QPA_PLATFORM is not set." >&2
+  echo "run.sh: start it from a desktop session (X11 or Wayland), over ssh with X forwarding (ssh -X), or with QT_QPA_PLATFORM=vnc bash scripts/run.sh and a VNC client on port 5900." >&2
+  exit 1
+fi
+
 bash scripts/install-deps.sh
 bash scripts/build.sh build -DFERROWICK_BENCHMARKS=OFF
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session." >&2
-  exit 1
-fi
 # The sample source site that the window's rule defaults point at, and a demo
 # blog to publish to: site http://127.0.0.1:18632, account admin, and a
 # password made once for this checkout and kept (readable by this user only)

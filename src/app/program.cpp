@@ -7,6 +7,8 @@
 
 #include "app/gui_thread.h"
 #include "app/link_rule_file.h"
+#include "app/window_fonts.h"
+#include "publish/site_address.h"
 #include "threads/detached.h"
 
 namespace ferrowick::app {
@@ -28,6 +30,7 @@ Program::~Program() {
 }
 
 void Program::Open() {
+  UseEmojiFallback();
   window_ = std::make_unique<MainWindow>();
   core_window_ = std::make_unique<QtWindow>(*window_);
   scrape_context_ = {.window = core_window_.get(),
@@ -54,7 +57,8 @@ void Program::ConnectButtons() {
 }
 
 // Window created: the skin, the dialog's folder, the Account file, and the
-// site field's text as the blog site address for the whole run.
+// site field's text, as the Account file filled it, as the blog site address
+// until the first login.
 void Program::OnCreated() {
   if (actions_.attach_skin) actions_.attach_skin(*window_);
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
@@ -79,9 +83,12 @@ void Program::OnStop() {
   if (actions_.stop_scrape) actions_.stop_scrape(scrape_context_);
 }
 
-// Login: the login runs on its own thread; the Account file is written while
-// it already works. The blog site address stays the one taken at creation.
+// Login: the site field's text as it is now, spaces and one trailing "/"
+// cut, becomes the blog site address for this login and the postings after
+// it; then the login runs on its own thread, and the Account file is written
+// while it already works.
 void Program::OnLogin() {
+  session_.SetSite(publish::SiteAddress(core_window_->FieldText(ui::kFieldSite)));
   if (actions_.login) {
     // A thread that cannot be started leaves the click without effect.
     threads::StartDetached(

@@ -14,7 +14,7 @@
 namespace ferrowick::publish {
 
 struct SessionState {
-  text::Text site;     // blog site address, taken at window creation
+  text::Text site;     // blog site address: the site field at window creation, then at each login
   text::Text cookies;  // session cookie text
   text::Text token;    // form token of the write page
 };

@@ -41,18 +41,18 @@ TEST_F(Handlers, StartAndStopCallTheJobControlOnTheWindowThread) {
             (std::vector<std::string>{"start", "stop"}));
 }
 
-TEST_F(Handlers, LoginRunsOnItsOwnThreadWithTheSiteTakenAtCreation) {
-  // The operator types a new address: it reaches the Account file, but the
-  // login still goes to the address the window started with.
-  window().Field(ui::kFieldSite)->setText("http://typed.test");
+TEST_F(Handlers, LoginRunsOnItsOwnThreadWithTheSiteTypedBeforeIt) {
+  // The operator types a new address: the login goes there, spaces and the
+  // trailing "/" cut, and the field's text reaches the Account file.
+  window().Field(ui::kFieldSite)->setText(" http://typed.test/ ");
   ButtonOf(window(), "按钮_登录")->click();
   ServeUntil([this] { return background_done_ == 1; });
   auto calls = calls_.Calls();
   ASSERT_EQ(calls.size(), 4u);
   std::vector<std::string> tail(calls.begin() + 2, calls.end());
   std::sort(tail.begin(), tail.end());  // the two run at the same time
-  EXPECT_EQ(tail, (std::vector<std::string>{"login http://blog.test", "save http://typed.test"}));
-  EXPECT_EQ(program().session().Snapshot().site, "http://blog.test");
+  EXPECT_EQ(tail, (std::vector<std::string>{"login http://typed.test", "save  http://typed.test/ "}));
+  EXPECT_EQ(program().session().Snapshot().site, "http://typed.test");
 }
 
 TEST_F(Handlers, PostingRunsOnItsOwnThread) {

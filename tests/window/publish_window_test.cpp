@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +39,20 @@ constexpr char kChromeAgent[] =
     "Chrome/87.0.4280.66 Safari/537.36";
 
 std::string U(std::string_view text) { return text::TextToUtf8(text); }
+
+// A port on 127.0.0.1 where nothing listens: one the system just handed out
+// and took back.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
 
 std::vector<std::string> Titles(const std::vector<demo_blog::Post>& posts) {
   std::vector<std::string> titles;
@@ -79,6 +98,29 @@ class PublishWindow : public ::testing::Test {
     };
     program_ = std::make_unique<Program>(dir_.path(), std::move(actions));
     program_->Open();
+  }
+
+  // The program as it starts for real: the Account file of the run
+  // directory fills the fields and 登录 writes it back.
+  void StartRealProgram() {
+    CoreActions actions = DefaultCoreActions();
+    actions.login = [this](publish::PublishContext& context) {
+      const bool ok = publish::RunLogin(context);
+      ++done_;
+      WakeWindowThread();
+      return ok;
+    };
+    actions.posting = [this](publish::PublishContext& context) {
+      publish::RunPosting(context);
+      ++done_;
+      WakeWindowThread();
+    };
+    program_ = std::make_unique<Program>(dir_.path(), std::move(actions));
+    program_->Open();
+  }
+
+  void Type(std::string_view field, const std::string& utf8) {
+    window().Field(field)->setText(QString::fromStdString(utf8));
   }
 
   // Clicks `button` and serves the window until its run has ended.
@@ -190,6 +232,61 @@ TEST_F(PublishWindow, UnreachableBlogFailsEveryStep) {
   Post();
   EXPECT_EQ(LogMessages(), (std::vector<std::string>{"711 发送请求失败!", "文章发布失败：乙",
                                                      "文章发布失败：甲", "所有文章发布完成~！"}));
+}
+
+TEST_F(PublishWindow, TheSiteTypedIsTheSiteOfTheLoginAndThePostsAfterIt) {
+  demo_blog::Options options;
+  options.password = kPassword;
+  blog_ = std::make_unique<demo_blog::DemoBlog>(options);
+  ASSERT_GT(blog_->Start(0), 0);
+  StartProgram("", kPassword, false);
+  EXPECT_EQ(program_->session().Snapshot().site, "");
+
+  // Typed with a space around it and a trailing "/", as pasted from a browser.
+  Type(ui::kFieldSite, " " + blog_->SiteAddress() + "/ ");
+  LogIn();
+  EXPECT_EQ(Label(), "登录成功");
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(program_->session().Snapshot().site, blog_->SiteAddress());
+  ASSERT_EQ(blog_->Logins().size(), 1u);
+  window().Categories()->setCurrentIndex(0);
+
+  // The blog moves to an address where nothing answers: that login fails
+  // with the request's numbered failure text, and the posts go there too.
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(ClosedPort());
+  Type(ui::kFieldSite, unreachable);
+  LogIn();
+  EXPECT_EQ(Label(), "711 发送请求失败!");
+  EXPECT_EQ(program_->session().Snapshot().site, unreachable);
+  AddResult("甲", "a");
+  AddResult("乙", "b");
+  Post();
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{"登录成功", "711 发送请求失败!", "文章发布失败：乙",
+                                      "文章发布失败：甲", "所有文章发布完成~！"}));
+  // Nothing reached the blog of the first login after it.
+  EXPECT_EQ(blog_->Logins().size(), 1u);
+  EXPECT_TRUE(blog_->SaveRequests().empty());
+}
+
+TEST_F(PublishWindow, TheSiteOfTheLastLoginIsLoadedAtTheNextStart) {
+  demo_blog::Options options;
+  options.password = kPassword;
+  blog_ = std::make_unique<demo_blog::DemoBlog>(options);
+  ASSERT_GT(blog_->Start(0), 0);
+  StartRealProgram();  // a first start: no Account file yet
+  EXPECT_EQ(window().Field(ui::kFieldSite)->text(), "");
+  Type(ui::kFieldSite, blog_->SiteAddress());
+  Type(ui::kFieldAccount, "admin");
+  Type(ui::kFieldPassword, kPassword);
+  LogIn();
+  EXPECT_EQ(Label(), "登录成功");
+
+  program_.reset();
+  StartRealProgram();
+  EXPECT_EQ(window().Field(ui::kFieldSite)->text().toStdString(), blog_->SiteAddress());
+  EXPECT_EQ(window().Field(ui::kFieldAccount)->text(), "admin");
+  EXPECT_EQ(program_->session().Snapshot().site, blog_->SiteAddress());
 }
 
 TEST_F(PublishWindow, PostsTheRowsLastFirstWithOnePublishTime) {
