@@ -7,11 +7,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libcurl4-openssl-dev libpcre2-dev libicu-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-wayland libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk fonts-noto-color-emoji xauth
   clang libclang-rt-14-dev
   python3
 )
