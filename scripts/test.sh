@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test:
-#   1. the whole suite in build/;
+#   1. the window's pictures in docs/, taken through a real run by the build
+#      in build/ (scripts/screenshot.sh), then the whole suite there;
 #   2. the concurrency, scrape, publishing, soak and fault tests under
 #      ThreadSanitizer in build-tsan/;
 #   3. the whole suite under AddressSanitizer with UndefinedBehaviorSanitizer in
@@ -17,6 +18,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh build
+bash scripts/screenshot.sh build
 bash scripts/with-keyring.sh ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 bash scripts/build.sh build-tsan -DFERROWICK_SANITIZER=thread -DFERROWICK_BENCHMARKS=OFF -DFERROWICK_WITH_QT=OFF

@@ -2,16 +2,23 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace ferrowick::app {
 
 void UseEmojiFallback() {
   QFont font = QApplication::font();
-  QStringList families = font.families();
-  if (families.isEmpty()) families.append(font.family());
-  if (families.contains(QString::fromLatin1(kEmojiFamily))) return;
-  families.append(QString::fromLatin1(kEmojiFamily));
+  const QString interface_family = QString::fromLatin1(kInterfaceFamily);
+  const QString emoji_family = QString::fromLatin1(kEmojiFamily);
+  if (font.families().contains(emoji_family)) return;
+  QStringList families;
+  // QFontInfo names the installed family the default font resolves to; the
+  // default's own name ("Sans Serif") is an alias Qt would skip in a list.
+  families.append(QFontDatabase::hasFamily(interface_family) ? interface_family
+                                                             : QFontInfo(font).family());
+  if (QFontDatabase::hasFamily(emoji_family)) families.append(emoji_family);
   font.setFamilies(families);
   QApplication::setFont(font);
 }
