@@ -110,6 +110,9 @@ QTreeView* MakeReportView(QWidget* parent, std::string_view name,
   feed = new TableFeed(view, labels);
   view->setItemDelegate(new CellDelegate(view));
   view->header()->setStretchLastSection(false);
+  // The header's own minimum grows with the font's height and would widen
+  // the narrow "ID" column past its width.
+  view->header()->setMinimumSectionSize(16);
   int index = 0;
   for (const auto& column : columns) view->setColumnWidth(index++, column.second);
   OpenCellsInViewer(view);
