@@ -30,7 +30,7 @@ Program::~Program() {
 }
 
 void Program::Open() {
-  UseEmojiFallback();
+  UseWindowFonts();
   window_ = std::make_unique<MainWindow>();
   core_window_ = std::make_unique<QtWindow>(*window_);
   scrape_context_ = {.window = core_window_.get(),

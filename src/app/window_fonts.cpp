@@ -8,7 +8,7 @@
 
 namespace ferrowick::app {
 
-void UseEmojiFallback() {
+void UseWindowFonts() {
   QFont font = QApplication::font();
   const QString interface_family = QString::fromLatin1(kInterfaceFamily);
   const QString emoji_family = QString::fromLatin1(kEmojiFamily);

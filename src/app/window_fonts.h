@@ -19,6 +19,6 @@ inline constexpr char kEmojiFamily[] = "Noto Color Emoji";
 // (which would win over any fallback). A family that is not installed is
 // left out, as Qt would otherwise take the next one for every character.
 // Does nothing the second time. A QApplication must exist.
-void UseEmojiFallback();
+void UseWindowFonts();
 
 }  // namespace ferrowick::app
