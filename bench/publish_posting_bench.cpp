@@ -2,7 +2,8 @@
 // against the same 20 multipart bodies posted with a plain HTTP client to
 // the same blog, in the same run.
 //   vs_plain: posting run time / plain posts time (goal: at most 3; the run
-//   adds the window reads, the body template and the cookie merge per post)
+//   adds the window reads, the post form with its fresh boundary, the reading of
+//   the answer, the status cell and the cookie merge per post)
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -59,8 +60,14 @@ void BM_PostingRunAgainstPlainPosts(benchmark::State& state) {
     const Text title = ferrowick::text::Utf8ToText("标题 ") + std::to_string(i);
     window.SetCell(ferrowick::ui::Table::kResults, row, 1, title);
     window.SetCell(ferrowick::ui::Table::kResults, row, 2, Content(i));
-    bodies.push_back(ferrowick::text::TextToUtf8(ferrowick::publish::BuildPostBody(
-        title, Content(i), "1", "2026-12-22 06:54:21", session.Snapshot().token)));
+    const Text content = Content(i);
+    const Text token = session.Snapshot().token;
+    bodies.push_back(ferrowick::publish::BuildPostBody({.title = title,
+                                                        .content = content,
+                                                        .category_id = "1",
+                                                        .publish_time = "2026-12-22 06:54:21",
+                                                        .token = token},
+                                                       ferrowick::publish::kCapturedBoundary));
   }
   const std::string cookies = session.Snapshot().cookies;
 

@@ -4,6 +4,7 @@
 // text::Message, which converts them to Text.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "text/codecs.h"
@@ -34,10 +35,36 @@ inline constexpr std::string_view kTokenEnd = "\"";
 // One category option of the write page; group 1 is its id.
 inline constexpr std::string_view kCategoryPattern = "<option value=\"(.*?)\" >(.*?)</option>";
 
+// The save page's answers. A post saved answers 302; one saved as a draft
+// sends the browser to the draft list, whose address holds this.
+inline constexpr std::string_view kDraftListLocation = "admin_log.php?pid=draft";
+// The blog's error box ("提示信息"): the main division holds the message in
+// a paragraph, then a paragraph with the link back. The message may itself
+// hold markup (a database error quotes the post's content), so it runs up to
+// that link's paragraph, or to the end of the division when there is none.
+// The token error, a database error and most refusals of the save page come
+// in it.
+inline constexpr std::string_view kErrorBoxStart = "<div class=\"main\">";
+inline constexpr std::string_view kErrorBoxParagraph = "<p>";
+inline constexpr std::string_view kErrorBoxLinkParagraph = "<p><a href=";
+inline constexpr std::string_view kErrorBoxEnd = "</div>";
+// The login form, which the save page answers to a request whose session has
+// expired (or that has none).
+inline constexpr std::string_view kLoginFormMarker = "action=\"./index.php?action=login\"";
+
+// The most characters of a blog's refusal shown in the log and the status
+// column.
+inline constexpr std::size_t kSaveReasonChars = 200;
+
 inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
+inline constexpr std::string_view kSessionExpired = "登录已失效，请重新登录";
+// The status column's texts; a failure is followed by its reason.
+inline constexpr std::string_view kStatusPublished = "已发布";
+inline constexpr std::string_view kStatusDraft = "草稿";
+inline constexpr std::string_view kStatusFailed = "失败：";
 // The one line a login or a posting run that ended by an exception leaves,
 // then the reason.
 inline constexpr std::string_view kLoginError = "登录出错:";

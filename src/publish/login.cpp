@@ -6,6 +6,7 @@
 #include "http/web_request.h"
 #include "publish/admin_pages.h"
 #include "publish/form_encoding.h"
+#include "publish/page_text.h"
 #include "regex/regex.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
@@ -17,20 +18,6 @@ namespace ferrowick::publish {
 namespace {
 
 using text::Text;
-
-// `text` without white space at both ends: ASCII spaces, tabs, CR and LF,
-// and full-width spaces where they start a character.
-Text TrimWhiteSpace(std::string_view text) {
-  Text trimmed(text);
-  for (;;) {
-    const std::size_t first = trimmed.find_first_not_of(" \t\r\n");
-    if (first == Text::npos) return Text();
-    const std::size_t last = trimmed.find_last_not_of(" \t\r\n");
-    Text next = text::Trim(std::string_view(trimmed).substr(first, last - first + 1));
-    if (next == trimmed) return trimmed;
-    trimmed = std::move(next);
-  }
-}
 
 Text AlertText(std::string_view body) {
   return text::Between(text::UrlDecode(body, true), kAlertStart, kAlertEnd);
@@ -121,8 +108,7 @@ bool Login(PublishContext& context) {
 
 bool RunLogin(PublishContext& context) {
   bool logged_in = false;
-  ui::RunLogged(*context.window, text::Message(kLoginError),
-                [&] { logged_in = Login(context); });
+  ui::RunLogged(*context.window, text::Message(kLoginError), [&] { logged_in = Login(context); });
   return logged_in;
 }
 

@@ -1,71 +1,120 @@
 #include "publish/post_body.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <charconv>
 #include <string>
+#include <system_error>
 
 #include "publish/admin_pages.h"
+#include "publish/numeric_references.h"
 #include "text/codecs.h"
-#include "text/slicing.h"
 
 namespace ferrowick::publish {
 namespace {
 
-constexpr std::string_view kTitlePlaceholder = "[文章标题]";
-constexpr std::string_view kContentPlaceholder = "[文章内容]";
-constexpr std::string_view kCategoryPlaceholder = "[分类ID]";
-constexpr std::string_view kTimePlaceholder = "[发布时间]";
-constexpr std::string_view kTokenPlaceholder = "[token]";
+constexpr std::string_view kBoundaryAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kBoundaryRandomChars = 16;
 
-struct Field {
-  std::string_view name;
-  std::string_view value;  // UTF-8
-};
-
-constexpr Field kFields[] = {
-    {"title", kTitlePlaceholder},
-    {"titlecolor", ""},
-    {"img2local", "1"},
-    {"as_logid", "-1"},
-    {"content", kContentPlaceholder},
-    {"excerpt", ""},
-    {"sort", kCategoryPlaceholder},
-    {"tag", ""},
-    {"postdate", kTimePlaceholder},
-    {"alias", ""},
-    {"password", ""},
-    {"allow_remark", "y"},
-    {"token", kTokenPlaceholder},
-    {"ishide", ""},
-    {"gid", "-1"},
-    {"author", "2"},
-};
-
-text::Text MakeTemplate() {
-  const std::string delimiter = "--" + std::string(kBoundary);
-  std::string utf8;
-  for (const Field& field : kFields) {
-    utf8 += delimiter + "\r\n";
-    utf8 += "Content-Disposition: form-data; name=\"" + std::string(field.name) + "\"\r\n";
-    utf8 += "\r\n";
-    utf8 += std::string(field.value) + "\r\n";
+// Fills `buffer` from the kernel's random source.
+void RandomBytes(unsigned char* buffer, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = ::getrandom(buffer, size, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
   }
-  utf8 += delimiter + "--\r\n";
-  return text::Utf8ToText(utf8);
 }
 
 }  // namespace
 
-const text::Text& PostTemplate() {
-  static const text::Text kTemplate = MakeTemplate();
-  return kTemplate;
+std::array<std::string, 16> PostValues(const PostFields& fields) {
+  return {ReferenceBeyondBmp(text::TextToUtf8(fields.title)),
+          "",
+          "1",
+          "-1",
+          ReferenceBeyondBmp(text::TextToUtf8(fields.content)),
+          "",
+          text::TextToUtf8(fields.category_id),
+          "",
+          text::TextToUtf8(fields.publish_time),
+          "",
+          "",
+          "y",
+          text::TextToUtf8(fields.token),
+          fields.draft ? "y" : "",
+          "-1",
+          "2"};
 }
 
-const text::Text& PostHeaderText() {
-  static const text::Text kHeaders =
-      std::string(kChromeUserAgentLine) + "\r\n" +
-      "Referer: http://127.0.0.1/admin/write_log.php\r\n" +
-      "Content-Type: multipart/form-data; boundary=" + std::string(kBoundary);
-  return kHeaders;
+std::string NewBoundary() {
+  std::string boundary(kBoundaryPrefix);
+  // Bytes of 248 and more are drawn again, so each of the 62 characters is
+  // equally likely (248 = 4 × 62).
+  constexpr unsigned kLimit = 256 - 256 % kBoundaryAlphabet.size();
+  unsigned char bytes[32];
+  while (boundary.size() < kBoundaryPrefix.size() + kBoundaryRandomChars) {
+    RandomBytes(bytes, sizeof bytes);
+    for (unsigned char byte : bytes) {
+      if (byte >= kLimit) continue;
+      boundary += kBoundaryAlphabet[byte % kBoundaryAlphabet.size()];
+      if (boundary.size() == kBoundaryPrefix.size() + kBoundaryRandomChars) break;
+    }
+  }
+  return boundary;
+}
+
+std::string ChooseBoundary(const std::array<std::string, 16>& values,
+                           const std::function<std::string()>& candidate) {
+  for (;;) {
+    std::string boundary = candidate();
+    bool free = !boundary.empty();
+    for (const std::string& value : values) {
+      if (!free) break;
+      free = value.find(boundary) == std::string::npos;
+    }
+    if (free) return boundary;
+  }
+}
+
+text::Bytes AssemblePostBody(const std::array<std::string, 16>& values, std::string_view boundary) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    size += boundary.size() + kFieldNames[i].size() + values[i].size() + 52;
+  }
+  text::Bytes body;
+  body.reserve(size + boundary.size() + 6);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    body.append("--").append(boundary).append("\r\n");
+    body.append("Content-Disposition: form-data; name=\"").append(kFieldNames[i]).append("\"\r\n");
+    body.append("\r\n");
+    body.append(values[i]).append("\r\n");
+  }
+  body.append("--").append(boundary).append("--\r\n");
+  return body;
+}
+
+text::Bytes BuildPostBody(const PostFields& fields, std::string_view boundary) {
+  return AssemblePostBody(PostValues(fields), boundary);
+}
+
+PostForm BuildPostForm(const PostFields& fields) {
+  const std::array<std::string, 16> values = PostValues(fields);
+  PostForm form;
+  form.boundary = ChooseBoundary(values);
+  form.body = AssemblePostBody(values, form.boundary);
+  return form;
+}
+
+text::Text PostHeaderText(std::string_view boundary) {
+  return std::string(kChromeUserAgentLine) + "\r\n" +
+         "Referer: http://127.0.0.1/admin/write_log.php\r\n" +
+         "Content-Type: multipart/form-data; boundary=" + std::string(boundary);
 }
 
 text::Text CategoryId(const std::optional<text::Text>& selected) {
@@ -78,22 +127,6 @@ text::Text CategoryId(const std::optional<text::Text>& selected) {
   (void)end;
   if (error != std::errc()) return "0";
   return std::to_string(value);
-}
-
-text::Text BuildPostBody(std::string_view title, std::string_view content,
-                         std::string_view category_id, std::string_view publish_time,
-                         std::string_view token) {
-  static const text::Text kTitle = text::Message(kTitlePlaceholder);
-  static const text::Text kContent = text::Message(kContentPlaceholder);
-  static const text::Text kCategory = text::Message(kCategoryPlaceholder);
-  static const text::Text kTime = text::Message(kTimePlaceholder);
-  return text::ReplacePairs(PostTemplate(),
-                            {{kTitle, title},
-                             {kContent, content},
-                             {kCategory, category_id},
-                             {kTime, publish_time},
-                             {kTokenPlaceholder, token}},
-                            {.count = 10});
 }
 
 }  // namespace ferrowick::publish

@@ -1,7 +1,8 @@
 // Posting runs that meet a failing blog: killed in the middle of a run, a post
 // that never gets an answer, a blog that answers 500 to every post. Each run
-// logs one line per row, from the last row to the first, and its closing
-// line, and the same window then posts to a healthy blog as usual.
+// logs one line per row, from the last row to the first (a failed row followed
+// by the line with its reason), and its closing line, and the same window then
+// posts to a healthy blog as usual.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,11 +77,13 @@ class PostingFaults : public ::testing::Test {
   }
 
   // Each row once, from the last to the first: posted while `posted(row)`,
-  // failed otherwise; then the closing line.
-  static std::vector<std::string> Expected(const std::function<bool(int row)>& posted) {
+  // failed otherwise, a failure followed by `reason`; then the closing line.
+  static std::vector<std::string> Expected(const std::function<bool(int row)>& posted,
+                                           const std::string& reason = "") {
     std::vector<std::string> lines;
     for (int row = kRows - 1; row >= 0; --row) {
       lines.push_back((posted(row) ? kPosted : kFailed) + Title(row));
+      if (!posted(row)) lines.push_back(reason);
     }
     lines.push_back(kAllPosted);
     return lines;
@@ -118,22 +121,29 @@ TEST_F(PostingFaults, BlogKilledMidRunFailsTheRestAndEnds) {
   const std::vector<std::string> lines = Post();
   blog.Stop();
 
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kRows + 1));
+  ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), kAllPosted);
   // From the last row down: posted ones first, then only failures, each row
-  // exactly once in order.
+  // exactly once in order, each failure followed by the transport's reason.
   int posted = 0;
   bool failing = false;
+  std::size_t at = 0;
   for (int k = 0; k < kRows; ++k) {
     const std::string title = Title(kRows - 1 - k);
-    if (lines[k] == kPosted + title) {
-      EXPECT_FALSE(failing) << "a post succeeded after the blog was gone: " << lines[k];
+    ASSERT_LT(at, lines.size());
+    if (lines[at] == kPosted + title) {
+      EXPECT_FALSE(failing) << "a post succeeded after the blog was gone: " << lines[at];
       ++posted;
+      ++at;
     } else {
-      EXPECT_EQ(lines[k], kFailed + title);
+      EXPECT_EQ(lines[at], kFailed + title);
+      ASSERT_LT(at + 1, lines.size());
+      EXPECT_EQ(lines[at + 1].rfind("71", 0), 0u) << lines[at + 1];
       failing = true;
+      at += 2;
     }
   }
+  EXPECT_EQ(at + 1, lines.size());
   EXPECT_GE(posted, kBeforeKill - 1);  // the third may be cut off before its answer
   EXPECT_LE(posted, kBeforeKill);
   EXPECT_GE(blog.Posts().size(), static_cast<std::size_t>(posted));
@@ -168,7 +178,7 @@ TEST_F(PostingFaults, StalledPostEndsAtTheTimeLimit) {
   }
   release.notify_all();
   // The second post is row kRows - 2.
-  EXPECT_EQ(lines, Expected([](int row) { return row != kRows - 2; }));
+  EXPECT_EQ(lines, Expected([](int row) { return row != kRows - 2; }, "712 服务器未响应!"));
   EXPECT_GE(seconds.count(), 14);
   ExpectHealthyRunWorks();
 }
@@ -179,7 +189,8 @@ TEST_F(PostingFaults, BlogAnswering500ToEveryPostFailsEachRowOnce) {
   demo_blog::DemoBlog blog(options);
   ASSERT_GT(blog.Start(0), 0);
   Login(blog);
-  EXPECT_EQ(Post(), Expected([](int) { return false; }));
+  // The demo blog's answer is an error box of its own; its message is the reason.
+  EXPECT_EQ(Post(), Expected([](int) { return false; }, "demo blog: the save page answers 500"));
   EXPECT_EQ(blog.SaveRequests().size(), static_cast<std::size_t>(kRows));
   EXPECT_TRUE(blog.Posts().empty());
   for (const demo_blog::Post& request : blog.SaveRequests()) EXPECT_EQ(request.answer_status, 500);

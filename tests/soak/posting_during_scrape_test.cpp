@@ -13,6 +13,7 @@
 
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"
+#include "publish/numeric_references.h"
 #include "publish/posting.h"
 #include "publish/session.h"
 #include "sample_site.h"
@@ -98,7 +99,10 @@ TEST(PostingDuringScrape, PostsRowsAsTheyStoodWhileTheScrapeFillsThem) {
   auto whole = [&](int row) -> const demo_blog::Post& {
     return requests[whole_start + (kArticles - 1 - row)];
   };
-  for (int row = 0; row < kArticles; ++row) EXPECT_EQ(whole(row).title, U(rows[row][1]));
+  // The blog keeps characters beyond the BMP as numeric references.
+  for (int row = 0; row < kArticles; ++row) {
+    EXPECT_EQ(whole(row).title, publish::ReferenceBeyondBmp(U(rows[row][1])));
+  }
   bool met_an_unfilled_row = false;
   for (std::size_t run = 0; run + 1 < run_starts.size(); ++run) {
     const std::size_t count = run_starts[run + 1] - run_starts[run];

@@ -14,6 +14,7 @@
 
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"
+#include "publish/numeric_references.h"
 #include "publish/posting.h"
 #include "publish/session.h"
 #include "sample_site.h"
@@ -137,7 +138,9 @@ class Soak : public ::testing::Test {
       EXPECT_EQ(post.postdate, posts.front().postdate);
     }
     for (int id = 1; id <= kArticles; ++id) {
-      EXPECT_EQ(titles[sample_site::ArticleTitle(id)], 1) << "article " << id;
+      // The blog keeps characters beyond the BMP as numeric references.
+      EXPECT_EQ(titles[publish::ReferenceBeyondBmp(sample_site::ArticleTitle(id))], 1)
+          << "article " << id;
     }
     const text::Text log = window_.LogText();
     const std::vector<std::string> added = Messages(std::string_view(log).substr(log_before));

@@ -1,6 +1,7 @@
 // Logging in and posting on the real window (offscreen) against the demo
 // blog on loopback: the login and posting buttons, the status label, the
 // category box, the Results table and the log box.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "account/account_file.h"
 #include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
+#include "publish/fixture_blog.h"
 #include "publish/login.h"
 #include "publish/post_body.h"
 #include "publish/posting.h"
@@ -230,8 +232,10 @@ TEST_F(PublishWindow, UnreachableBlogFailsEveryStep) {
   AddResult("甲", "a");
   AddResult("乙", "b");
   Post();
+  // Each failure is followed by its reason: the transport's failure text.
   EXPECT_EQ(LogMessages(), (std::vector<std::string>{"711 发送请求失败!", "文章发布失败：乙",
-                                                     "文章发布失败：甲", "所有文章发布完成~！"}));
+                                                     "711 发送请求失败!", "文章发布失败：甲",
+                                                     "711 发送请求失败!", "所有文章发布完成~！"}));
 }
 
 TEST_F(PublishWindow, TheSiteTypedIsTheSiteOfTheLoginAndThePostsAfterIt) {
@@ -300,7 +304,10 @@ TEST_F(PublishWindow, PostsTheRowsLastFirstWithOnePublishTime) {
 
   const std::vector<demo_blog::Post> posts = blog_->Posts();
   const std::string token = program_->session().Snapshot().token;
-  EXPECT_EQ(Titles(posts), (std::vector<std::string>{"第三篇 " + token, "第二篇", "第一篇 😀"}));
+  // A placeholder text in a title reaches the blog as written; characters
+  // beyond the BMP go as numeric references.
+  EXPECT_EQ(Titles(posts),
+            (std::vector<std::string>{"第三篇 [token]", "第二篇", "第一篇 &#x1F600;"}));
   ASSERT_EQ(posts.size(), 3u);
   for (const demo_blog::Post& post : posts) {
     EXPECT_EQ(post.postdate, posts[0].postdate);
@@ -308,11 +315,20 @@ TEST_F(PublishWindow, PostsTheRowsLastFirstWithOnePublishTime) {
     EXPECT_EQ(post.referer, "http://127.0.0.1/admin/write_log.php");
     EXPECT_EQ(post.user_agent, kChromeAgent);
   }
-  EXPECT_EQ(posts[2].content, "<p>一 &amp; 𠀀</p>");
-  // The body of the last one, byte for byte: the template in UTF-8.
-  EXPECT_EQ(posts[2].raw_body, U(publish::BuildPostBody(text::Utf8ToText("第一篇 😀"),
-                                                        text::Utf8ToText("<p>一 &amp; 𠀀</p>"), "2",
-                                                        posts[2].postdate, token)));
+  EXPECT_EQ(posts[2].content, "<p>一 &amp; &#x20000;</p>");
+  // The body of the last one, byte for byte: the sixteen fields in UTF-8 with
+  // the boundary of its Content-Type.
+  const std::string type_prefix = "multipart/form-data; boundary=";
+  ASSERT_EQ(posts[2].content_type.rfind(type_prefix, 0), 0u);
+  const text::Text title = text::Utf8ToText("第一篇 😀");
+  const text::Text content = text::Utf8ToText("<p>一 &amp; 𠀀</p>");
+  EXPECT_EQ(posts[2].raw_body,
+            publish::BuildPostBody({.title = title,
+                                    .content = content,
+                                    .category_id = "2",
+                                    .publish_time = posts[2].postdate,
+                                    .token = token},
+                                   posts[2].content_type.substr(type_prefix.size())));
   EXPECT_EQ(LogMessages(),
             (std::vector<std::string>{"登录成功", "正在发布：第三篇 [token]", "正在发布：第二篇",
                                       "正在发布：第一篇 😀", "所有文章发布完成~！"}));
@@ -348,12 +364,57 @@ TEST_F(PublishWindow, BlogAnswering500FailsEveryArticle) {
   AddResult("一", "x");
   AddResult("二", "y");
   Post();
-  EXPECT_EQ(LogMessages(), (std::vector<std::string>{"登录成功", "文章发布失败：二",
-                                                     "文章发布失败：一", "所有文章发布完成~！"}));
+  // The demo blog's 500 page is an error box; its message is the reason.
+  const std::string reason = "demo blog: the save page answers 500";
+  EXPECT_EQ(LogMessages(),
+            (std::vector<std::string>{"登录成功", "文章发布失败：二", reason, "文章发布失败：一",
+                                      reason, "所有文章发布完成~！"}));
   EXPECT_EQ(blog_->SaveRequests().size(), 2u);
   // No selection: the category goes out as 0.
   EXPECT_EQ(blog_->SaveRequests()[0].sort_text, "0");
   EXPECT_TRUE(blog_->Posts().empty());
+}
+
+// The 存为草稿 box of the real window makes the posts drafts; the 状态 column
+// shows each row's outcome as the blog answered it.
+TEST_F(PublishWindow, TheDraftsBoxAndTheStatusColumn) {
+  struct Case {
+    std::string name;
+    std::string answer;
+    bool draft;
+    std::string want_status;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a draft saved", publish::testing::DraftSavedAnswer(), true, "草稿"},
+           {"a post saved", publish::testing::SavedAnswer(), false, "已发布"},
+           {"the token error", publish::testing::WrongTokenAnswer(), false,
+            "失败：权限不足，token error"},
+       }) {
+    SCOPED_TRACE(c.name);
+    publish::testing::FixtureBlog blog({c.answer});
+    StartProgram(blog.SiteAddress(), kPassword, false);
+    QCheckBox* drafts = window().CheckBox(ui::kCheckDrafts);
+    ASSERT_NE(drafts, nullptr);
+    if (drafts->isChecked() != c.draft) drafts->click();
+    ASSERT_EQ(drafts->isChecked(), c.draft);
+    AddResult("表情 😀", "<p>正文</p>");
+    Post();
+
+    ASSERT_EQ(blog.Requests().size(), 1u);
+    EXPECT_NE(blog.Requests()[0].body.find(c.draft ? "name=\"ishide\"\r\n\r\ny\r\n"
+                                                   : "name=\"ishide\"\r\n\r\n\r\n"),
+              std::string::npos);
+    ServeUntil([&] {
+      return window().Results()->model()->index(0, ui::kResultsStatusColumn).data().toString() ==
+             QString::fromStdString(c.want_status);
+    });
+    EXPECT_EQ(window().Results()->model()->index(0, ui::kResultsStatusColumn).data().toString(),
+              QString::fromStdString(c.want_status));
+    // The scraped title stays as it was.
+    EXPECT_EQ(window().Results()->model()->index(0, 1).data().toString(),
+              QString::fromStdString("表情 😀"));
+    program_.reset();
+  }
 }
 
 }  // namespace
