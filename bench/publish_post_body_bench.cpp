@@ -9,9 +9,11 @@
 //     few emoji: the body built with the step (BuildPostBody) against the
 //     same body built with the step left out.
 //       vs_without_references: with / without (goal: at most 1.2)
-//       step_vs_body: the step alone over the article's UTF-8 / the body
-//       built without it (reported, no goal of its own)
+//       step_vs_body: the step alone, appending the article's UTF-8 with its
+//       references to a string, / the body built without it (reported, no
+//       goal of its own)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -86,30 +88,39 @@ std::string AppendBody(std::string_view title, std::string_view content, std::st
   return ferrowick::text::TextToUtf8(body.append(delimiter).append("--\r\n"));
 }
 
-// The baseline of vs_without_references: the body built the same way with
-// the step left out, each value converted to UTF-8 as it is.
+// The baseline of vs_without_references: the body built the same way, each
+// value converted to UTF-8 on its own and appended, with the step left out.
 std::string BodyWithoutReferences(const ferrowick::publish::PostFields& fields) {
-  using ferrowick::text::TextToUtf8;
-  const std::array<std::string, 16> values = {TextToUtf8(fields.title),
-                                              "",
-                                              "1",
-                                              "-1",
-                                              TextToUtf8(fields.content),
-                                              "",
-                                              TextToUtf8(fields.category_id),
-                                              "",
-                                              TextToUtf8(fields.publish_time),
-                                              "",
-                                              "",
-                                              "y",
-                                              TextToUtf8(fields.token),
-                                              "",
-                                              "-1",
-                                              "2"};
-  return ferrowick::publish::AssemblePostBody(values, ferrowick::publish::kCapturedBoundary);
+  const std::array<std::string, 16> values = ferrowick::publish::PostValues(fields);
+  const std::string_view boundary = ferrowick::publish::kCapturedBoundary;
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    size += boundary.size() + ferrowick::publish::kFieldNames[i].size() + values[i].size() + 52;
+    // The same room as BuildPostBody keeps for references.
+    if (ferrowick::publish::IsReferencedField(i)) size += values[i].size() / 4;
+  }
+  std::string body;
+  body.reserve(size + boundary.size() + 6);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    body.append("--").append(boundary).append("\r\n");
+    body.append("Content-Disposition: form-data; name=\"")
+        .append(ferrowick::publish::kFieldNames[i])
+        .append("\"\r\n");
+    body.append("\r\n").append(values[i]).append("\r\n");
+  }
+  return body.append("--").append(boundary).append("--\r\n");
+}
+
+// Large blocks stay in the heap once freed, so neither side of a comparison
+// pays for pages the allocator handed back after the other: both measure the
+// building, not the page faults of fresh memory.
+void KeepFreedBlocks() {
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
 void BM_BuildPostBodyAgainstAppend(benchmark::State& state) {
+  KeepFreedBlocks();
   const Text title = ferrowick::text::Utf8ToText("中文标题：新闻资讯与技术文章");
   const Text content = Content();
   const ferrowick::publish::PostFields fields = Fields(title, content);
@@ -139,24 +150,44 @@ void BM_BuildPostBodyAgainstAppend(benchmark::State& state) {
 BENCHMARK(BM_BuildPostBodyAgainstAppend)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_NumericReferencesAgainstBodyWithout(benchmark::State& state) {
+  KeepFreedBlocks();
   const Text title = ferrowick::text::Utf8ToText("表情😀测试：新闻资讯与技术文章");
   const Text content = EmojiContent();
   const std::string content_utf8 = ferrowick::text::TextToUtf8(content);
   const ferrowick::publish::PostFields fields = Fields(title, content);
-  double with = 0, without = 0, step = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
+  auto time_without = [&] {
+    const auto start = Clock::now();
     for (int i = 0; i < kRepeats; ++i) benchmark::DoNotOptimize(BodyWithoutReferences(fields));
-    const double without_seconds = Seconds(start);
-    start = Clock::now();
+    return Seconds(start);
+  };
+  auto time_with = [&] {
+    const auto start = Clock::now();
     for (int i = 0; i < kRepeats; ++i) {
       benchmark::DoNotOptimize(
           ferrowick::publish::BuildPostBody(fields, ferrowick::publish::kCapturedBoundary));
     }
-    const double with_seconds = Seconds(start);
-    start = Clock::now();
+    return Seconds(start);
+  };
+  double with = 0, without = 0, step = 0;
+  bool with_first = false;
+  for (auto _ : state) {
+    // The two take turns going first, so neither gains from the other's
+    // warm caches or freed memory.
+    with_first = !with_first;
+    double with_seconds = 0, without_seconds = 0;
+    if (with_first) {
+      with_seconds = time_with();
+      without_seconds = time_without();
+    } else {
+      without_seconds = time_without();
+      with_seconds = time_with();
+    }
+    const auto start = Clock::now();
     for (int i = 0; i < kRepeats; ++i) {
-      benchmark::DoNotOptimize(ferrowick::publish::ReferenceBeyondBmp(content_utf8));
+      std::string out;
+      out.reserve(content_utf8.size() + content_utf8.size() / 4);
+      ferrowick::publish::AppendReferencingBeyondBmp(out, content_utf8);
+      benchmark::DoNotOptimize(out);
     }
     step += Seconds(start);
     state.SetIterationTime(with_seconds);
@@ -167,6 +198,9 @@ void BM_NumericReferencesAgainstBodyWithout(benchmark::State& state) {
       ferrowick::publish::BuildPostBody(fields, ferrowick::publish::kCapturedBoundary);
   if (body.find("&#x1F600;") == std::string::npos || body.find("\xF0\x9F\x98\x80") != body.npos) {
     state.SkipWithError("the emoji did not become references");
+  }
+  if (ferrowick::publish::ReferenceBeyondBmp(BodyWithoutReferences(fields)) != body) {
+    state.SkipWithError("the two bodies differ in more than the references");
   }
   state.counters["vs_without_references"] = without > 0 ? with / without : 0;
   state.counters["step_vs_body"] = without > 0 ? step / without : 0;

@@ -55,26 +55,30 @@ void AppendReference(std::string& out, char32_t code) {
 
 }  // namespace
 
-std::string ReferenceBeyondBmp(std::string utf8) {
-  const std::string_view text = utf8;
-  std::size_t lead = FindFourByteLead(text, 0);
-  if (lead == text.size()) return utf8;
-
-  std::string out;
-  out.reserve(text.size() + 16);
+void AppendReferencingBeyondBmp(std::string& out, std::string_view utf8) {
   std::size_t copied = 0;
-  while (lead < text.size()) {
-    const char32_t code = FourByteCodePoint(text, lead);
+  std::size_t lead = FindFourByteLead(utf8, 0);
+  while (lead < utf8.size()) {
+    const char32_t code = FourByteCodePoint(utf8, lead);
     if (code == 0) {
-      lead = FindFourByteLead(text, lead + 1);  // no character: the byte stays
+      lead = FindFourByteLead(utf8, lead + 1);  // no character: the byte stays
       continue;
     }
-    out.append(text, copied, lead - copied);
+    out.append(utf8.substr(copied, lead - copied));
     AppendReference(out, code);
     copied = lead + 4;
-    lead = FindFourByteLead(text, copied);
+    lead = FindFourByteLead(utf8, copied);
   }
-  out.append(text, copied, std::string_view::npos);
+  out.append(utf8.substr(copied));
+}
+
+std::string ReferenceBeyondBmp(std::string utf8) {
+  if (FindFourByteLead(utf8, 0) == utf8.size()) return utf8;
+  std::string out;
+  // A reference takes at most ten bytes for four: room for one in every
+  // eight bytes keeps the text to one allocation in all but extreme cases.
+  out.reserve(utf8.size() + utf8.size() / 4 + 16);
+  AppendReferencingBeyondBmp(out, utf8);
   return out;
 }
 

@@ -34,11 +34,11 @@ void RandomBytes(unsigned char* buffer, std::size_t size) {
 }  // namespace
 
 std::array<std::string, 16> PostValues(const PostFields& fields) {
-  return {ReferenceBeyondBmp(text::TextToUtf8(fields.title)),
+  return {text::TextToUtf8(fields.title),
           "",
           "1",
           "-1",
-          ReferenceBeyondBmp(text::TextToUtf8(fields.content)),
+          text::TextToUtf8(fields.content),
           "",
           text::TextToUtf8(fields.category_id),
           "",
@@ -86,6 +86,8 @@ text::Bytes AssemblePostBody(const std::array<std::string, 16>& values, std::str
   std::size_t size = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     size += boundary.size() + kFieldNames[i].size() + values[i].size() + 52;
+    // Room for the references, which are longer than their characters.
+    if (IsReferencedField(i)) size += values[i].size() / 4;
   }
   text::Bytes body;
   body.reserve(size + boundary.size() + 6);
@@ -93,7 +95,12 @@ text::Bytes AssemblePostBody(const std::array<std::string, 16>& values, std::str
     body.append("--").append(boundary).append("\r\n");
     body.append("Content-Disposition: form-data; name=\"").append(kFieldNames[i]).append("\"\r\n");
     body.append("\r\n");
-    body.append(values[i]).append("\r\n");
+    if (IsReferencedField(i)) {
+      AppendReferencingBeyondBmp(body, values[i]);
+    } else {
+      body.append(values[i]);
+    }
+    body.append("\r\n");
   }
   body.append("--").append(boundary).append("--\r\n");
   return body;

@@ -38,24 +38,31 @@ struct PostFields {
 
 // The sixteen values in UTF-8, in the order of kFieldNames: title, "",
 // "1", "-1", content, "", category id, "", publish time, "", "", "y",
-// token, "" (or "y" for a draft), "-1", "2". The title and content have
-// every character beyond the BMP written as a numeric reference
-// (ReferenceBeyondBmp), so a blog on a three-byte database keeps them.
+// token, "" (or "y" for a draft), "-1", "2".
 std::array<std::string, 16> PostValues(const PostFields& fields);
+
+// Whether the field at `index` of kFieldNames is the title or the content,
+// whose characters beyond the BMP go as numeric references.
+constexpr bool IsReferencedField(std::size_t index) { return index == 0 || index == 4; }
 
 // "----WebKitFormBoundary" and 16 letters and digits drawn from the system's
 // random source, new on every call.
 std::string NewBoundary();
 
 // The first boundary from `candidate` that occurs in none of `values`, so no
-// value can hold a line that ends its part.
+// value can hold a line that ends its part. (A numeric reference adds only
+// "&", "#", "x", hex digits and ";", so a boundary that is in no value is in
+// no referenced value either.)
 std::string ChooseBoundary(const std::array<std::string, 16>& values,
                            const std::function<std::string()>& candidate = NewBoundary);
 
 // The body on the wire (UTF-8): sixteen parts, each the delimiter line ("--"
 // and the boundary), a Content-Disposition line naming the field in double
 // quotes, an empty line and the value line, every line ending in CR LF; then
-// the closing delimiter (the delimiter and "--", CR LF).
+// the closing delimiter (the delimiter and "--", CR LF). The title and the
+// content have every character beyond the BMP written as a numeric reference
+// (AppendReferencingBeyondBmp), so a blog on a three-byte database keeps
+// them; the other values go as they are.
 text::Bytes AssemblePostBody(const std::array<std::string, 16>& values, std::string_view boundary);
 
 // PostValues assembled with `boundary`.
