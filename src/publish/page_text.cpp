@@ -53,4 +53,22 @@ Text WithoutTags(std::string_view text) {
   return out;
 }
 
+Text OneLine(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  bool in_break = false;
+  for (const char c : text) {
+    // CR, LF and tab never occur inside a two-byte character, so a byte walk
+    // is safe here.
+    if (c == '\r' || c == '\n' || c == '\t') {
+      if (!in_break) out += ' ';
+      in_break = true;
+      continue;
+    }
+    in_break = false;
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace ferrowick::publish

@@ -19,4 +19,9 @@ text::Text TrimWhiteSpace(std::string_view text);
 //   WithoutTags("a<b>b</b><br />c") == "ab c"
 text::Text WithoutTags(std::string_view text);
 
+// `text` on one line: each run of CR, LF and tabs becomes one space, so a
+// message quoting a multi-line text cannot split a log line or a cell.
+//   OneLine("a\r\n\tb\nc") == "a b c"
+text::Text OneLine(std::string_view text);
+
 }  // namespace ferrowick::publish

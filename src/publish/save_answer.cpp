@@ -37,8 +37,8 @@ Text ErrorBoxMessage(std::string_view page) {
   int end = text::FindForward(page, kErrorBoxLinkParagraph, from);
   if (end < 0) end = text::FindForward(page, kErrorBoxEnd, from);
   if (end < 0) end = int(page.size()) + 1;
-  const Text message =
-      TrimWhiteSpace(WithoutTags(page.substr(std::size_t(from - 1), std::size_t(end - from))));
+  const Text message = TrimWhiteSpace(
+      OneLine(WithoutTags(page.substr(std::size_t(from - 1), std::size_t(end - from)))));
   return message.substr(0, text::CharactersLength(message, kSaveReasonChars));
 }
 

@@ -33,7 +33,8 @@ struct SaveVerdict {
 //     "登录已失效，请重新登录";
 //   - a body holding the blog's error box: its message (the main division's
 //     text from its first paragraph up to the paragraph of the link back),
-//     tags removed, white space trimmed, cut to kSaveReasonChars characters
+//     tags removed, put on one line (OneLine), white space trimmed, cut to
+//     kSaveReasonChars characters
 //     (the token error gives "权限不足，token error");
 //   - otherwise the status code ("500").
 SaveVerdict ReadSaveAnswer(const http::ComResponse& answer, bool draft);

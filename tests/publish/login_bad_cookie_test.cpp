@@ -31,9 +31,8 @@ constexpr std::string_view kWritePage =
 RawServer::Handler Blog(std::string bad_cookie_line) {
   return [bad_cookie_line](const RecordedRequest& request, RawConnection& connection) {
     if (request.request_line == "POST /admin/index.php?action=login HTTP/1.1") {
-      connection.Send(HttpResponse(302, "Found",
-                                   {bad_cookie_line, "Set-Cookie: sid=42; Path=/",
-                                    "Location: ./"}));
+      connection.Send(HttpResponse(
+          302, "Found", {bad_cookie_line, "Set-Cookie: sid=42; Path=/", "Location: ./"}));
     } else if (request.request_line == "GET /admin/write_log.php HTTP/1.1") {
       connection.Send(HttpResponse(200, "OK", {"Set-Cookie: sid=42; Path=/"}, kWritePage));
     } else {

@@ -185,8 +185,9 @@ TEST(RunLogin, LongAlertIsCutAt200Characters) {
       "<div class=\"alert\"><button type=\"button\" class=\"close\" data-dismiss=\"alert\" "
       "aria-label=\"Close\"><span aria-hidden=\"true\">&times;</span></button>" +
       alert + "</div>";
-  ferrowick::testing::RawServer blog(ferrowick::testing::RawServer::Reply(
-      ferrowick::testing::HttpResponse(200, "OK", {"Content-Type: text/html; charset=utf-8"}, page)));
+  ferrowick::testing::RawServer blog(
+      ferrowick::testing::RawServer::Reply(ferrowick::testing::HttpResponse(
+          200, "OK", {"Content-Type: text/html; charset=utf-8"}, page)));
   std::string want;
   for (int i = 0; i < 40; ++i) want += "a中b文😀";  // the first 200 characters
 

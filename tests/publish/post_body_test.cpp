@@ -153,6 +153,11 @@ TEST(ReferenceBeyondBmp, WritesOnlyCharactersBeyondTheBmpAsReferences) {
 }
 
 TEST(BuildPostBody, TitleAndContentCarryReferencesAndBmpTextAsUtf8) {
+  // ø and ß are characters of the BMP that GBK cannot hold: Text keeps them
+  // as four-byte GB18030 codes, like the characters beyond the BMP, and they
+  // still go as UTF-8.
+  EXPECT_EQ(T("ø").size(), 4u);
+  EXPECT_EQ(T("😀").size(), 4u);
   struct Case {
     std::string name, title, content, want_title, want_content;
   };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <regex>
@@ -213,6 +214,44 @@ TEST(RunPosting, DraftsDifferFromAPostOnlyInIshide) {
   ASSERT_NE(date, std::string::npos);
   want.replace(date + 2, saves[0].postdate.size(), saves[1].postdate);
   EXPECT_EQ(saves[1].raw_body, want);
+}
+
+// The text with every "&#x…;" reference written as its character in UTF-8.
+std::string DecodeReferences(const std::string& text) {
+  static const std::regex kReference("&#x([0-9A-F]+);");
+  std::string out;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
+    out.append(last, (*it)[0].first);
+    const char32_t code = std::stoul((*it)[1].str(), nullptr, 16);
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+    last = (*it)[0].second;
+  }
+  out.append(last, text.cend());
+  return out;
+}
+
+// What the blog stores reads as the scraped characters: each reference stands
+// for exactly the character it replaced.
+TEST(RunPosting, TheStoredReferencesDecodeToTheScrapedCharacters) {
+  const std::string title = "表情😀与生僻字𠀀𪚥 한국어 øß€";
+  const std::string content = "<p>😀👍🎉 𠮷野家 &amp; 正文</p>";
+  LoggedInRig rig;
+  rig.AddResult(title, content);
+  RunPosting(rig.context);
+
+  const std::vector<demo_blog::Post> posts = rig.blog.Posts();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].title, "表情&#x1F600;与生僻字&#x20000;&#x2A6A5; 한국어 øß€");
+  EXPECT_EQ(DecodeReferences(posts[0].title), title);
+  EXPECT_EQ(DecodeReferences(posts[0].content), content);
+  // No four-byte sequence reached the blog.
+  EXPECT_EQ(std::count_if(posts[0].raw_body.begin(), posts[0].raw_body.end(),
+                          [](char byte) { return static_cast<unsigned char>(byte) >= 0xF0; }),
+            0);
 }
 
 TEST(RunPosting, FillsTheStatusColumnAndKeepsTheOtherCells) {

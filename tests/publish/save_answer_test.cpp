@@ -90,6 +90,11 @@ TEST(ErrorBoxMessage, IsTheMessageWithoutTagsCutToTwoHundredCharacters) {
            {"white space trimmed", "<div class=\"main\">\n<p> \t　出错了　\r\n</p></div>",
             "出错了"},
            {"no link back", "<div class=\"main\"><p><b>坏</b>了</p>\n</div>", "坏了"},
+           // A database error quoting a content of several lines stays one
+           // line of the log.
+           {"line breaks inside",
+            "<div class=\"main\">\n<p>VALUES ('<p>一</p>\r\n\t<p>二</p>\n')</p></div>",
+            "VALUES ('一 二 ')"},
            {"no error box", "<html><body><p>hello</p></body></html>", ""},
            {"empty message", "<div class=\"main\"><p></p><p><a href=\"x\">back</a></p></div>", ""},
        }) {
@@ -111,6 +116,21 @@ TEST(WithoutTags, TakesTagsOutAndKeepsLineBreaksApart) {
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(U(WithoutTags(T(c.text))), c.want);
+  }
+}
+
+TEST(OneLine, TurnsEachRunOfLineBreaksAndTabsIntoOneSpace) {
+  struct Case {
+    std::string text, want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a\r\n\tb\nc", "a b c"},
+           {"中\r\n文", "中 文"},
+           {"no breaks", "no breaks"},
+           {"\r\n", " "},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(U(OneLine(T(c.text))), c.want);
   }
 }
 
