@@ -111,7 +111,7 @@ TEST(RunPostingAnswers, EachOutcomeShowsInTheLogAndTheStatusColumn) {
     EXPECT_EQ(U(rig.window.Cell(ui::Table::kResults, 0, 1)), "表情😀测试");
     EXPECT_EQ(U(rig.window.Cell(ui::Table::kResults, 0, 2)), "<p>表情😀测试</p>");
     ASSERT_EQ(blog.Requests().size(), 1u);
-    const std::string& body = blog.Requests()[0].body;
+    const std::string body = blog.Requests()[0].body;
     EXPECT_NE(body.find("\r\n\r\n表情&#x1F600;测试\r\n"), std::string::npos);
     EXPECT_NE(body.find(c.draft ? "name=\"ishide\"\r\n\r\ny\r\n" : "name=\"ishide\"\r\n\r\n\r\n"),
               std::string::npos);
