@@ -267,7 +267,8 @@ TEST_F(PublishWindow, TheSiteTypedIsTheSiteOfTheLoginAndThePostsAfterIt) {
   Post();
   EXPECT_EQ(LogMessages(),
             (std::vector<std::string>{"登录成功", "711 发送请求失败!", "文章发布失败：乙",
-                                      "文章发布失败：甲", "所有文章发布完成~！"}));
+                                      "711 发送请求失败!", "文章发布失败：甲",
+                                      "711 发送请求失败!", "所有文章发布完成~！"}));
   // Nothing reached the blog of the first login after it.
   EXPECT_EQ(blog_->Logins().size(), 1u);
   EXPECT_TRUE(blog_->SaveRequests().empty());
