@@ -38,20 +38,20 @@ struct OpenOptions {
 };
 
 struct ArticleRow {
-  std::string url;
+  std::string url{};
   std::int64_t fetched_at = 0;
-  std::string outcome;
+  std::string outcome{};
   bool has_body = false;
-  std::string content_hash;
+  std::string content_hash{};
 };
 
 struct PostRow {
-  std::string site;
-  std::optional<std::string> source_url;
-  std::string title_hash;
-  std::string title;
-  std::string category;
-  std::string postdate;
+  std::string site{};
+  std::optional<std::string> source_url{};
+  std::string title_hash{};
+  std::string title{};
+  std::string category{};
+  std::string postdate{};
   int status = 0;
   std::int64_t posted_at = 0;
 };
