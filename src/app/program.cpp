@@ -1,15 +1,20 @@
 #include "app/program.h"
 
 #include <QEvent>
+#include <QAction>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <utility>
 
 #include "app/gui_thread.h"
 #include "app/link_rule_file.h"
+#include "app/qt_text.h"
+#include "app/table_feed.h"
 #include "history/history_openers.h"
 #include "threads/detached.h"
+#include "ui/log.h"
 
 namespace ferrowick::app {
 
@@ -77,6 +82,38 @@ void Program::ConnectButtons() {
   on_click("按钮_线程结束", &Program::OnStop);
   on_click("按钮_登录", &Program::OnLogin);
   on_click("按钮5", &Program::OnPosting);
+  auto on_menu = [this](ui::Table table, std::string_view caption, std::function<void()> handler) {
+    QObject::connect(window_->MenuAction(table, caption), &QAction::triggered, window_.get(),
+                     [handler = std::move(handler)] { handler(); });
+  };
+  on_menu(ui::Table::kResults, kClearList, [this] { OnClearTable(ui::Table::kResults); });
+  on_menu(ui::Table::kLinks, kClearList, [this] { OnClearTable(ui::Table::kLinks); });
+  on_menu(ui::Table::kResults, kForgetPosts, [this] { OnForgetPosts(); });
+}
+
+// 清空列表: the table's rows leave the window; the history keeps its records.
+void Program::OnClearTable(ui::Table table) {
+  TableFeed* feed = window_->Feed(table);
+  feed->Store().Clear();
+  feed->Refresh();
+}
+
+// 清除发布记录: after the operator confirms, this blog's post records leave
+// the history, on a thread of its own so a store another program holds
+// locked never holds up the window; the outcome is logged.
+void Program::OnForgetPosts() {
+  const text::Text site = session_.Snapshot().site;
+  QMessageBox confirm(QMessageBox::Question, window_->windowTitle(),
+                      QString::fromUtf8("确定清除本站的发布记录吗？") + "\n" + FromText(site),
+                      QMessageBox::Yes | QMessageBox::No, window_.get());
+  confirm.setObjectName(QStringLiteral("清除发布记录"));
+  confirm.setDefaultButton(QMessageBox::No);
+  if (confirm.exec() != QMessageBox::Yes) return;
+  if (actions_.forget_posts) {
+    threads::StartDetached([forget = actions_.forget_posts, window = core_window_.get(),
+                            run_directory = run_directory_,
+                            site] { forget(*window, run_directory, site); });
+  }
 }
 
 // Window created: the skin, the dialog's folder, the Account file, and the

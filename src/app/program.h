@@ -32,6 +32,10 @@ struct CoreActions {
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
                      const text::Text& link_rule)>
       save_rules = nullptr;
+  // 清除发布记录: forgets the posts to `site` (on a thread of its own).
+  std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
+                     const text::Text& site)>
+      forget_posts = nullptr;
   std::function<bool(scrape::ScrapeContext& context)> start_scrape;
   std::function<void(scrape::ScrapeContext& context)> stop_scrape;
   std::function<bool(publish::PublishContext& context)> login;    // on a detached thread
@@ -82,6 +86,8 @@ class Program {
   void OnLogin();
   void OnPosting();
   void OnClose();
+  void OnClearTable(ui::Table table);
+  void OnForgetPosts();
   void SaveRules();
   void ConnectButtons();
 

@@ -52,7 +52,9 @@ std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std
   std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
   if (!store) return std::nullopt;
   try {
-    return store->ForgetPosts(SiteKey(site));
+    const int removed = store->ForgetPosts(SiteKey(site));
+    ui::AppendLog(window, text::Message(kPostsForgotten) + std::to_string(removed));
+    return removed;
   } catch (const SqliteError& error) {
     ui::AppendLog(window, text::Message(kWriteFailed) + text::Utf8ToText(error.message));
     return std::nullopt;

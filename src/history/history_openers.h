@@ -19,8 +19,8 @@ publish::OpenPostingHistory PostingHistoryIn(std::filesystem::path run_directory
                                              OpenOptions options = {});
 
 // 清除发布记录: removes the post records of `site` from the store in
-// `run_directory`. The number removed, or nullopt after logging why the store
-// could not be changed.
+// `run_directory` and logs "已清除本站发布记录，条数：" + how many. The number
+// removed, or nullopt after logging why the store could not be changed.
 std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std::string_view site,
                                  ui::Window& window, OpenOptions options = {});
 
