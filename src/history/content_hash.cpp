@@ -1,36 +1,43 @@
 #include "history/content_hash.h"
 
-#include <glib.h>
+#include <openssl/evp.h>
 
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 
 namespace ferrowick::history {
 
 namespace {
 
-using Checksum = std::unique_ptr<GChecksum, decltype(&g_checksum_free)>;
-
-void Add(GChecksum* checksum, std::string_view bytes) {
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
+// SHA-256 of the pieces one after another, in hexadecimal.
+std::string Sha256(std::initializer_list<std::string_view> pieces) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  EVP_MD_CTX_free);
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 unavailable");
+  }
+  for (std::string_view piece : pieces) EVP_DigestUpdate(context.get(), piece.data(), piece.size());
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &size);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(size * 2);
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0x0F];
+  }
+  return hex;
 }
 
 }  // namespace
 
-std::string TitleHash(std::string_view title) {
-  Checksum checksum(g_checksum_new(G_CHECKSUM_SHA256), g_checksum_free);
-  Add(checksum.get(), title);
-  return g_checksum_get_string(checksum.get());
-}
+std::string TitleHash(std::string_view title) { return Sha256({title}); }
 
 std::string ArticleHash(std::string_view title, std::string_view content) {
-  Checksum checksum(g_checksum_new(G_CHECKSUM_SHA256), g_checksum_free);
   const std::string length = std::to_string(title.size());
-  Add(checksum.get(), length);
-  Add(checksum.get(), std::string_view("\0", 1));
-  Add(checksum.get(), title);
-  Add(checksum.get(), content);
-  return g_checksum_get_string(checksum.get());
+  return Sha256({length, std::string_view("\0", 1), title, content});
 }
 
 }  // namespace ferrowick::history

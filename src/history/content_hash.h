@@ -1,5 +1,6 @@
-// The hashes the history keeps: SHA-256 from GLib, as 64 lowercase
-// hexadecimal digits.
+// The hashes the history keeps: SHA-256 from OpenSSL's libcrypto (the
+// library libcurl already brings into the process; it uses the processor's
+// SHA instructions where there are any), as 64 lowercase hexadecimal digits.
 #pragma once
 
 #include <string>
