@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include <chrono>
+#include <thread>
 #include <string>
 
 namespace ferrowick::history {
@@ -62,9 +63,30 @@ std::int64_t NowSeconds() {
 HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptions options)
     : connection_(run_directory / kHistoryFileName) {
   connection_.Check(sqlite3_busy_timeout(connection_.handle(), options.busy_timeout_ms));
+  // Two programs opening a new file at once can meet where SQLite answers
+  // "busy" without waiting (the switch to WAL, a schema read racing the other
+  // program's migration): the setup is tried again until the busy timeout
+  // has passed.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.busy_timeout_ms);
+  for (;;) {
+    try {
+      Prepare();
+      return;
+    } catch (const SqliteError& error) {
+      const bool busy = error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED;
+      if (!busy || std::chrono::steady_clock::now() >= deadline) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void HistoryStore::Prepare() {
   // Readers never wait on the writer in WAL mode, and a commit needs no sync
   // of the main file: a crash can lose the last records, never the file.
-  connection_.Query("PRAGMA journal_mode = WAL");
+  if (connection_.Query("PRAGMA journal_mode") != "wal") {
+    connection_.Query("PRAGMA journal_mode = WAL");
+  }
   connection_.Execute("PRAGMA synchronous = NORMAL");
   Migrate();
 }

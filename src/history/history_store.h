@@ -84,6 +84,7 @@ class HistoryStore {
   Connection& connection() { return connection_; }
 
  private:
+  void Prepare();
   void Migrate();
 
   Connection connection_;

@@ -171,7 +171,7 @@ TEST_F(HistoryFaults, TwoProgramsOnOneRunDirectoryAtOnce) {
   one.join();
   two.join();
   for (Program* program : {&first, &second}) {
-    EXPECT_EQ(CountStartingWith(program->window, kOpenFailed), 0);
+    EXPECT_EQ(CountStartingWith(program->window, kOpenFailed), 0) << text::TextToUtf8(program->window.LogText());
     EXPECT_EQ(CountStartingWith(program->window, kWriteFailed), 0);
     EXPECT_EQ(CountStartingWith(program->window, "所有文章发布完成~！"), 1);
   }
