@@ -1,8 +1,9 @@
 // The history store's cost, measured against the same work without it in
 // the same run.
 //   BM_ScrapeWithHistory: whole scrape runs of 500 × 30 KB sample-site
-//     articles at 0 ms (5 threads), the history recording every article /
-//     the same runs with no history. history_vs_off (goal: at most 1.05).
+//     articles at 0 ms (5 threads), one history recording every article of
+//     every run / the same runs with no history, alternated.
+//     history_vs_off (goal: at most 1.05).
 //   BM_SkipCheck: the 只采集新文章 check of a 2,000-link list (half of them
 //     known) against a history of 100,000 fetched addresses, through the
 //     scrape's interface. check_ms (goal: at most 20), vs_goal = check_ms / 20.
@@ -27,18 +28,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kArticles = 500;
 
-double RunSeconds(SampleSite& site, bool with_history, bool& complete) {
+// One whole run; with `history_dir`, the history there records it, as the
+// program's one history in its run directory records every run.
+double RunSeconds(SampleSite& site, const std::filesystem::path* history_dir, bool& complete) {
+  const bool with_history = history_dir != nullptr;
   ferrowick::testing::MemoryWindow window;
   ferrowick::bench::SampleScrapeJob job(site, window, 5, "ferrowick-history-bench");
-  if (with_history) {
-    job.context().open_history = ferrowick::history::ArticleHistoryIn(job.context().run_directory);
-  }
+  if (with_history) job.context().open_history = ferrowick::history::ArticleHistoryIn(*history_dir);
   const auto start = Clock::now();
   ferrowick::scrape::RunScrapeJob(job.context());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
   if (with_history) {
-    ferrowick::history::HistoryStore store(job.context().run_directory);
+    ferrowick::history::HistoryStore store(*history_dir);
     complete = complete && store.FetchedWithBody({site.Root() + "/news/article-1.html"})[0];
   }
   return seconds;
@@ -47,13 +49,19 @@ double RunSeconds(SampleSite& site, bool with_history, bool& complete) {
 void BM_ScrapeWithHistory(benchmark::State& state) {
   SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  const std::filesystem::path history_dir =
+      std::filesystem::temp_directory_path() / "ferrowick-history-bench-store";
+  std::filesystem::remove_all(history_dir);
+  std::filesystem::create_directories(history_dir);
   bool complete = true;
-  RunSeconds(site, false, complete);  // the site's first answers weigh on neither
+  // Untimed: the site's first answers, and the history's file being made.
+  RunSeconds(site, nullptr, complete);
+  RunSeconds(site, &history_dir, complete);
   double off = 0, on = 0;
   for (auto _ : state) {
     // Alternated, so that a drift of the machine weighs on both alike.
-    const double off_now = RunSeconds(site, false, complete);
-    const double on_now = RunSeconds(site, true, complete);
+    const double off_now = RunSeconds(site, nullptr, complete);
+    const double on_now = RunSeconds(site, &history_dir, complete);
     state.SetIterationTime(off_now + on_now);
     off += off_now;
     on += on_now;
@@ -62,9 +70,10 @@ void BM_ScrapeWithHistory(benchmark::State& state) {
   state.counters["seconds_off"] = off / runs;
   state.counters["seconds_on"] = on / runs;
   state.counters["history_vs_off"] = on / off;
+  std::filesystem::remove_all(history_dir);
   if (!complete) state.SkipWithError("a run did not fill every row or record its articles");
 }
-BENCHMARK(BM_ScrapeWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrapeWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_SkipCheck(benchmark::State& state) {
   const std::filesystem::path dir =
