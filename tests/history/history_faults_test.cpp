@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -47,10 +48,12 @@ int CountStartingWith(MemoryWindow& window, std::string_view prefix) {
 
 // One program's window with both options ticked: scrape, log in, post.
 struct Program {
-  Program(const std::filesystem::path& run_dir, sample_site::SampleSite& site, OpenOptions options) {
+  Program(const std::filesystem::path& run_dir, sample_site::SampleSite& site, OpenOptions options)
+      : Program(run_dir, site.Root(), options) {}
+  Program(const std::filesystem::path& run_dir, const std::string& site_root, OpenOptions options) {
     rule.Set(sample_site::kLinkRule);
-    window.SetFieldText(ui::kFieldTarget, site.Root() + "/news/list.html");
-    window.SetFieldText(ui::kFieldLinkPrefix, site.Root());
+    window.SetFieldText(ui::kFieldTarget, site_root + "/news/list.html");
+    window.SetFieldText(ui::kFieldLinkPrefix, site_root);
     window.SetFieldText(ui::kFieldPageCount, "3");
     window.SetFieldText(ui::kFieldAccount, "admin");
     window.SetFieldText(ui::kFieldPassword, "pw");
@@ -66,9 +69,10 @@ struct Program {
                        .session = &session,
                        .open_history = PostingHistoryIn(run_dir, options)};
   }
-  void ScrapeAndPost(demo_blog::DemoBlog& blog) {
+  void ScrapeAndPost(demo_blog::DemoBlog& blog) { ScrapeAndPost(blog.SiteAddress()); }
+  void ScrapeAndPost(const std::string& blog_address) {
     scrape::RunScrapeJob(scrape_context);
-    session.SetSite(blog.SiteAddress());
+    session.SetSite(blog_address);
     ASSERT_TRUE(publish::RunLogin(publish_context));
     publish::RunPosting(publish_context);
   }
@@ -163,22 +167,45 @@ TEST_F(HistoryFaults, ANameThatCannotBecomeAFile) {
   ExpectEverythingDoneWithOneLinePerRun("unable to open database file");
 }
 
+// The second program of the test below: this test binary started again with
+// the run directory, the site and the blog in its environment.
+TEST(HistorySecondProgram, ScrapesAndPostsWhenStartedAsOne) {
+  const char* run_dir = std::getenv("FERROWICK_SECOND_RUN_DIR");
+  if (run_dir == nullptr) GTEST_SKIP() << "only as the second program";
+  Program program(run_dir, std::getenv("FERROWICK_SECOND_SITE"), {});
+  program.ScrapeAndPost(std::getenv("FERROWICK_SECOND_BLOG"));
+  EXPECT_EQ(CountStartingWith(program.window, kOpenFailed), 0)
+      << text::TextToUtf8(program.window.LogText());
+  EXPECT_EQ(CountStartingWith(program.window, kWriteFailed), 0);
+  EXPECT_EQ(CountStartingWith(program.window, "所有文章发布完成~！"), 1);
+}
+
 TEST_F(HistoryFaults, TwoProgramsOnOneRunDirectoryAtOnce) {
+  // Two programs: this one, and this binary again as a process of its own.
+  const std::string command = "FERROWICK_SECOND_RUN_DIR='" + dir_.path().string() +
+                              "' FERROWICK_SECOND_SITE='" + site_.Root() +
+                              "' FERROWICK_SECOND_BLOG='" + blog_.SiteAddress() + "' '" +
+                              std::filesystem::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=HistorySecondProgram.* >/dev/null 2>&1";
+  int second_status = -1;
+  std::thread second([&] { second_status = std::system(command.c_str()); });
   Program first(dir_.path(), site_, {});
-  Program second(dir_.path(), site_, {});
-  std::thread one([&] { first.ScrapeAndPost(blog_); });
-  std::thread two([&] { second.ScrapeAndPost(blog_); });
-  one.join();
-  two.join();
-  for (Program* program : {&first, &second}) {
-    EXPECT_EQ(CountStartingWith(program->window, kOpenFailed), 0) << text::TextToUtf8(program->window.LogText());
+  Program third(dir_.path(), site_, {});  // and a second window in this one
+  std::thread other([&] { third.ScrapeAndPost(blog_); });
+  first.ScrapeAndPost(blog_);
+  other.join();
+  second.join();
+  EXPECT_EQ(second_status, 0);
+  for (Program* program : {&first, &third}) {
+    EXPECT_EQ(CountStartingWith(program->window, kOpenFailed), 0)
+        << text::TextToUtf8(program->window.LogText());
     EXPECT_EQ(CountStartingWith(program->window, kWriteFailed), 0);
     EXPECT_EQ(CountStartingWith(program->window, "所有文章发布完成~！"), 1);
   }
-  // Each article reached the blog at least once and at most twice (both may
-  // check before either records), and the file is whole.
+  // Each article reached the blog at least once and at most three times
+  // (all may check before any records), and the file is whole.
   EXPECT_GE(blog_.SaveRequests().size(), 9u);
-  EXPECT_LE(blog_.SaveRequests().size(), 18u);
+  EXPECT_LE(blog_.SaveRequests().size(), 27u);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* check = nullptr;
@@ -186,11 +213,16 @@ TEST_F(HistoryFaults, TwoProgramsOnOneRunDirectoryAtOnce) {
   ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
   sqlite3_finalize(check);
-  sqlite3_stmt* count = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM posts", -1, &count, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-  EXPECT_EQ(static_cast<std::size_t>(sqlite3_column_int(count, 0)), blog_.SaveRequests().size());
-  sqlite3_finalize(count);
+  for (const auto& [sql, expected] :
+       {std::pair{"SELECT count(*) FROM posts", blog_.SaveRequests().size()},
+        // Each program skipped what another had fetched before it looked.
+        std::pair{"SELECT count(DISTINCT url) FROM articles", std::size_t{9}}}) {
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(static_cast<std::size_t>(sqlite3_column_int(count, 0)), expected) << sql;
+    sqlite3_finalize(count);
+  }
   sqlite3_close(db);
 }
 
