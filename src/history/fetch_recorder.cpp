@@ -25,8 +25,8 @@ std::vector<bool> FetchRecorder::FetchedBefore(const std::vector<text::Text>& ur
   try {
     std::lock_guard lock(store_mutex_);
     return store_->FetchedWithBody(urls);
-  } catch (const SqliteError& error) {
-    ReportOnce(kReadFailed, error.message);
+  } catch (const std::exception& error) {
+    ReportOnce(kReadFailed, error.what());
     return std::vector<bool>(urls.size(), false);
   }
 }
@@ -52,22 +52,22 @@ void FetchRecorder::WriteLoop() {
     }
     if (last) return;
     if (failed) continue;  // a failed write stops recording for this run
-    std::vector<ArticleRow> rows;
-    rows.reserve(batch.size());
-    const std::int64_t now = NowSeconds();
-    for (scrape::FetchRecord& record : batch) {
-      rows.push_back({.url = std::move(record.url),
-                      .fetched_at = now,
-                      .outcome = std::move(record.outcome),
-                      .has_body = record.has_body,
-                      .content_hash = ArticleHash(record.title, record.content)});
-    }
     try {
+      std::vector<ArticleRow> rows;
+      rows.reserve(batch.size());
+      const std::int64_t now = NowSeconds();
+      for (scrape::FetchRecord& record : batch) {
+        rows.push_back({.url = std::move(record.url),
+                        .fetched_at = now,
+                        .outcome = std::move(record.outcome),
+                        .has_body = record.has_body,
+                        .content_hash = ArticleHash(record.title, record.content)});
+      }
       std::lock_guard lock(store_mutex_);
       store_->RecordArticles(rows);
-    } catch (const SqliteError& error) {
+    } catch (const std::exception& error) {
       failed = true;
-      ReportOnce(kWriteFailed, error.message);
+      ReportOnce(kWriteFailed, error.what());
     }
   }
 }

@@ -17,8 +17,6 @@ std::unique_ptr<HistoryStore> OpenOrReport(const std::filesystem::path& run_dire
                                            OpenOptions options, ui::Window& window) {
   try {
     return std::make_unique<HistoryStore>(run_directory, options);
-  } catch (const SqliteError& error) {
-    ui::AppendLog(window, text::Message(kOpenFailed) + text::Utf8ToText(error.message));
   } catch (const std::exception& error) {
     ui::AppendLog(window, text::Message(kOpenFailed) + text::Utf8ToText(error.what()));
   }
@@ -55,8 +53,8 @@ std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std
     const int removed = store->ForgetPosts(SiteKey(site));
     ui::AppendLog(window, text::Message(kPostsForgotten) + std::to_string(removed));
     return removed;
-  } catch (const SqliteError& error) {
-    ui::AppendLog(window, text::Message(kWriteFailed) + text::Utf8ToText(error.message));
+  } catch (const std::exception& error) {
+    ui::AppendLog(window, text::Message(kWriteFailed) + text::Utf8ToText(error.what()));
     return std::nullopt;
   }
 }

@@ -24,8 +24,8 @@ std::optional<std::string> PostRecord::SourceUrl(const publish::PostedRow& row) 
 bool PostRecord::PostedBefore(const publish::PostedRow& row) {
   try {
     return store_->PostedBefore(SiteKey(row.site), SourceUrl(row), TitleHash(row.title));
-  } catch (const SqliteError& error) {
-    ReportOnce(kReadFailed, error.message);
+  } catch (const std::exception& error) {
+    ReportOnce(kReadFailed, error.what());
     return false;
   }
 }
@@ -42,9 +42,9 @@ void PostRecord::RecordPost(const publish::PostedRow& row, const text::Text& cat
                         .postdate = postdate,
                         .status = status_code,
                         .posted_at = NowSeconds()});
-  } catch (const SqliteError& error) {
+  } catch (const std::exception& error) {
     write_failed_ = true;
-    ReportOnce(kWriteFailed, error.message);
+    ReportOnce(kWriteFailed, error.what());
   }
 }
 

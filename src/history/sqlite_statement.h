@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace ferrowick::history {
 
 // An SQLite failure, with the library's message ("database is locked").
-struct SqliteError {
+struct SqliteError : std::runtime_error {
+  SqliteError(int code, std::string message)
+      : std::runtime_error(message), code(code), message(std::move(message)) {}
   int code = SQLITE_OK;
   std::string message;
 };
