@@ -153,7 +153,7 @@ void SetEntry(std::string& content, std::string_view section, std::string_view k
 }  // namespace
 
 std::optional<Text> FindProfileString(const std::filesystem::path& file, std::string_view section,
-                                     std::string_view key) {
+                                      std::string_view key) {
   const std::optional<std::string> content = ReadAll(file);
   if (!content) return std::nullopt;
   bool in_section = false;

@@ -39,8 +39,7 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 
 // Sets several keys of [section] as WriteProfileString sets one, in order,
 // with one replacement of the file for all of them.
-bool WriteProfileStrings(
-    const std::filesystem::path& file, std::string_view section,
-    const std::vector<std::pair<std::string, std::string>>& entries);
+bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace ferrowick::account

@@ -22,14 +22,14 @@ constexpr std::string_view kSectionUtf8 = "规则";
 constexpr std::string_view kLinkRuleKeyUtf8 = "列表正则";
 
 constexpr std::array<std::string_view, 10> kRuleFields = {
-    ui::kFieldTarget,         ui::kFieldPageCount,       ui::kFieldLinkPrefix,
-    ui::kFieldContentBefore,  ui::kFieldContentAfter,    ui::kFieldImagePath,
-    ui::kFieldImageReplacement, ui::kFieldTitleBefore,   ui::kFieldTitleAfter,
+    ui::kFieldTarget,           ui::kFieldPageCount,    ui::kFieldLinkPrefix,
+    ui::kFieldContentBefore,    ui::kFieldContentAfter, ui::kFieldImagePath,
+    ui::kFieldImageReplacement, ui::kFieldTitleBefore,  ui::kFieldTitleAfter,
     ui::kFieldThreadCount,
 };
 
-constexpr std::array<std::string_view, 3> kOptionBoxes = {
-    ui::kCheckNewArticlesOnly, ui::kCheckSkipPosted, ui::kCheckDrafts};
+constexpr std::array<std::string_view, 3> kOptionBoxes = {ui::kCheckNewArticlesOnly,
+                                                          ui::kCheckSkipPosted, ui::kCheckDrafts};
 
 std::filesystem::path RuleFile(const std::filesystem::path& run_directory) {
   return run_directory / kFileName;

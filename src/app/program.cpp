@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include <QEvent>
 #include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "history/history_store.h"
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace ferrowick::history {
 
@@ -66,8 +66,8 @@ HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptio
   // Closing leaves the write-ahead log to be merged by a later run's
   // automatic checkpoint (every 1000 pages) instead of merging and syncing it
   // at the end of every run, which the Scrape task would wait for.
-  connection_.Check(sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1,
-                                      nullptr));
+  connection_.Check(
+      sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
   // Two programs opening a new file at once can meet where SQLite answers
   // "busy" without waiting (the switch to WAL, a schema read racing the other
   // program's migration): the setup is tried again until the busy timeout

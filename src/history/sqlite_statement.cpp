@@ -3,9 +3,9 @@
 namespace ferrowick::history {
 
 Connection::Connection(const std::filesystem::path& file) {
-  const int code = sqlite3_open_v2(file.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+  const int code =
+      sqlite3_open_v2(file.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (code != SQLITE_OK) {
     SqliteError error{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
     sqlite3_close(db_);

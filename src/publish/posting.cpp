@@ -48,7 +48,9 @@ void Post(PublishContext& context) {
     http::ComResponse answer = http::ComRequest(state.site + text::Text(kSavePath), options);
     session.MergeCookies(answer.returned_cookies.value_or(""));
 
-    if (history) history->RecordPost(posted_row, category, publish_time, answer.status_code.value_or(0));
+    if (history) {
+      history->RecordPost(posted_row, category, publish_time, answer.status_code.value_or(0));
+    }
     const bool posted = answer.status_code.value_or(0) == 302;
     ui::AppendLog(window, text::Message(posted ? kPosting : kPostFailed) + title);
   }

@@ -15,7 +15,10 @@ namespace ferrowick::publish {
 // page with redirects off, using the session's site, cookies and token as
 // they are at that moment. Status 302 logs "正在发布：" and the title, any
 // other status "文章发布失败：" and the title; the run ends with
-// "所有文章发布完成~！". No pause and no retry between posts. Whatever the run
+// "所有文章发布完成~！". No pause and no retry between posts. With a history
+// (context.open_history, opened once for the run) every answer is recorded,
+// and with 跳过已发布 ticked a row it knows as posted to this site with 302 is
+// logged "已发布，跳过：" + title and not sent. Whatever the run
 // throws ends it with one log line, "发布出错:" and the reason
 // (ui::RunLogged); the posts already sent stay sent.
 void RunPosting(PublishContext& context);

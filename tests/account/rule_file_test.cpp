@@ -84,8 +84,8 @@ void FillRules(MemoryWindow& window) {
 TEST_F(RuleFile, EveryFieldOptionAndTheLinkRuleComeBackByteForByte) {
   MemoryWindow saved;
   FillRules(saved);
-  const std::string rule =
-      Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]\n") + std::string("\xA8\xA6\x7F\x01", 4);
+  const std::string rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]\n") +
+                           std::string("\xA8\xA6\x7F\x01", 4);
   ASSERT_TRUE(SaveRules(saved, dir_.path(), rule));
 
   MemoryWindow restored;
@@ -129,10 +129,10 @@ TEST_F(RuleFile, MissingOrDamagedSectionLeavesTheDefaults) {
   const std::string target = Utf8ToText("编辑框_采集目标");
   const std::string box = Utf8ToText("选择框_只采集新文章");
   const std::string cases[] = {
-      "",                                                     // no file at all
-      "[other]\r\na=1\r\n",                                   // no section
-      section,                                                // an empty section
-      section + "garbage line\r\n\x01\x02\r\n[",              // lines that are no entries
+      "",                                         // no file at all
+      "[other]\r\na=1\r\n",                       // no section
+      section,                                    // an empty section
+      section + "garbage line\r\n\x01\x02\r\n[",  // lines that are no entries
       section + target + "=%4\r\n" + box + "=yes\r\n" + Utf8ToText("列表正则") + "=%Z1\r\n",
   };
   MemoryWindow defaults;

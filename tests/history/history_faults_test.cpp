@@ -65,9 +65,8 @@ struct Program {
                       .job_thread = &job_thread,
                       .job_pool = &job_pool,
                       .open_history = ArticleHistoryIn(run_dir, options)};
-    publish_context = {.window = &window,
-                       .session = &session,
-                       .open_history = PostingHistoryIn(run_dir, options)};
+    publish_context = {
+        .window = &window, .session = &session, .open_history = PostingHistoryIn(run_dir, options)};
   }
   void ScrapeAndPost(demo_blog::DemoBlog& blog) { ScrapeAndPost(blog.SiteAddress()); }
   void ScrapeAndPost(const std::string& blog_address) {

@@ -57,9 +57,8 @@ struct Instance {
                       .job_thread = &job_thread,
                       .job_pool = &job_pool,
                       .open_history = ArticleHistoryIn(run_dir)};
-    publish_context = {.window = &window,
-                       .session = &session,
-                       .open_history = PostingHistoryIn(run_dir)};
+    publish_context = {
+        .window = &window, .session = &session, .open_history = PostingHistoryIn(run_dir)};
     window.SetFieldText(ui::kFieldAccount, "admin");
     window.SetFieldText(ui::kFieldPassword, "pw");
   }

@@ -105,12 +105,21 @@ TEST_F(Store, ValuesAreBoundNeverPastedAndComeBackByteForByte) {
 TEST_F(Store, PostsAreFoundBySourceAddressElseByTitleForTheSameSiteOnly) {
   HistoryStore store(dir_.path());
   const std::string a = TitleHash("A"), b = TitleHash("B"), c = TitleHash("C");
-  store.RecordPost({.site = "http://blog", .source_url = "http://src/1", .title_hash = a,
-                    .title = "A", .status = 302});
-  store.RecordPost({.site = "http://blog", .source_url = std::nullopt, .title_hash = b,
-                    .title = "B", .status = 302});
-  store.RecordPost({.site = "http://blog", .source_url = "http://src/3", .title_hash = c,
-                    .title = "C", .status = 200});
+  store.RecordPost({.site = "http://blog",
+                    .source_url = "http://src/1",
+                    .title_hash = a,
+                    .title = "A",
+                    .status = 302});
+  store.RecordPost({.site = "http://blog",
+                    .source_url = std::nullopt,
+                    .title_hash = b,
+                    .title = "B",
+                    .status = 302});
+  store.RecordPost({.site = "http://blog",
+                    .source_url = "http://src/3",
+                    .title_hash = c,
+                    .title = "C",
+                    .status = 200});
   struct Case {
     const char* site;
     std::optional<std::string> url;
@@ -119,12 +128,12 @@ TEST_F(Store, PostsAreFoundBySourceAddressElseByTitleForTheSameSiteOnly) {
   };
   const Case cases[] = {
       {"http://blog", "http://src/1", a, true},
-      {"http://blog", "http://src/1", c, true},      // the address decides
-      {"http://blog", "http://src/9", a, false},     // another article with the same title
-      {"http://blog", std::nullopt, a, true},        // no address: by title
-      {"http://blog", "http://src/2", b, true},      // recorded without an address: by title
-      {"http://blog", "http://src/3", c, false},     // answered 200: not posted
-      {"http://other", "http://src/1", a, false},    // another blog
+      {"http://blog", "http://src/1", c, true},    // the address decides
+      {"http://blog", "http://src/9", a, false},   // another article with the same title
+      {"http://blog", std::nullopt, a, true},      // no address: by title
+      {"http://blog", "http://src/2", b, true},    // recorded without an address: by title
+      {"http://blog", "http://src/3", c, false},   // answered 200: not posted
+      {"http://other", "http://src/1", a, false},  // another blog
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.site) + " " + test.url.value_or("-"));
@@ -175,9 +184,10 @@ TEST_F(Store, TwoConnectionsWritingAtOnceKeepTheFileWhole) {
     for (int batch = 0; batch < 50; ++batch) {
       std::vector<ArticleRow> rows;
       for (int i = 0; i < 20; ++i) {
-        rows.push_back({.url = "http://a/" + std::to_string(who) + "/" + std::to_string(batch * 20 + i),
-                        .has_body = true,
-                        .content_hash = "h"});
+        rows.push_back(
+            {.url = "http://a/" + std::to_string(who) + "/" + std::to_string(batch * 20 + i),
+             .has_body = true,
+             .content_hash = "h"});
       }
       store.RecordArticles(rows);
       store.RecordPost({.site = "s", .title_hash = "t", .title = "t", .status = 302});

@@ -71,7 +71,8 @@ class HistoryWindow : public ::testing::Test {
     const text::Text log = core().LogText();
     const text::Text prefix = "] " + Utf8ToText(prefix_utf8);
     int n = 0;
-    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) ++n;
+    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
+      ++n;
     return n;
   }
   void Scrape(int runs_before) {
@@ -98,7 +99,8 @@ TEST_F(HistoryWindow, ClearListEmptiesThatTableInTheWindowOnly) {
   ASSERT_EQ(core().RowCount(Table::kResults), 6);
   MainWindow& window = program_->window();
   EXPECT_TRUE(window.Results()->actions().contains(window.MenuAction(Table::kResults, kClearList)));
-  EXPECT_TRUE(window.Results()->actions().contains(window.MenuAction(Table::kResults, kForgetPosts)));
+  EXPECT_TRUE(
+      window.Results()->actions().contains(window.MenuAction(Table::kResults, kForgetPosts)));
   EXPECT_EQ(window.Links()->actions(),
             QList<QAction*>{window.MenuAction(Table::kLinks, kClearList)});
   EXPECT_EQ(window.Results()->contextMenuPolicy(), Qt::ActionsContextMenu);

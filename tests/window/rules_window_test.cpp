@@ -92,8 +92,9 @@ TEST_F(RulesWindow, StartingAScrapeSavesTheRulesItUses) {
 
 TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   std::ofstream(dir_.path() / "user.ini", std::ios::binary)
-      << "[" + Utf8ToText("账号") + "]\r\n" + Utf8ToText("密码") + "=a--------====http://b.test\r\n[" +
-             Utf8ToText("规则") + "]\r\n" + Utf8ToText("编辑框_页数") + "=%x\r\n\x01garbage\r\n";
+      << "[" + Utf8ToText("账号") + "]\r\n" + Utf8ToText("密码") +
+             "=a--------====http://b.test\r\n[" + Utf8ToText("规则") + "]\r\n" +
+             Utf8ToText("编辑框_页数") + "=%x\r\n\x01garbage\r\n";
   Open();
   for (const auto& [name, fallback] : ui::kFieldDefaults) {
     if (name == ui::kFieldAccount || name == ui::kFieldSite || name == ui::kFieldPassword) continue;
