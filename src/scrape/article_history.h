@@ -15,11 +15,11 @@ namespace ferrowick::scrape {
 
 // One article download of this run, as the task filled its Results row.
 struct FetchRecord {
-  text::Text url;
-  text::Text outcome;     // "200 OK", "404 Not Found", or the numbered failure text
+  text::Text url{};
+  text::Text outcome{};     // "200 OK", "404 Not Found", or the numbered failure text
   bool has_body = false;  // a 2xx answer with a non-empty page
-  text::Text title;
-  text::Text content;
+  text::Text title{};
+  text::Text content{};
 };
 
 class ArticleHistory {

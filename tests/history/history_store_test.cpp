@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "history/content_hash.h"
+#include "history/fetch_recorder.h"
+#include "history/messages.h"
+#include "support/memory_window.h"
 #include "support/temp_dir.h"
+#include "text/codecs.h"
 
 namespace ferrowick::history {
 namespace {
@@ -207,6 +211,35 @@ TEST(ContentHash, Sha256InHexAndTitleAndContentNeverRunTogether) {
   EXPECT_EQ(TitleHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_NE(ArticleHash("ab", "c"), ArticleHash("a", "bc"));
   EXPECT_EQ(ArticleHash("a", "bc"), ArticleHash("a", "bc"));
+}
+
+}  // namespace
+}  // namespace ferrowick::history
+
+namespace ferrowick::history {
+namespace {
+
+// A store that becomes locked during a run: one log line, the records after
+// it dropped, the recorder still ends.
+TEST(FetchRecorderFaults, AWriteThatFailsIsLoggedOnceAndTheRunGoesOn) {
+  TempDir dir;
+  testing::MemoryWindow window;
+  RawDb other(dir.path() / "ferrowick.db");
+  {
+    FetchRecorder recorder(std::make_unique<HistoryStore>(dir.path(), OpenOptions{50}), window);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE;"), SQLITE_OK);  // another program writing
+    for (int i = 0; i < 20; ++i) {
+      recorder.RecordFetch({.url = "http://a/" + std::to_string(i), .outcome = "200 OK"});
+    }
+  }
+  const std::string log = text::TextToUtf8(window.LogText());
+  std::size_t lines = 0;
+  for (std::size_t at = log.find(kWriteFailed); at != std::string::npos;
+       at = log.find(kWriteFailed, at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_NE(log.find("database is locked"), std::string::npos) << log;
 }
 
 }  // namespace
