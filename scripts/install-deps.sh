@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev libicu-dev
   qt6-base-dev qt6-wayland libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
+  libsqlite3-dev sqlite3
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji xauth

@@ -1,6 +1,8 @@
 #include "account/account_file.h"
+#include "account/rule_file.h"
 #include "app/program.h"
 #include "app/skin_style.h"
+#include "history/history_openers.h"
 #include "publish/login.h"
 #include "publish/posting.h"
 #include "scrape/scrape_job.h"
@@ -18,6 +20,18 @@ CoreActions DefaultCoreActions() {
           [](ui::Window& window, const std::filesystem::path& run_directory) {
             account::SaveAccount(window, run_directory);
           },
+      .load_rules =
+          [](ui::Window& window, const std::filesystem::path& run_directory) {
+            return account::LoadRules(window, run_directory);
+          },
+      .save_rules =
+          [](ui::Window& window, const std::filesystem::path& run_directory,
+             const text::Text& link_rule) {
+            account::SaveRules(window, run_directory, link_rule);  // a failed write is not reported
+          },
+      .forget_posts =
+          [](ui::Window& window, const std::filesystem::path& run_directory,
+             const text::Text& site) { history::ForgetPostsOf(run_directory, site, window); },
       .start_scrape =
           [](scrape::ScrapeContext& context) { return scrape::StartScrapeJob(context); },
       .stop_scrape = [](scrape::ScrapeContext& context) { scrape::StopScrapeJob(context); },

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -191,6 +192,7 @@ void MainWindow::BuildTabs() {
 
   BuildRulePage(rules);
   BuildOptions();
+  BuildMenus();
   for (QWidget* control : rules->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     placement->Add(rules, control, control->geometry());
   }
@@ -262,6 +264,27 @@ void MainWindow::BuildOptions() {
     checks_.emplace(std::string(name), box);
   }
   tabs_->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+// Right-click menus: each report view offers 清空列表, the Results view also
+// 清除发布记录. The program connects what they do.
+void MainWindow::BuildMenus() {
+  auto add = [](QTreeView* view, std::string_view caption) {
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* action = new QAction(Utf8(caption), view);
+    action->setObjectName(Utf8(caption));
+    view->addAction(action);
+    return action;
+  };
+  clear_results_ = add(results_, kClearList);
+  forget_posts_ = add(results_, kForgetPosts);
+  clear_links_ = add(links_, kClearList);
+}
+
+QAction* MainWindow::MenuAction(ui::Table table, std::string_view caption) const {
+  if (caption == kClearList) return table == ui::Table::kResults ? clear_results_ : clear_links_;
+  if (caption == kForgetPosts && table == ui::Table::kResults) return forget_posts_;
+  return nullptr;
 }
 
 QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {

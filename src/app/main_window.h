@@ -15,6 +15,7 @@
 
 #include "ui/window.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -30,6 +31,10 @@ namespace ferrowick::app {
 class TableFeed;
 
 inline constexpr std::string_view kCaption = "Ferrowick";
+
+// The right-click menu entries of the report views.
+inline constexpr std::string_view kClearList = "清空列表";
+inline constexpr std::string_view kForgetPosts = "清除发布记录";
 
 class MainWindow : public QWidget {
  public:
@@ -50,6 +55,9 @@ class MainWindow : public QWidget {
   QComboBox* Categories() const { return categories_; }
   QTreeView* Results() const { return results_; }
   QTreeView* Links() const { return links_; }
+  // The right-click menu entry `caption` (kClearList, kForgetPosts) of the
+  // view of `table`; nullptr when that view has none.
+  QAction* MenuAction(ui::Table table, std::string_view caption) const;
   // The store and view feed of `table`.
   TableFeed* Feed(ui::Table table) const {
     return table == ui::Table::kResults ? results_feed_ : links_feed_;
@@ -65,6 +73,7 @@ class MainWindow : public QWidget {
   void BuildTabs();
   void BuildRulePage(QWidget* page);
   void BuildOptions();
+  void BuildMenus();
 
   std::map<std::string, QLineEdit*, std::less<>> fields_;
   std::map<std::string, QPushButton*, std::less<>> buttons_;
@@ -78,6 +87,9 @@ class MainWindow : public QWidget {
   TableFeed* links_feed_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QFileDialog* dialog_ = nullptr;
+  QAction* clear_results_ = nullptr;
+  QAction* clear_links_ = nullptr;
+  QAction* forget_posts_ = nullptr;
 };
 
 }  // namespace ferrowick::app

@@ -1,17 +1,41 @@
 #include "app/program.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <utility>
 
 #include "app/gui_thread.h"
 #include "app/link_rule_file.h"
+#include "app/qt_text.h"
+#include "app/table_feed.h"
+#include "history/history_openers.h"
 #include "app/window_fonts.h"
 #include "publish/site_address.h"
 #include "threads/detached.h"
+#include "ui/log.h"
 
 namespace ferrowick::app {
+
+namespace {
+
+// Calls `on_close` when the watched window receives its close event.
+class CloseWatch : public QObject {
+ public:
+  explicit CloseWatch(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) on_close_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> on_close_;
+};
+
+}  // namespace
 
 Program::Program(std::filesystem::path run_directory, CoreActions actions)
     : run_directory_(std::move(run_directory)),
@@ -22,6 +46,8 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 }
 
 Program::~Program() {
+  if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
+  close_watch_.reset();
   core_window_.reset();
   window_.reset();
   job_thread_.reset();
@@ -37,9 +63,14 @@ void Program::Open() {
                      .run_directory = run_directory_,
                      .link_rule = &link_rule_,
                      .job_thread = job_thread_.get(),
-                     .job_pool = job_pool_.get()};
-  publish_context_ = {.window = core_window_.get(), .session = &session_};
+                     .job_pool = job_pool_.get(),
+                     .open_history = history::ArticleHistoryIn(run_directory_)};
+  publish_context_ = {.window = core_window_.get(),
+                      .session = &session_,
+                      .open_history = history::PostingHistoryIn(run_directory_)};
   ConnectButtons();
+  close_watch_ = std::make_unique<CloseWatch>([this] { OnClose(); });
+  window_->installEventFilter(close_watch_.get());
   OnCreated();
   window_->show();
 }
@@ -54,6 +85,38 @@ void Program::ConnectButtons() {
   on_click("按钮_线程结束", &Program::OnStop);
   on_click("按钮_登录", &Program::OnLogin);
   on_click("按钮5", &Program::OnPosting);
+  auto on_menu = [this](ui::Table table, std::string_view caption, std::function<void()> handler) {
+    QObject::connect(window_->MenuAction(table, caption), &QAction::triggered, window_.get(),
+                     [handler = std::move(handler)] { handler(); });
+  };
+  on_menu(ui::Table::kResults, kClearList, [this] { OnClearTable(ui::Table::kResults); });
+  on_menu(ui::Table::kLinks, kClearList, [this] { OnClearTable(ui::Table::kLinks); });
+  on_menu(ui::Table::kResults, kForgetPosts, [this] { OnForgetPosts(); });
+}
+
+// 清空列表: the table's rows leave the window; the history keeps its records.
+void Program::OnClearTable(ui::Table table) {
+  TableFeed* feed = window_->Feed(table);
+  feed->Store().Clear();
+  feed->Refresh();
+}
+
+// 清除发布记录: after the operator confirms, this blog's post records leave
+// the history, on a thread of its own so a store another program holds
+// locked never holds up the window; the outcome is logged.
+void Program::OnForgetPosts() {
+  const text::Text site = session_.Snapshot().site;
+  QMessageBox confirm(QMessageBox::Question, window_->windowTitle(),
+                      QString::fromUtf8("确定清除本站的发布记录吗？") + "\n" + FromText(site),
+                      QMessageBox::Yes | QMessageBox::No, window_.get());
+  confirm.setObjectName(QStringLiteral("清除发布记录"));
+  confirm.setDefaultButton(QMessageBox::No);
+  if (confirm.exec() != QMessageBox::Yes) return;
+  if (actions_.forget_posts) {
+    threads::StartDetached([forget = actions_.forget_posts, window = core_window_.get(),
+                            run_directory = run_directory_,
+                            site] { forget(*window, run_directory, site); });
+  }
 }
 
 // Window created: the skin, the dialog's folder, the Account file, and the
@@ -64,7 +127,15 @@ void Program::OnCreated() {
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
   if (actions_.load_account) actions_.load_account(*core_window_, run_directory_);
   session_.SetSite(core_window_->FieldText(ui::kFieldSite));
+  if (actions_.load_rules) link_rule_.Set(actions_.load_rules(*core_window_, run_directory_));
 }
+
+void Program::SaveRules() {
+  if (actions_.save_rules) actions_.save_rules(*core_window_, run_directory_, link_rule_.Get());
+}
+
+// Closing the window remembers the rule set for the next start.
+void Program::OnClose() { SaveRules(); }
 
 // Import: a cancelled dialog keeps the rule; a chosen file replaces it.
 void Program::OnImportRule() {
@@ -75,7 +146,9 @@ void Program::OnImportRule() {
   link_rule_.Set(ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
+// Start: the rule set the run uses is remembered first.
 void Program::OnStart() {
+  SaveRules();
   if (actions_.start_scrape) actions_.start_scrape(scrape_context_);
 }
 

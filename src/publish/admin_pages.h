@@ -65,6 +65,8 @@ inline constexpr std::string_view kSessionExpired = "登录已失效，请重新
 inline constexpr std::string_view kStatusPublished = "已发布";
 inline constexpr std::string_view kStatusDraft = "草稿";
 inline constexpr std::string_view kStatusFailed = "失败：";
+// Followed by the title: 跳过已发布 is ticked and this blog already took the row.
+inline constexpr std::string_view kAlreadyPosted = "已发布，跳过：";
 // The one line a login or a posting run that ended by an exception leaves,
 // then the reason.
 inline constexpr std::string_view kLoginError = "登录出错:";

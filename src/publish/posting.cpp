@@ -1,5 +1,7 @@
 #include "publish/posting.h"
 
+#include <memory>
+
 #include "http/com_request.h"
 #include "publish/admin_pages.h"
 #include "publish/post_body.h"
@@ -28,9 +30,18 @@ void Post(PublishContext& context) {
   // The run posts all its rows the same way, as the box was when it started.
   const bool draft = window.IsChecked(ui::kCheckDrafts);
   const int rows = window.RowCount(ui::Table::kResults);
+  const std::unique_ptr<PostingHistory> history =
+      context.open_history ? context.open_history(window) : nullptr;
+  const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
   bool session_expired = false;
   for (int row = rows - 1; row >= 0; --row) {
     const Text title = window.Cell(ui::Table::kResults, row, 1);
+    const Text content = window.Cell(ui::Table::kResults, row, 2);
+    const PostedRow posted_row{session.Snapshot().site, title, content};
+    if (skip_posted && history->PostedBefore(posted_row)) {
+      ui::AppendLog(window, text::Message(kAlreadyPosted) + title);
+      continue;
+    }
     if (session_expired) {
       // The blog will not take another post before a new login: the rest are
       // not sent, and each is reported as not posted.
@@ -38,7 +49,6 @@ void Post(PublishContext& context) {
       ui::AppendLog(window, text::Message(kPostFailed) + title);
       continue;
     }
-    const Text content = window.Cell(ui::Table::kResults, row, 2);
     const Text category = CategoryId(window.SelectedCategory());
 
     // One consistent copy of the session per post; the cookies the answer
@@ -60,6 +70,9 @@ void Post(PublishContext& context) {
     http::ComResponse answer = http::ComRequest(state.site + Text(kSavePath), options);
     session.MergeCookies(answer.returned_cookies.value_or(""));
 
+    if (history) {
+      history->RecordPost(posted_row, category, publish_time, answer.status_code.value_or(0));
+    }
     const SaveVerdict verdict = ReadSaveAnswer(answer, draft);
     switch (verdict.outcome) {
       case SaveOutcome::kPublished:

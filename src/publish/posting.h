@@ -22,7 +22,9 @@ namespace ferrowick::publish {
 // "登录已失效，请重新登录"; every row after it is not sent, logged with
 // "文章发布失败：" and its title and marked with the same reason. The run ends
 // with "所有文章发布完成~！". No pause and no retry between posts. Columns 0–2
-// are only read. Whatever the run throws ends it with one log line,
+// are only read. With a history (context.open_history, opened once for the
+// run) every answer is recorded, and with 跳过已发布 ticked a row it knows as
+// posted to this site with 302 is logged "已发布，跳过：" + title and not sent. Whatever the run throws ends it with one log line,
 // "发布出错:" and the reason (ui::RunLogged); the posts already sent stay sent.
 void RunPosting(PublishContext& context);
 

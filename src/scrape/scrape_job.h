@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stop_token>
 
+#include "scrape/article_history.h"
 #include "scrape/shared_text.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -52,6 +53,9 @@ struct ScrapeContext {
   // article opens and closes a connection of its own. The pages, tables and
   // log are the same either way.
   bool keep_connections = true;
+  // The history of fetched articles; empty: none (every link is fetched and
+  // nothing is recorded).
+  OpenArticleHistory open_history = nullptr;
 };
 
 // Start button: starts RunScrapeJob on the job thread and, when it started,

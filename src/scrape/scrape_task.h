@@ -22,7 +22,10 @@ namespace ferrowick::scrape {
 //    included), in order: appends a Results row, takes the row link's page from
 //    `board`, fills "j" | title | content (CutArticle) and logs
 //    "正在采集内容:" + title. A failed download leaves an empty title and
-//    content; the loop goes on.
+//    content; the loop goes on. With a history (context.open_history, opened
+//    once the links are listed) every filled article is recorded, and with
+//    只采集新文章 ticked a row whose link an earlier run fetched with a body is
+//    logged "已采集，跳过：" + link, not downloaded and given no Results row.
 // 5. Writes the whole log text to the run-log file (a failure is not reported).
 // The board is finished on every way out, so its helpers end with the task.
 // Without a board (or with no helper beside it) every page is downloaded by
