@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/gui_thread.h"
-#include "app/link_rule_file.h"
+#include "scrape/link_rule_file.h"
 #include "threads/detached.h"
 
 namespace ferrowick::app {
@@ -68,7 +68,7 @@ void Program::OnImportRule() {
   if (dialog->exec() != QDialog::Accepted) return;
   QStringList chosen = dialog->selectedFiles();
   if (chosen.isEmpty()) return;
-  link_rule_.Set(ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
+  link_rule_.Set(scrape::ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
 void Program::OnStart() {
