@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libpcre2-dev libicu-dev
   qt6-base-dev libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
+  libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
