@@ -122,42 +122,10 @@ std::string_view LineBreak(std::string_view content) {
   return lf > 0 && content[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
-}  // namespace
-
-Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
-                       std::string_view key, std::size_t buffer_size) {
-  const std::optional<std::string> content = ReadAll(file);
-  if (!content || buffer_size == 0) return {};
-  bool in_section = false;
-  Text found;
-  ForEachLine(*content, [&](const Line& line) {
-    if (const auto name = SectionName(line.text)) {
-      in_section = SameName(*name, section);
-      return true;
-    }
-    if (!in_section) return true;
-    const auto entry = Entry(line.text);
-    if (!entry || !SameName(entry->first, key)) return true;
-    std::string_view value = entry->second;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
-    }
-    found = Text(value.substr(0, buffer_size - 1));
-    return false;
-  });
-  return found;
-}
-
-bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
-                        std::string_view key, std::string_view value) {
-  std::string content;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    std::optional<std::string> read = ReadAll(file);
-    if (!read) return false;  // never replace a file that could not be read
-    content = std::move(*read);
-  }
+// Sets `key` to `value` in [section] of the file's `content` (see
+// WriteProfileString).
+void SetEntry(std::string& content, std::string_view section, std::string_view key,
+              std::string_view value) {
   std::string one_line;
   for (char c : value) {
     if (c != '\r' && c != '\n') one_line += c;
@@ -180,6 +148,59 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     content.append("[").append(section).append("]").append(eol);
     content.append(entry).append(eol);
   }
+}
+
+}  // namespace
+
+std::optional<Text> FindProfileString(const std::filesystem::path& file, std::string_view section,
+                                     std::string_view key) {
+  const std::optional<std::string> content = ReadAll(file);
+  if (!content) return std::nullopt;
+  bool in_section = false;
+  std::optional<Text> found;
+  ForEachLine(*content, [&](const Line& line) {
+    if (const auto name = SectionName(line.text)) {
+      in_section = SameName(*name, section);
+      return true;
+    }
+    if (!in_section) return true;
+    const auto entry = Entry(line.text);
+    if (!entry || !SameName(entry->first, key)) return true;
+    std::string_view value = entry->second;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    found = Text(value);
+    return false;
+  });
+  return found;
+}
+
+Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::size_t buffer_size) {
+  if (buffer_size == 0) return {};
+  std::optional<Text> found = FindProfileString(file, section, key);
+  if (!found) return {};
+  if (found->size() > buffer_size - 1) found->resize(buffer_size - 1);
+  return std::move(*found);
+}
+
+bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
+                        std::string_view key, std::string_view value) {
+  return WriteProfileStrings(file, section, {{std::string(key), std::string(value)}});
+}
+
+bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string content;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::optional<std::string> read = ReadAll(file);
+    if (!read) return false;  // never replace a file that could not be read
+    content = std::move(*read);
+  }
+  for (const auto& [key, value] : entries) SetEntry(content, section, key, value);
   return !files::ReplaceWholeFile(file, content);
 }
 

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/text.h"
 
@@ -18,6 +22,11 @@ namespace ferrowick::account {
 text::Text ReadProfileString(const std::filesystem::path& file, std::string_view section,
                              std::string_view key, std::size_t buffer_size);
 
+// The same value whole, or nullopt when the file, the section or the key is
+// missing, so that a key set to the empty text is told from no key.
+std::optional<text::Text> FindProfileString(const std::filesystem::path& file,
+                                            std::string_view section, std::string_view key);
+
 // Sets `key` to `value` in [section]: replaces the key's line, or adds it after
 // the section's last entry, or adds the section at the end of the file, and
 // creates the file when it does not exist. Line breaks follow the file's own
@@ -27,5 +36,11 @@ text::Text ReadProfileString(const std::filesystem::path& file, std::string_view
 // one and no temporary file). False when it cannot be written.
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
+
+// Sets several keys of [section] as WriteProfileString sets one, in order,
+// with one replacement of the file for all of them.
+bool WriteProfileStrings(
+    const std::filesystem::path& file, std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace ferrowick::account

@@ -1,4 +1,5 @@
 #include "account/account_file.h"
+#include "account/rule_file.h"
 #include "app/program.h"
 #include "app/skin_style.h"
 #include "publish/login.h"
@@ -17,6 +18,15 @@ CoreActions DefaultCoreActions() {
       .save_account =
           [](ui::Window& window, const std::filesystem::path& run_directory) {
             account::SaveAccount(window, run_directory);
+          },
+      .load_rules =
+          [](ui::Window& window, const std::filesystem::path& run_directory) {
+            return account::LoadRules(window, run_directory);
+          },
+      .save_rules =
+          [](ui::Window& window, const std::filesystem::path& run_directory,
+             const text::Text& link_rule) {
+            account::SaveRules(window, run_directory, link_rule);  // a failed write is not reported
           },
       .start_scrape =
           [](scrape::ScrapeContext& context) { return scrape::StartScrapeJob(context); },

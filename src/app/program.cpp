@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QPushButton>
 
@@ -11,6 +12,23 @@
 
 namespace ferrowick::app {
 
+namespace {
+
+// Calls `on_close` when the watched window receives its close event.
+class CloseWatch : public QObject {
+ public:
+  explicit CloseWatch(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) on_close_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> on_close_;
+};
+
+}  // namespace
+
 Program::Program(std::filesystem::path run_directory, CoreActions actions)
     : run_directory_(std::move(run_directory)),
       actions_(std::move(actions)),
@@ -20,6 +38,8 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 }
 
 Program::~Program() {
+  if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
+  close_watch_.reset();
   core_window_.reset();
   window_.reset();
   job_thread_.reset();
@@ -37,6 +57,8 @@ void Program::Open() {
                      .job_pool = job_pool_.get()};
   publish_context_ = {.window = core_window_.get(), .session = &session_};
   ConnectButtons();
+  close_watch_ = std::make_unique<CloseWatch>([this] { OnClose(); });
+  window_->installEventFilter(close_watch_.get());
   OnCreated();
   window_->show();
 }
@@ -60,7 +82,15 @@ void Program::OnCreated() {
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
   if (actions_.load_account) actions_.load_account(*core_window_, run_directory_);
   session_.SetSite(core_window_->FieldText(ui::kFieldSite));
+  if (actions_.load_rules) link_rule_.Set(actions_.load_rules(*core_window_, run_directory_));
 }
+
+void Program::SaveRules() {
+  if (actions_.save_rules) actions_.save_rules(*core_window_, run_directory_, link_rule_.Get());
+}
+
+// Closing the window remembers the rule set for the next start.
+void Program::OnClose() { SaveRules(); }
 
 // Import: a cancelled dialog keeps the rule; a chosen file replaces it.
 void Program::OnImportRule() {
@@ -71,7 +101,9 @@ void Program::OnImportRule() {
   link_rule_.Set(scrape::ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
+// Start: the rule set the run uses is remembered first.
 void Program::OnStart() {
+  SaveRules();
   if (actions_.start_scrape) actions_.start_scrape(scrape_context_);
 }
 

@@ -25,14 +25,21 @@ struct CoreActions {
   std::function<void(QWidget& window)> attach_skin;
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory)> load_account;
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory)> save_account;
+  // The remembered rule set: restored after the defaults (returns the saved
+  // link rule), saved when a scrape starts and when the window closes.
+  std::function<text::Text(ui::Window& window, const std::filesystem::path& run_directory)>
+      load_rules;
+  std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
+                     const text::Text& link_rule)>
+      save_rules;
   std::function<bool(scrape::ScrapeContext& context)> start_scrape;
   std::function<void(scrape::ScrapeContext& context)> stop_scrape;
   std::function<bool(publish::PublishContext& context)> login;    // on a detached thread
   std::function<void(publish::PublishContext& context)> posting;  // on a detached thread
 };
 
-// The skin, the Account file, the Scrape job control, the login and the
-// posting run.
+// The skin, the Account file, the rule set, the Scrape job control, the
+// login and the posting run.
 CoreActions DefaultCoreActions();
 
 class Program {
@@ -74,6 +81,8 @@ class Program {
   void OnStop();
   void OnLogin();
   void OnPosting();
+  void OnClose();
+  void SaveRules();
   void ConnectButtons();
 
   std::filesystem::path run_directory_;
@@ -84,6 +93,7 @@ class Program {
   std::unique_ptr<threads::ThreadPool> job_pool_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtWindow> core_window_;
+  std::unique_ptr<QObject> close_watch_;
   scrape::ScrapeContext scrape_context_;
   publish::PublishContext publish_context_;
 };
