@@ -83,6 +83,7 @@ int RunHeadless(const RunOptions& options) {
     }
   }
   if (options.command == Command::kPost) {
+    LoadSavedRules(window, options);
     return Refuse("no scrape of this run directory to post from: run ferrowick-run scrape or "
                   "all first");
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "account/account_file.h"
+#include "account/rule_file.h"
 #include "account/saved_password.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
@@ -38,7 +39,16 @@ bool Readable(const std::filesystem::path& file) {
 
 }  // namespace
 
+void LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
+  account::LoadRules(window, options.directory);
+}
+
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, Text* link_rule) {
+  *link_rule = account::LoadRules(window, options.directory);
+  if (options.command == Command::kAll) {
+    window.SetChecked(ui::kCheckNewArticlesOnly, !options.again);
+    window.SetChecked(ui::kCheckSkipPosted, !options.again);
+  }
   const RuleOverrides& rules = options.rules;
   Override(window, ui::kFieldTarget, rules.target);
   Override(window, ui::kFieldPageCount, rules.pages);

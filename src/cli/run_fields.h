@@ -14,10 +14,18 @@
 
 namespace ferrowick::cli {
 
-// The rule fields and the link rule (`link_rule`, Text). Empty when they make
-// a run; otherwise a one-line reason: no link rule, a rule file that cannot
-// be read or holds an invalid regular expression, no target address.
+// The rule set the window saved in the run directory's user.ini (the rule
+// fields, the thread count, the run options), then the command line's
+// overrides; `link_rule` (Text) receives the saved link rule, or the one of
+// --rule-file. For `all` the two history options are on unless --again.
+// Empty when they make a run; otherwise a one-line reason: no link rule, a
+// rule file that cannot be read or holds an invalid regular expression, no
+// target address, no thread count.
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, text::Text* link_rule);
+
+// The saved rule set alone, for a run that posts without scraping (the
+// drafts option).
+void LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
 
 // The account, password and site fields: the account file of the run
 // directory, --site and --account over it; the password from --password-file,

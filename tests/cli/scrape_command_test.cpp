@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/rule_file.h"
 #include "cli/cli_rig.h"
 
 namespace ferrowick::cli::testing {
@@ -119,6 +120,30 @@ TEST(ScrapeCommand, ProgressBarOnlyOnATerminal) {
   // The bar is erased at the end, and the log lines stay on standard output.
   EXPECT_TRUE(drawn.err.ends_with("\r\x1b[K")) << drawn.err;
   EXPECT_EQ(Count(Messages(drawn.out), "正在采集内容:"), 6);
+}
+
+// The rule set the window saved in user.ini drives the run; an option
+// overrides its field for this run only.
+TEST(ScrapeCommand, RunsTheRuleSetTheWindowSaved) {
+  ScrapeRig rig;
+  {
+    MemoryWindow window;
+    window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/news/list.html");
+    window.SetFieldText(ui::kFieldPageCount, "2");
+    window.SetFieldText(ui::kFieldLinkPrefix, rig.site.Root());
+    window.SetFieldText(ui::kFieldThreadCount, "3");
+    ASSERT_TRUE(account::SaveRules(window, rig.run_directory, sample_site::kLinkRule));
+  }
+  const std::string saved = ReadBytes(rig.run_directory / "user.ini");
+  const ChildResult result = RunProgram({"scrape", "--dir", rig.run_directory.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Count(Messages(result.out), "正在采集内容:"), 6);
+
+  const ChildResult one_page =
+      RunProgram({"scrape", "--dir", rig.run_directory.string(), "--pages", "1"});
+  ASSERT_EQ(one_page.status, 0) << one_page.err;
+  EXPECT_EQ(Count(Messages(one_page.out), "正在采集内容:"), 3);
+  EXPECT_EQ(ReadBytes(rig.run_directory / "user.ini"), saved);  // the saved set stays
 }
 
 }  // namespace
