@@ -12,6 +12,11 @@ ConsolePrinter::ConsolePrinter(std::FILE* out, bool quiet, RunTally* tally, Prog
                                ui::Window* window)
     : out_(out), quiet_(quiet), tally_(tally), bar_(bar), window_(window) {}
 
+void ConsolePrinter::SetArticlesListener(std::function<void(int articles)> listener) {
+  std::lock_guard lock(mutex_);
+  articles_listener_ = std::move(listener);
+}
+
 void ConsolePrinter::Line(const text::Text& line) {
   std::string_view rest = line;
   if (rest.ends_with("\r\n")) rest.remove_suffix(2);
@@ -24,7 +29,9 @@ void ConsolePrinter::Line(const text::Text& line) {
     tally_->SetLinks(window_->RowCount(ui::Table::kLinks));
   }
   if (!quiet_ || kind == RunTally::Kind::kFailure) Write(text::TextToUtf8(rest));
-  bar_->Update(tally_->Counts());
+  const RunCounts counts = tally_->Counts();
+  bar_->Update(counts);
+  if (articles_listener_) articles_listener_(counts.articles);
 }
 
 void ConsolePrinter::Print(std::string_view utf8_message) {

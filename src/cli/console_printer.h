@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -20,6 +21,10 @@ class ConsolePrinter {
   // Lines go to `out`; `window` is read for the Link row count when the
   // links are listed. Every pointer outlives the printer.
   ConsolePrinter(std::FILE* out, bool quiet, RunTally* tally, ProgressBar* bar, ui::Window* window);
+
+  // Called after each line with the number of articles the scrape has filled
+  // so far (the JSON rows follow it). Set before the run starts.
+  void SetArticlesListener(std::function<void(int articles)> listener);
 
   // One log line as the window's log gets it (Text, "[time] message\r\n").
   void Line(const text::Text& line);
@@ -37,6 +42,7 @@ class ConsolePrinter {
   RunTally* tally_;
   ProgressBar* bar_;
   ui::Window* window_;
+  std::function<void(int)> articles_listener_;
   std::mutex mutex_;
 };
 

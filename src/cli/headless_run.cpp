@@ -126,12 +126,14 @@ int RunHeadless(const RunOptions& options) {
   bool login_failed = false;
   if (scrapes) {
     state->tally.SetPhase(RunPhase::kScrape);
+    // Never freed: the printer keeps calling it (a finished writer ignores it).
+    JsonRowWriter* rows = json != nullptr ? new JsonRowWriter(window, json) : nullptr;
+    if (rows != nullptr) {
+      state->printer.SetArticlesListener([rows](int articles) { rows->RowsFilled(articles); });
+    }
     stopped = RunScrapeStep(window, options.directory, link_rule);
-    if (json != nullptr) {
-      state->printer.EraseBar();
-      if (!WriteJsonRows(window, json)) {
-        state->printer.Print("JSON 输出写入失败：" + *options.json);
-      }
+    if (rows != nullptr) {
+      if (!rows->Finish()) state->printer.Print("JSON 输出写入失败：" + *options.json);
       if (json != stdout) std::fclose(json);
     }
   }
