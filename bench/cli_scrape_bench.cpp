@@ -1,7 +1,8 @@
 // ferrowick-run scrape as a whole process (start-up, the scrape, its log lines
 // and the rows as JSON Lines on standard output, which the benchmark reads and
 // drops) against the same scrape run in-process through the in-memory window
-// in the same run: 500 articles of 30 KB from the sample site, 16 threads.
+// in the same run: 500 articles of 30 KB from the sample site, 16 threads,
+// answered at once and after 20 ms.
 //   vs_in_process: process time / in-process time (goal: at most 1.1)
 //   peak_rss_mb:   the process's peak resident size: its VmHWM, read every
 //                  millisecond while it runs (wait4's ru_maxrss would carry the
@@ -113,8 +114,9 @@ double InProcessSeconds(SampleSite& site, bool& complete) {
   return seconds;
 }
 
+// state.range(0): milliseconds the site waits before each article answer.
 void BM_RunScrapeProcess(benchmark::State& state) {
-  SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, static_cast<int>(state.range(0))));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "ferrowick-cli-scrape-bench-run";
@@ -155,7 +157,15 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   state.counters["rss_vs_goal"] = peak / (1.5 * kArticleBytes + 20.0 * 1024 * 1024);
   if (!complete) state.SkipWithError("a run did not fill every row");
 }
-BENCHMARK(BM_RunScrapeProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// At 0 ms the site answers at once and the in-process run is short, so the
+// process's fixed costs weigh most; at 20 ms an article the figure is closer to
+// a real site's.
+BENCHMARK(BM_RunScrapeProcess)
+    ->Arg(0)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
