@@ -8,7 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libcurl4-openssl-dev libpcre2-dev libicu-dev
   qt6-base-dev libgl-dev
-  libsecret-1-dev gnome-keyring dbus dbus-x11
+  libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-x11
+  libsqlite3-dev sqlite3
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/gui_thread.h"
+#include "history/history_openers.h"
 #include "scrape/link_rule_file.h"
 #include "threads/detached.h"
 
@@ -54,8 +55,11 @@ void Program::Open() {
                      .run_directory = run_directory_,
                      .link_rule = &link_rule_,
                      .job_thread = job_thread_.get(),
-                     .job_pool = job_pool_.get()};
-  publish_context_ = {.window = core_window_.get(), .session = &session_};
+                     .job_pool = job_pool_.get(),
+                     .open_history = history::ArticleHistoryIn(run_directory_)};
+  publish_context_ = {.window = core_window_.get(),
+                      .session = &session_,
+                      .open_history = history::PostingHistoryIn(run_directory_)};
   ConnectButtons();
   close_watch_ = std::make_unique<CloseWatch>([this] { OnClose(); });
   window_->installEventFilter(close_watch_.get());

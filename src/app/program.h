@@ -28,10 +28,10 @@ struct CoreActions {
   // The remembered rule set: restored after the defaults (returns the saved
   // link rule), saved when a scrape starts and when the window closes.
   std::function<text::Text(ui::Window& window, const std::filesystem::path& run_directory)>
-      load_rules;
+      load_rules = nullptr;
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
                      const text::Text& link_rule)>
-      save_rules;
+      save_rules = nullptr;
   std::function<bool(scrape::ScrapeContext& context)> start_scrape;
   std::function<void(scrape::ScrapeContext& context)> stop_scrape;
   std::function<bool(publish::PublishContext& context)> login;    // on a detached thread

@@ -44,6 +44,9 @@ std::string Summary(const RunOptions& options, const RunCounts& counts) {
   if (options.command != Command::kPost) {
     summary += "采集 " + std::to_string(counts.articles) + " 篇（失败 " +
                std::to_string(counts.article_failures) + " 篇";
+    if (counts.articles_skipped > 0) {
+      summary += "，已采集跳过 " + std::to_string(counts.articles_skipped) + " 篇";
+    }
     if (counts.list_page_failures > 0) {
       summary += "，列表页失败 " + std::to_string(counts.list_page_failures) + " 页";
     }
@@ -51,8 +54,12 @@ std::string Summary(const RunOptions& options, const RunCounts& counts) {
   }
   if (counts.posts_total >= 0) {
     if (options.command != Command::kPost) summary += "，";
-    summary += "发布 " + std::to_string(counts.posts) + " 篇（失败 " +
-               std::to_string(counts.post_failures) + " 篇）";
+    summary += "发布 " + std::to_string(counts.posts - counts.posts_skipped) + " 篇（失败 " +
+               std::to_string(counts.post_failures) + " 篇";
+    if (counts.posts_skipped > 0) {
+      summary += "，已发布跳过 " + std::to_string(counts.posts_skipped) + " 篇";
+    }
+    summary += "）";
   }
   return summary;
 }
@@ -141,7 +148,7 @@ int RunHeadless(const RunOptions& options) {
     if (window.RowCount(ui::Table::kResults) > 0) {
       state->tally.SetPhase(RunPhase::kLogin);
       if (options.category) window.SelectCategory(text::Text(std::to_string(*options.category)));
-      const PostOutcome outcome = RunPostStep(window, [state, &window] {
+      const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
         state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
         state->tally.SetPhase(RunPhase::kPost);
       });

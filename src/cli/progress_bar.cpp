@@ -21,7 +21,7 @@ std::string ProgressBar::Line(const RunCounts& counts, double seconds) {
   const int done = posting ? counts.posts : counts.articles;
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? done / seconds : 0.0);
-  std::string text = "采集 " + Share(counts.articles, counts.links) + " 篇";
+  std::string text = "采集 " + Share(counts.articles + counts.articles_skipped, counts.links) + " 篇";
   if (posting) text += "  发布 " + Share(counts.posts, counts.posts_total) + " 篇";
   text += "  " + std::string(rate) + " 篇/秒";
   return text;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/stop_signals.h"
+#include "history/history_openers.h"
 #include "publish/login.h"
 #include "publish/posting.h"
 #include "publish/session.h"
@@ -50,7 +51,8 @@ bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_direc
                                 .run_directory = run_directory,
                                 .link_rule = &rule,
                                 .job_thread = &job_thread,
-                                .job_pool = &job_pool};
+                                .job_pool = &job_pool,
+                                .open_history = history::ArticleHistoryIn(run_directory)};
   if (StopSignal() != 0) return true;
   if (!scrape::StartScrapeJob(context)) return false;
   while (!job_thread.Wait(static_cast<int32_t>(kLook.count()))) {
@@ -68,12 +70,16 @@ bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_direc
   return StopSignal() != 0;
 }
 
-PostOutcome RunPostStep(ConsoleWindow& window, const std::function<void()>& before_posting) {
+PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
+                        const std::function<void()>& before_posting) {
   // The session and the context go to threads that a stop may leave running
   // until the process ends, so they are never freed.
   auto* session = new publish::Session;
   session->SetSite(window.FieldText(ui::kFieldSite));
-  auto* context = new publish::PublishContext{.window = &window, .session = session};
+  auto* context =
+      new publish::PublishContext{.window = &window,
+                                  .session = session,
+                                  .open_history = history::PostingHistoryIn(run_directory)};
   auto logged_in = std::make_shared<std::atomic<bool>>(false);
   if (!WaitForWork([context, logged_in] { logged_in->store(publish::RunLogin(*context)); })) {
     return PostOutcome::kStopped;

@@ -12,7 +12,8 @@
 namespace ferrowick::cli {
 
 // The start button: the scrape job with its pool on a job thread of its own,
-// waited for. A stop signal does what the stop button does, and then waits
+// waited for, with the history store of the run directory as the window
+// opens it. A stop signal does what the stop button does, and then waits
 // for the run's Scrape task to wind down, so that its run-log file is written
 // whole before the process ends. True when the run was stopped.
 bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
@@ -25,6 +26,8 @@ enum class PostOutcome { kPosted, kLoginFailed, kStopped };
 // the posting has no pause to stop at, so the post in flight is left to the
 // end of the process. `before_posting` runs between the two, after a
 // successful login.
-PostOutcome RunPostStep(ConsoleWindow& window, const std::function<void()>& before_posting);
+// The posting consults and records the run directory's history store.
+PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
+                        const std::function<void()>& before_posting);
 
 }  // namespace ferrowick::cli

@@ -1,5 +1,6 @@
 #include "cli/run_tally.h"
 
+#include "history/messages.h"
 #include "http/status_texts.h"
 #include "publish/admin_pages.h"
 #include "scrape/messages.h"
@@ -8,11 +9,13 @@
 namespace ferrowick::cli {
 namespace {
 
+using publish::kAlreadyPosted;
 using publish::kLoginError;
 using publish::kLoginSucceeded;
 using publish::kPostFailed;
 using publish::kPosting;
 using publish::kPostingError;
+using scrape::kAlreadyFetched;
 using scrape::kArticleLine;
 using scrape::kListPageFailed;
 using scrape::kRunLogFailed;
@@ -50,6 +53,15 @@ RunTally::Kind RunTally::Note(std::string_view message) {
     ++counts_.posts;
     return Kind::kInfo;
   }
+  if (StartsWithMessage(message, kAlreadyFetched)) {
+    ++counts_.articles_skipped;
+    return Kind::kInfo;
+  }
+  if (StartsWithMessage(message, kAlreadyPosted)) {
+    ++counts_.posts;
+    ++counts_.posts_skipped;
+    return Kind::kInfo;
+  }
   if (StartsWithMessage(message, kPostFailed)) {
     ++counts_.posts;
     ++counts_.post_failures;
@@ -60,7 +72,10 @@ RunTally::Kind RunTally::Note(std::string_view message) {
     return Kind::kFailure;
   }
   if (StartsWithMessage(message, kTaskFailed) || StartsWithMessage(message, kPostingError) ||
-      StartsWithMessage(message, kRunLogFailed) || StartsWithMessage(message, kLoginError)) {
+      StartsWithMessage(message, kRunLogFailed) || StartsWithMessage(message, kLoginError) ||
+      StartsWithMessage(message, history::kOpenFailed) ||
+      StartsWithMessage(message, history::kWriteFailed) ||
+      StartsWithMessage(message, history::kReadFailed)) {
     ++counts_.other_failures;
     return Kind::kFailure;
   }

@@ -1,7 +1,8 @@
 // What a headless run has done so far, read from the activity log's messages
 // as they arrive: articles fetched and failed, list pages failed, posts sent
-// and failed, and other failures (a task that ended by an exception, a
-// run-log file that could not be written, a failed login). The log is where
+// and failed, what the history let the run skip, and other failures (a task
+// that ended by an exception, a run-log file or a history that could not be
+// written or read, a failed login). The log is where
 // every part of the core reports each outcome, so the exit status, the
 // progress bar and the quiet mode all follow from the same lines the window
 // shows.
@@ -17,10 +18,12 @@ enum class RunPhase { kScrape, kLogin, kPost };
 struct RunCounts {
   int links = -1;  // Link rows of the scrape; -1 until the links are listed
   int articles = 0;
+  int articles_skipped = 0;  // links an earlier run fetched (只采集新文章)
   int article_failures = 0;
   int list_page_failures = 0;
   int posts_total = -1;  // rows the posting run works through; -1 before it
-  int posts = 0;         // sent, accepted or not
+  int posts = 0;         // sent, accepted or not, or skipped
+  int posts_skipped = 0;  // rows this blog already took (跳过已发布)
   int post_failures = 0;
   int other_failures = 0;
 

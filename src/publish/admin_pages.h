@@ -38,6 +38,8 @@ inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
+// Followed by the title: 跳过已发布 is ticked and this blog already took the row.
+inline constexpr std::string_view kAlreadyPosted = "已发布，跳过：";
 // The one line a login or a posting run that ended by an exception leaves,
 // then the reason.
 inline constexpr std::string_view kLoginError = "登录出错:";

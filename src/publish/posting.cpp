@@ -1,5 +1,7 @@
 #include "publish/posting.h"
 
+#include <memory>
+
 #include "http/com_request.h"
 #include "publish/admin_pages.h"
 #include "publish/post_body.h"
@@ -19,9 +21,17 @@ void Post(PublishContext& context) {
   const text::Text publish_time =
       text::DateTimeText(text::Now(), "-", ":", text::DateTimeStyle::kDateSpaceTime);
   const int rows = window.RowCount(ui::Table::kResults);
+  const std::unique_ptr<PostingHistory> history =
+      context.open_history ? context.open_history(window) : nullptr;
+  const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
   for (int row = rows - 1; row >= 0; --row) {
     const text::Text title = window.Cell(ui::Table::kResults, row, 1);
     const text::Text content = window.Cell(ui::Table::kResults, row, 2);
+    const PostedRow posted_row{session.Snapshot().site, title, content};
+    if (skip_posted && history->PostedBefore(posted_row)) {
+      ui::AppendLog(window, text::Message(kAlreadyPosted) + title);
+      continue;
+    }
     const text::Text category = CategoryId(window.SelectedCategory());
 
     // One consistent copy of the session per post; the cookies the answer
@@ -38,6 +48,7 @@ void Post(PublishContext& context) {
     http::ComResponse answer = http::ComRequest(state.site + text::Text(kSavePath), options);
     session.MergeCookies(answer.returned_cookies.value_or(""));
 
+    if (history) history->RecordPost(posted_row, category, publish_time, answer.status_code.value_or(0));
     const bool posted = answer.status_code.value_or(0) == 302;
     ui::AppendLog(window, text::Message(posted ? kPosting : kPostFailed) + title);
   }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "publish/posting_history.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -54,6 +55,9 @@ class Session {
 struct PublishContext {
   ui::Window* window = nullptr;
   Session* session = nullptr;
+  // The record of earlier posts; empty: none (every row is posted and
+  // nothing is recorded).
+  OpenPostingHistory open_history = nullptr;
 };
 
 }  // namespace ferrowick::publish

@@ -31,8 +31,9 @@ bool DownloadBoard::AllClaimed() const {
   return open_ && next_take_ + slots_.size() >= urls_.size();
 }
 
-Text DownloadBoard::Take(std::size_t row, Text* failure_text) {
+Text DownloadBoard::Take(std::size_t row, Text* failure_text, Text* status_text) {
   if (failure_text != nullptr) failure_text->clear();
+  if (status_text != nullptr) status_text->clear();
   std::unique_lock lock(mutex_);
   // Out of order, beyond the addresses or after the end: nothing.
   if (finished_ || row != next_take_ || row >= urls_.size()) return Text();
@@ -60,6 +61,7 @@ Text DownloadBoard::Take(std::size_t row, Text* failure_text) {
   if (claim_freed) claim_allowed_.notify_one();
   if (error) std::rethrow_exception(error);
   if (failure_text != nullptr) *failure_text = std::move(page.failure_text);
+  if (status_text != nullptr) *status_text = std::move(page.status_text);
   return std::move(page.page);
 }
 

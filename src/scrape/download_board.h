@@ -51,10 +51,13 @@ namespace ferrowick::scrape {
 // One downloaded page, with the reason when its download failed.
 struct FetchedPage {
   // Implicit from a page alone, for a download that cannot fail.
-  FetchedPage(text::Text page = {}, text::Text failure_text = {})
-      : page(std::move(page)), failure_text(std::move(failure_text)) {}
+  FetchedPage(text::Text page = {}, text::Text failure_text = {}, text::Text status_text = {})
+      : page(std::move(page)),
+        failure_text(std::move(failure_text)),
+        status_text(std::move(status_text)) {}
   text::Text page;
   text::Text failure_text;  // the numbered failure text; empty when it did not fail
+  text::Text status_text;   // the HTTP outcome ("200 OK", or the failure text)
 };
 
 class DownloadBoard {
@@ -73,9 +76,11 @@ class DownloadBoard {
   // Until it is there, the task downloads unclaimed rows itself (this one
   // first when no helper has claimed it) or waits for the helpers. When
   // `failure_text` is given, it receives the row's failure text (empty when
-  // its download did not fail, or when no page is given). Throws what the
-  // row's download threw; the board stays usable for later rows.
-  text::Text Take(std::size_t row, text::Text* failure_text = nullptr);
+  // its download did not fail, or when no page is given), and `status_text`
+  // the row's HTTP outcome the same way. Throws what the row's download
+  // threw; the board stays usable for later rows.
+  text::Text Take(std::size_t row, text::Text* failure_text = nullptr,
+                  text::Text* status_text = nullptr);
   // Task: no more pages are wanted. Helpers return once their download in hand
   // has ended; pages still arriving are dropped. Idempotent.
   void Finish();

@@ -23,19 +23,19 @@ inline text::Text FetchPage(std::string_view url, std::stop_token stop = {}) {
   return http::WebRequest(url, options).text;
 }
 
-// The same download for an article: the decoded body, and the numbered
-// failure text ("711 发送请求失败!") when the request failed. An HTTP error
-// status is an answer, not a failure.
+// The same download for an article: the decoded body, the numbered failure
+// text ("711 发送请求失败!") when the request failed, and the outcome as the
+// history records it (the status text, "200 OK" or "404 Not Found", or that
+// failure text). An HTTP error status is an answer, not a failure.
 inline FetchedPage FetchArticle(std::string_view url, std::stop_token stop = {}) {
   http::WebRequestOptions options;
   options.method = http::kGet;
   options.stop = std::move(stop);
   http::WebResponse response = http::WebRequest(url, options);
   text::Text failure;
-  if (response.status_text && http::status::IsFailureText(*response.status_text)) {
-    failure = std::move(*response.status_text);
-  }
-  return FetchedPage(std::move(response.text), std::move(failure));
+  text::Text status = response.status_text.value_or(text::Text());
+  if (http::status::IsFailureText(status)) failure = status;
+  return FetchedPage(std::move(response.text), std::move(failure), std::move(status));
 }
 
 }  // namespace ferrowick::scrape

@@ -16,6 +16,9 @@ inline constexpr std::string_view kBadThreadCount = "线程数小于0";
 inline constexpr std::string_view kListPageFailed = "列表页采集失败：";
 inline constexpr std::string_view kLinksDone = "列表链接采集完毕！";
 inline constexpr std::string_view kArticleLine = "正在采集内容:";
+// Followed by the link's address: 只采集新文章 is ticked and an earlier run
+// fetched it with a body.
+inline constexpr std::string_view kAlreadyFetched = "已采集，跳过：";
 inline constexpr std::string_view kLinkOffSite = "链接不在目标站点，已跳过：";
 // Followed by the reason, such as "No space left on device".
 inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stop_token>
 
+#include "scrape/article_history.h"
 #include "scrape/shared_text.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -47,6 +48,9 @@ struct ScrapeContext {
   threads::ThreadPool* job_pool = nullptr;
   // Shared by every copy of the context; never replaced, only renewed.
   std::shared_ptr<RunStop> run_stop = std::make_shared<RunStop>();
+  // The history of fetched articles; empty: none (every link is fetched and
+  // nothing is recorded).
+  OpenArticleHistory open_history = nullptr;
 };
 
 // Start button: starts RunScrapeJob on the job thread and, when it started,

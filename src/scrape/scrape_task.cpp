@@ -44,15 +44,21 @@ void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
 
 // Fills Results row `row` with number `j` and the article cut from `page`,
 // which is freed once cut; a failed download logs its failure text on a line
-// of its own after the article's line.
-void FillResult(ui::Window& window, int row, int j, Text&& page, const Text& failure) {
-  const Article article = CutArticle(window, std::move(page));
+// of its own after the article's line. Returns the article as filled.
+Article FillResult(ui::Window& window, int row, int j, Text&& page, const Text& failure) {
+  Article article = CutArticle(window, std::move(page));
   window.SetCell(Table::kResults, row, 0, std::to_string(j));
   window.SetCell(Table::kResults, row, 1, article.title);
   window.SetCell(Table::kResults, row, 2, article.content);
   window.ScrollToRow(Table::kResults, row);
   ui::AppendLog(window, text::Message(kArticleLine) + article.title);
   if (!failure.empty()) ui::AppendLog(window, failure);
+  return article;
+}
+
+// A 2xx answer with a page: what 只采集新文章 counts as fetched.
+bool HasBody(const Text& status, const Text& page) {
+  return !page.empty() && !status.empty() && status.front() == '2';
 }
 
 }  // namespace
@@ -90,14 +96,45 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   std::vector<Text> urls;
   urls.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
   for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
-  board->Open(std::move(urls));
+  // The history, when there is one, records every article of the run; with
+  // 只采集新文章 ticked, the links an earlier run fetched with a body are
+  // neither downloaded nor given a Results row.
+  std::unique_ptr<ArticleHistory> history =
+      context.open_history ? context.open_history(window) : nullptr;
+  std::vector<bool> skip(urls.size(), false);
+  if (history && window.IsChecked(ui::kCheckNewArticlesOnly)) {
+    skip = history->FetchedBefore(urls);
+    skip.resize(urls.size(), false);
+  }
+  std::vector<Text> to_fetch;
+  to_fetch.reserve(urls.size());
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    if (!skip[i]) to_fetch.push_back(urls[i]);
+  }
+  board->Open(std::move(to_fetch));
+  std::size_t taken = 0;
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
+    const Text& url = urls[static_cast<std::size_t>(j - 1)];
+    if (skip[static_cast<std::size_t>(j - 1)]) {
+      ui::AppendLog(window, text::Message(kAlreadyFetched) + url);
+      continue;
+    }
     const int row = window.AppendRow(Table::kResults);
     Text failure;
-    Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
+    Text status;
+    Text page = board->Take(taken++, &failure, &status);
     if (stop.stop_requested()) break;
-    FillResult(window, row, j, std::move(page), failure);
+    const bool has_body = HasBody(status, page);
+    Article article = FillResult(window, row, j, std::move(page), failure);
+    if (history) {
+      history->RecordFetch({.url = url,
+                            .outcome = std::move(status),
+                            .has_body = has_body,
+                            .title = std::move(article.title),
+                            .content = std::move(article.content)});
+    }
   }
+  history.reset();  // the last records are written before the run log
   SaveRunLog(context.run_directory, window);
 }
 

@@ -95,7 +95,6 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
 }
 
 TEST(ExitStatus, FailedLoginGivesThreeWithTheBlogsMessage) {
-  ScrapeRig rig;
   BlogRig rig_blog;
   struct Case {
     std::string name;
@@ -109,6 +108,7 @@ TEST(ExitStatus, FailedLoginGivesThreeWithTheBlogsMessage) {
             "发送请求失败"},
        }) {
     SCOPED_TRACE(c.name);
+    ScrapeRig rig;
     ChildOptions options;
     options.set_env = {"FERROWICK_PASSWORD=" + c.password};
     const ChildResult result =

@@ -108,8 +108,6 @@ class ProgramTest : public ::testing::Test {
             [this](ui::Window& window, const std::filesystem::path&) {
               calls_.Add("save " + window.FieldText(ui::kFieldSite));
             },
-        .load_rules = nullptr,
-        .save_rules = nullptr,
         .start_scrape =
             [this](scrape::ScrapeContext&) {
               calls_.Add("start");

@@ -1,0 +1,62 @@
+#include "history/history_openers.h"
+
+#include <utility>
+
+#include "history/fetch_recorder.h"
+#include "history/messages.h"
+#include "history/post_record.h"
+#include "text/codecs.h"
+#include "ui/log.h"
+
+namespace ferrowick::history {
+
+namespace {
+
+// The store, or nullptr after the one log line that says why not.
+std::unique_ptr<HistoryStore> OpenOrReport(const std::filesystem::path& run_directory,
+                                           OpenOptions options, ui::Window& window) {
+  try {
+    return std::make_unique<HistoryStore>(run_directory, options);
+  } catch (const SqliteError& error) {
+    ui::AppendLog(window, text::Message(kOpenFailed) + text::Utf8ToText(error.message));
+  } catch (const std::exception& error) {
+    ui::AppendLog(window, text::Message(kOpenFailed) + text::Utf8ToText(error.what()));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+scrape::OpenArticleHistory ArticleHistoryIn(std::filesystem::path run_directory,
+                                            OpenOptions options) {
+  return [run_directory = std::move(run_directory),
+          options](ui::Window& window) -> std::unique_ptr<scrape::ArticleHistory> {
+    std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
+    if (!store) return nullptr;
+    return std::make_unique<FetchRecorder>(std::move(store), window);
+  };
+}
+
+publish::OpenPostingHistory PostingHistoryIn(std::filesystem::path run_directory,
+                                             OpenOptions options) {
+  return [run_directory = std::move(run_directory),
+          options](ui::Window& window) -> std::unique_ptr<publish::PostingHistory> {
+    std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
+    if (!store) return nullptr;
+    return std::make_unique<PostRecord>(std::move(store), window);
+  };
+}
+
+std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std::string_view site,
+                                 ui::Window& window, OpenOptions options) {
+  std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
+  if (!store) return std::nullopt;
+  try {
+    return store->ForgetPosts(SiteKey(site));
+  } catch (const SqliteError& error) {
+    ui::AppendLog(window, text::Message(kWriteFailed) + text::Utf8ToText(error.message));
+    return std::nullopt;
+  }
+}
+
+}  // namespace ferrowick::history

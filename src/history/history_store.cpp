@@ -1,0 +1,178 @@
+#include "history/history_store.h"
+
+#include <chrono>
+#include <string>
+
+namespace ferrowick::history {
+
+namespace {
+
+// Migration n takes the schema from version n - 1 to version n.
+constexpr std::string_view kMigrations[] = {
+    // 1: the fetched articles and the posts.
+    R"sql(
+CREATE TABLE articles (
+  id INTEGER PRIMARY KEY,
+  url BLOB NOT NULL,
+  fetched_at INTEGER NOT NULL,
+  outcome BLOB NOT NULL,
+  has_body INTEGER NOT NULL,
+  content_hash TEXT NOT NULL
+);
+CREATE INDEX articles_by_url ON articles (url, has_body);
+CREATE INDEX articles_by_hash ON articles (content_hash);
+CREATE TABLE posts (
+  id INTEGER PRIMARY KEY,
+  site BLOB NOT NULL,
+  source_url BLOB,
+  title_hash TEXT NOT NULL,
+  title BLOB NOT NULL,
+  category BLOB NOT NULL,
+  postdate BLOB NOT NULL,
+  status INTEGER NOT NULL,
+  posted_at INTEGER NOT NULL
+);
+CREATE INDEX posts_by_url ON posts (site, source_url, status);
+CREATE INDEX posts_by_title ON posts (site, title_hash, status);
+)sql",
+};
+static_assert(std::size(kMigrations) == kSchemaVersion);
+
+constexpr std::string_view kVersionTable =
+    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+
+// The version the file's one schema_version row names; 0 for a new file.
+int ReadVersion(Connection& connection) {
+  if (!connection.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                        "name = 'schema_version'")) {
+    return 0;
+  }
+  const std::optional<std::string> version = connection.Query("SELECT version FROM schema_version");
+  return version ? std::stoi(*version) : 0;
+}
+
+}  // namespace
+
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptions options)
+    : connection_(run_directory / kHistoryFileName) {
+  connection_.Check(sqlite3_busy_timeout(connection_.handle(), options.busy_timeout_ms));
+  // Readers never wait on the writer in WAL mode, and a commit needs no sync
+  // of the main file: a crash can lose the last records, never the file.
+  connection_.Query("PRAGMA journal_mode = WAL");
+  connection_.Execute("PRAGMA synchronous = NORMAL");
+  Migrate();
+}
+
+void HistoryStore::Migrate() {
+  int version = ReadVersion(connection_);
+  if (version == kSchemaVersion) return;
+  if (version > kSchemaVersion) {
+    throw SqliteError{SQLITE_ERROR, "schema version " + std::to_string(version) +
+                                        " is newer than this program's " +
+                                        std::to_string(kSchemaVersion)};
+  }
+  Transaction transaction(connection_, true);
+  connection_.Execute(kVersionTable);
+  version = ReadVersion(connection_);  // another program may have migrated meanwhile
+  if (version > kSchemaVersion) throw SqliteError{SQLITE_ERROR, "schema version is newer"};
+  for (int next = version + 1; next <= kSchemaVersion; ++next) {
+    connection_.Execute(kMigrations[next - 1]);
+  }
+  if (version != kSchemaVersion) {
+    connection_.Execute("DELETE FROM schema_version");
+    Statement set(connection_, "INSERT INTO schema_version (version) VALUES (?1)");
+    set.Bind(1, std::int64_t{kSchemaVersion}).Run();
+  }
+  transaction.Commit();
+}
+
+int HistoryStore::SchemaVersion() { return ReadVersion(connection_); }
+
+std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& urls) {
+  std::vector<bool> found;
+  found.reserve(urls.size());
+  Transaction transaction(connection_, false);
+  Statement lookup(connection_, "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 LIMIT 1");
+  for (const std::string& url : urls) {
+    lookup.Bind(1, url);
+    found.push_back(lookup.Step());
+    lookup.Reset();
+  }
+  transaction.Commit();
+  return found;
+}
+
+void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
+  if (rows.empty()) return;
+  Transaction transaction(connection_, true);
+  Statement insert(connection_,
+                   "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5)");
+  for (const ArticleRow& row : rows) {
+    insert.Bind(1, row.url)
+        .Bind(2, row.fetched_at)
+        .Bind(3, row.outcome)
+        .Bind(4, std::int64_t{row.has_body})
+        .Bind(5, row.content_hash)
+        .Run();
+  }
+  transaction.Commit();
+}
+
+std::optional<std::string> HistoryStore::SourceUrlOf(std::string_view content_hash) {
+  Statement lookup(connection_,
+                   "SELECT url FROM articles WHERE content_hash = ?1 ORDER BY id DESC LIMIT 1");
+  lookup.Bind(1, content_hash);
+  if (!lookup.Step()) return std::nullopt;
+  return lookup.Bytes(0);
+}
+
+bool HistoryStore::PostedBefore(std::string_view site, const std::optional<std::string>& source_url,
+                                std::string_view title_hash) {
+  if (source_url) {
+    // A post recorded without an address is known by its title.
+    Statement lookup(connection_,
+                     "SELECT 1 FROM posts WHERE site = ?1 AND status = 302 AND (source_url = ?2 "
+                     "OR (source_url IS NULL AND title_hash = ?3)) LIMIT 1");
+    lookup.Bind(1, site).Bind(2, *source_url).Bind(3, title_hash);
+    return lookup.Step();
+  }
+  Statement lookup(connection_,
+                   "SELECT 1 FROM posts WHERE site = ?1 AND title_hash = ?2 AND status = 302 "
+                   "LIMIT 1");
+  lookup.Bind(1, site).Bind(2, title_hash);
+  return lookup.Step();
+}
+
+void HistoryStore::RecordPost(const PostRow& row) {
+  Statement insert(connection_,
+                   "INSERT INTO posts (site, source_url, title_hash, title, category, postdate, "
+                   "status, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  insert.Bind(1, row.site);
+  if (row.source_url) {
+    insert.Bind(2, *row.source_url);
+  } else {
+    insert.BindNull(2);
+  }
+  insert.Bind(3, row.title_hash)
+      .Bind(4, row.title)
+      .Bind(5, row.category)
+      .Bind(6, row.postdate)
+      .Bind(7, std::int64_t{row.status})
+      .Bind(8, row.posted_at)
+      .Run();
+}
+
+int HistoryStore::ForgetPosts(std::string_view site) {
+  Statement forget(connection_, "DELETE FROM posts WHERE site = ?1");
+  forget.Bind(1, site).Run();
+  return sqlite3_changes(connection_.handle());
+}
+
+}  // namespace ferrowick::history

@@ -1,0 +1,57 @@
+#include "history/post_record.h"
+
+#include <utility>
+
+#include "history/content_hash.h"
+#include "history/messages.h"
+#include "text/codecs.h"
+#include "ui/log.h"
+
+namespace ferrowick::history {
+
+std::string SiteKey(std::string_view site) {
+  while (!site.empty() && site.back() == '/') site.remove_suffix(1);
+  return std::string(site);
+}
+
+PostRecord::PostRecord(std::unique_ptr<HistoryStore> store, ui::Window& window)
+    : store_(std::move(store)), window_(window) {}
+
+std::optional<std::string> PostRecord::SourceUrl(const publish::PostedRow& row) {
+  return store_->SourceUrlOf(ArticleHash(row.title, row.content));
+}
+
+bool PostRecord::PostedBefore(const publish::PostedRow& row) {
+  try {
+    return store_->PostedBefore(SiteKey(row.site), SourceUrl(row), TitleHash(row.title));
+  } catch (const SqliteError& error) {
+    ReportOnce(kReadFailed, error.message);
+    return false;
+  }
+}
+
+void PostRecord::RecordPost(const publish::PostedRow& row, const text::Text& category,
+                            const text::Text& postdate, int status_code) {
+  if (write_failed_) return;
+  try {
+    store_->RecordPost({.site = SiteKey(row.site),
+                        .source_url = SourceUrl(row),
+                        .title_hash = TitleHash(row.title),
+                        .title = row.title,
+                        .category = category,
+                        .postdate = postdate,
+                        .status = status_code,
+                        .posted_at = NowSeconds()});
+  } catch (const SqliteError& error) {
+    write_failed_ = true;
+    ReportOnce(kWriteFailed, error.message);
+  }
+}
+
+void PostRecord::ReportOnce(std::string_view message_utf8, const std::string& reason) {
+  if (reported_) return;
+  reported_ = true;
+  ui::AppendLog(window_, text::Message(message_utf8) + text::Utf8ToText(reason));
+}
+
+}  // namespace ferrowick::history

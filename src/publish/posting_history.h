@@ -1,0 +1,37 @@
+// What the posting run asks of the record of earlier posts and tells it:
+// whether a row was already posted to this blog, and each answer the blog
+// gave. The history store implements it; a run without one (none given, or
+// one that could not be opened) posts every row, as without the history.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "text/text.h"
+#include "ui/window.h"
+
+namespace ferrowick::publish {
+
+// One Results row as the blog gets it.
+struct PostedRow {
+  text::Text site;     // the blog site address of the post
+  text::Text title;    // the "标题" cell
+  text::Text content;  // the "内容" cell; finds the row's source address
+};
+
+class PostingHistory {
+ public:
+  virtual ~PostingHistory() = default;
+  // True when `row` was posted to its site before and the blog answered 302:
+  // the same source address, or for a row without one, the same title.
+  virtual bool PostedBefore(const PostedRow& row) = 0;
+  // Records one post and the blog's answer (its status code, 0 for none).
+  virtual void RecordPost(const PostedRow& row, const text::Text& category,
+                          const text::Text& postdate, int status_code) = 0;
+};
+
+// Opens the record for one posting run, or gives nullptr when it cannot be
+// opened, after saying so once in `window`'s log.
+using OpenPostingHistory = std::function<std::unique_ptr<PostingHistory>(ui::Window& window)>;
+
+}  // namespace ferrowick::publish
