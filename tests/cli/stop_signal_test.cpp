@@ -1,10 +1,12 @@
 // SIGTERM and SIGINT stop ferrowick-run as 结束采集 stops a scrape: the run
-// ends at its next pause with status 143 / 130, and the run-log file holds
-// every line the run printed.
+// ends at its next pause with status 143 / 130, the history holds every
+// article fetched before it, and the run-log file holds every line the run
+// printed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include "cli/cli_rig.h"
+#include "history/history_store.h"
 #include "support/wait_until.h"
 
 namespace ferrowick::cli::testing {
@@ -48,6 +50,14 @@ TEST(StopSignal, EndsTheScrapeAtItsNextPauseWithTheRunLogWhole) {
     EXPECT_EQ(ReadBytes(rig.RunLog()), text::Utf8ToText(want));
     // The stop ended the downloads: far fewer than all were asked for.
     EXPECT_LT(rig.site.ArticleRequests(), 200);
+    // Rows are filled in link order, so the articles printed are 1 … fetched.
+    std::vector<std::string> urls;
+    for (int id = 1; id <= fetched; ++id) {
+      urls.push_back(rig.site.Root() + sample_site::ArticlePath(id));
+    }
+    history::HistoryStore store(rig.run_directory);
+    const std::vector<bool> known = store.FetchedWithBody(urls);
+    for (int id = 1; id <= fetched; ++id) EXPECT_TRUE(known[id - 1]) << "article " << id;
   }
 }
 
