@@ -40,7 +40,7 @@ void AddRuleOptions(CLI::App& command, RunOptions& options) {
 }
 
 void AddPostOptions(CLI::App& command, RunOptions& options) {
-  command.add_option("--category", options.category, "blog category id (default: the saved one, else 0)")
+  command.add_option("--category", options.category, "blog category id (default 0)")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--site", options.site, "blog site address (default: the saved one)");
   command.add_option("--account", options.account, "blog account (default: the saved one)");
@@ -57,7 +57,8 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   app.name("ferrowick-run");
   app.require_subcommand(1);
   CLI::App* scrape = app.add_subcommand("scrape", "scrape with the saved rules; writes 运行日志.txt");
-  CLI::App* post = app.add_subcommand("post", "log in and post the rows of the last scrape");
+  CLI::App* post = app.add_subcommand(
+      "post", "log in and post the rows of the last scrape (not yet: the history keeps no rows)");
   CLI::App* all = app.add_subcommand("all", "scrape, then post the new articles");
   for (CLI::App* command : {scrape, post, all}) AddCommonOptions(*command, options);
   AddRuleOptions(*scrape, options);

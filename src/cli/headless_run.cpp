@@ -91,8 +91,9 @@ int RunHeadless(const RunOptions& options) {
   }
   if (options.command == Command::kPost) {
     LoadSavedRules(window, options);
-    return Refuse("no scrape of this run directory to post from: run ferrowick-run scrape or "
-                  "all first");
+    return Refuse("post cannot run yet: the history store of " + options.directory.string() +
+                  " keeps no rows of the last scrape to post; ferrowick-run all scrapes and "
+                  "posts in one run");
   }
   if (posts) {
     if (std::string problem = PrepareAccount(window, options); !problem.empty()) {
