@@ -2,7 +2,8 @@
 // and the rows as JSON Lines on standard output, which the benchmark reads and
 // drops) against the same scrape run in-process through the in-memory window
 // in the same run: 500 articles of 30 KB from the sample site, 16 threads,
-// answered at once and after 20 ms.
+// answered at once and after 20 ms; each records its articles in an empty
+// history store.
 //   vs_in_process: process time / in-process time (goal: at most 1.1)
 //   peak_rss_mb:   the process's peak resident size: its VmHWM, read every
 //                  millisecond while it runs (wait4's ru_maxrss would carry the
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "history/history_openers.h"
+#include "history/history_store.h"
 #include "sample_scrape_job.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
@@ -104,9 +107,12 @@ ProcessRun RunProgram(const std::vector<std::string>& args) {
   return run;
 }
 
+// The in-process run records its articles in a history store of its own, as
+// ferrowick-run records them in its run directory's.
 double InProcessSeconds(SampleSite& site, bool& complete) {
   ferrowick::testing::MemoryWindow window;
   ferrowick::bench::SampleScrapeJob job(site, window, kThreads, "ferrowick-cli-scrape-bench");
+  job.context().open_history = ferrowick::history::ArticleHistoryIn(job.context().run_directory);
   const auto start = Clock::now();
   ferrowick::scrape::RunScrapeJob(job.context());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -134,9 +140,16 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   std::vector<std::string> no_json_args = args;
   no_json_args.resize(args.size() - 2);
   double in_process = 0, process = 0, no_json = 0, startup = 0, peak = 0;
+  // Each process run starts from an empty history, as each in-process run does.
+  const auto fresh_history = [&] {
+    const std::string db(ferrowick::history::kHistoryFileName);
+    for (const std::string& file : {db, db + "-wal", db + "-shm"}) std::filesystem::remove(dir / file);
+  };
   for (auto _ : state) {
     const double inside = InProcessSeconds(site, complete);
+    fresh_history();
     const ProcessRun run = RunProgram(args);
+    fresh_history();
     const ProcessRun plain = RunProgram(no_json_args);
     const ProcessRun help = RunProgram({"--help"});
     complete = complete && run.status == 0 && plain.status == 0;
