@@ -134,12 +134,13 @@ TEST(ExitStatus, FailedPostAmongGoodOnesGivesOne) {
   ScrapeRig rig(site);
   demo_blog::Options blog_options = publish::testing::BlogRig::DefaultOptions();
   std::atomic<int> saves{0};
-  demo_blog::DemoBlog* blog_pointer = nullptr;
+  // Set once the blog runs; read on its server's thread.
+  std::atomic<demo_blog::DemoBlog*> blog_pointer{nullptr};
   blog_options.on_save = [&](const demo_blog::Post&) {
-    if (++saves == 2) blog_pointer->StopListening();
+    if (++saves == 2) blog_pointer.load()->StopListening();
   };
   BlogRig blog(blog_options);
-  blog_pointer = &blog.blog;
+  blog_pointer.store(&blog.blog);
   ChildOptions options;
   options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
   const ChildResult result = RunProgram(
