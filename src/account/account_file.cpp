@@ -36,22 +36,27 @@ void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory)
                      text::Utf8ToText(kKeyUtf8), value);  // an unwritable file is not reported
 }
 
-void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory) {
+AccountEntry ReadAccountEntry(const std::filesystem::path& run_directory) {
   const Text value = ReadProfileString(AccountFile(run_directory), text::Utf8ToText(kSectionUtf8),
                                        text::Utf8ToText(kKeyUtf8), kValueBuffer);
-  const Text account = text::LeftOf(value, kAccountSeparator);
-  const Text password_part = text::Between(value, kAccountSeparator, kSiteSeparator);
-  const Text site = text::RightOf(value, kSiteSeparator);
+  AccountEntry entry;
+  entry.account = text::LeftOf(value, kAccountSeparator);
+  entry.password = text::Between(value, kAccountSeparator, kSiteSeparator);
+  entry.site = text::RightOf(value, kSiteSeparator);
   // A file of the older layout holds the password itself. The saved password
   // belongs to an entry that has the account separator: a missing file, an
-  // empty value or one without "----" leaves the password field empty too.
-  Text password = password_part;
-  if (password.empty() && text::FindForward(value, kAccountSeparator) > 0) {
-    password = LoadSavedPassword().value_or(Text());
-  }
-  window.SetFieldText(ui::kFieldAccount, account);
-  window.SetFieldText(ui::kFieldPassword, password);
-  window.SetFieldText(ui::kFieldSite, site);
+  // empty value or one without "----" has no password at all.
+  entry.uses_saved_password =
+      entry.password.empty() && text::FindForward(value, kAccountSeparator) > 0;
+  return entry;
+}
+
+void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory) {
+  AccountEntry entry = ReadAccountEntry(run_directory);
+  if (entry.uses_saved_password) entry.password = LoadSavedPassword().value_or(Text());
+  window.SetFieldText(ui::kFieldAccount, entry.account);
+  window.SetFieldText(ui::kFieldPassword, entry.password);
+  window.SetFieldText(ui::kFieldSite, entry.site);
 }
 
 }  // namespace ferrowick::account

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "text/text.h"
 #include "ui/window.h"
 
 namespace ferrowick::account {
@@ -13,7 +14,19 @@ namespace ferrowick::account {
 // account, password and site fields.
 void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
-// Window creation: fills the account, password and site fields from the file.
+// What the file holds, read without asking the Secret Service.
+struct AccountEntry {
+  text::Text account;
+  text::Text password;  // the password part: empty but for a file of the older layout
+  text::Text site;
+  // The entry has the account separator and an empty password part, so its
+  // password is the one saved in the Secret Service.
+  bool uses_saved_password = false;
+};
+AccountEntry ReadAccountEntry(const std::filesystem::path& run_directory);
+
+// Window creation: fills the account, password and site fields from the file,
+// the password from the Secret Service when the entry says so.
 void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
 }  // namespace ferrowick::account

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "app/gui_thread.h"
-#include "app/link_rule_file.h"
 #include "app/qt_text.h"
 #include "app/table_feed.h"
 #include "history/history_openers.h"
+#include "scrape/link_rule_file.h"
 #include "app/window_fonts.h"
 #include "publish/site_address.h"
 #include "threads/detached.h"
@@ -143,7 +143,7 @@ void Program::OnImportRule() {
   if (dialog->exec() != QDialog::Accepted) return;
   QStringList chosen = dialog->selectedFiles();
   if (chosen.isEmpty()) return;
-  link_rule_.Set(ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
+  link_rule_.Set(scrape::ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
 // Start: the rule set the run uses is remembered first.

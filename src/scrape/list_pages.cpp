@@ -4,12 +4,28 @@
 
 #include "scrape/fetch.h"
 #include "scrape/field_number.h"
+#include "scrape/messages.h"
+#include "text/codecs.h"
 #include "text/slicing.h"
+#include "ui/log.h"
 
 namespace ferrowick::scrape {
 
 namespace {
 using text::Text;
+
+// One list page: its body, or, when its download failed, the empty Text and
+// one log line naming the page and the numbered failure text. A download
+// ended by the stop request is no failure and logs nothing.
+Text FetchListPage(ui::Window& window, std::string_view url, const std::stop_token& stop,
+                   DownloadConnections* connections) {
+  FetchedPage fetched = FetchArticle(url, stop, connections);
+  if (!fetched.failure_text.empty() && !stop.stop_requested()) {
+    ui::AppendLog(window, text::Message(kListPageFailed) + Text(url) + " " + fetched.failure_text);
+  }
+  return std::move(fetched.page);
+}
+
 }  // namespace
 
 Text NumberedPageAddress(std::string_view target, int n) {
@@ -20,11 +36,12 @@ Text CollectListPages(ui::Window& window, std::stop_token stop,
                       DownloadConnections* connections) {
   const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
   const Text target = window.FieldText(ui::kFieldTarget);
-  if (page_count < 2) return FetchPage(target, stop, connections);
+  if (page_count < 2) return FetchListPage(window, target, stop, connections);
   Text pages;
   // wide: no overflow at INT_MAX
   for (long long n = 1; n <= page_count && !stop.stop_requested(); ++n) {
-    pages += FetchPage(NumberedPageAddress(target, static_cast<int>(n)), stop, connections);
+    pages +=
+        FetchListPage(window, NumberedPageAddress(target, static_cast<int>(n)), stop, connections);
   }
   return pages;
 }

@@ -22,7 +22,8 @@ text::Text NumberedPageAddress(std::string_view target, int n);
 // not a number counts as 0) fetches the target exactly as typed; a count c of
 // 2 or more fetches numbered pages 1 … c one after the other and never the
 // target itself. Returns the bodies in page order with nothing between them. A failed page adds
-// what the Web request returns for it (the empty Text) and the loop goes on; nothing is reported.
+// what the Web request returns for it (the empty Text), logs "列表页采集失败：" + its address +
+// " " + the numbered failure text ("711 发送请求失败!"), and the loop goes on.
 // A stop request on `stop` ends the download in flight and fetches no more.
 // With `connections`, the pages go over the calling thread's kept connection.
 text::Text CollectListPages(ui::Window& window, std::stop_token stop = {},

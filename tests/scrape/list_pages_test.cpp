@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "http/status_texts.h"
 #include "support/memory_window.h"
+#include "text/codecs.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -109,6 +111,26 @@ TEST(CollectListPages, UpperCaseExtensionGivesAddressesWithoutBase) {
   // "-1.html" and "-2.html" are no URLs: both requests fail, nothing arrives.
   EXPECT_EQ(CollectListPages(window), "");
   EXPECT_TRUE(server.Paths().empty());
+}
+
+// A page whose download fails is logged with its address and failure text;
+// the pages that answered still arrive, and a page that answers with an HTTP
+// error is an answer, not a failure.
+TEST(CollectListPages, FailedPageIsLoggedWithItsAddressAndTheLoopGoesOn) {
+  EchoServer server;
+  testing::MemoryWindow window;
+  window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/list.html");
+  window.SetFieldText(ui::kFieldPageCount, "1");
+  EXPECT_EQ(CollectListPages(window), "</news/list.html>");
+  EXPECT_EQ(window.LogText(), "");
+
+  window.SetFieldText(ui::kFieldTarget, "list.html");  // no absolute URL: 701
+  window.SetFieldText(ui::kFieldPageCount, "2");
+  EXPECT_EQ(CollectListPages(window), "");
+  const std::string log = text::TextToUtf8(window.LogText());
+  const std::string bad_url = text::TextToUtf8(http::status::kBadUrl);
+  EXPECT_NE(log.find("] 列表页采集失败：list-1.html " + bad_url + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("] 列表页采集失败：list-2.html " + bad_url + "\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

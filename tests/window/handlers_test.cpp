@@ -11,12 +11,15 @@
 #include <fstream>
 
 #include "account/account_file.h"
-#include "app/link_rule_file.h"
+#include "scrape/link_rule_file.h"
 #include "app/skin_style.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {
 namespace {
+
+using scrape::LinkRuleFromBytes;
+using scrape::ReadLinkRuleFile;
 
 QPushButton* ButtonOf(MainWindow& window, const char* name) { return window.Button(name); }
 

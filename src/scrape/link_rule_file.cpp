@@ -1,4 +1,4 @@
-#include "app/link_rule_file.h"
+#include "scrape/link_rule_file.h"
 
 #include <cstdio>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include "text/codecs.h"
 
-namespace ferrowick::app {
+namespace ferrowick::scrape {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -41,4 +41,4 @@ text::Text ReadLinkRuleFile(const std::filesystem::path& path) {
   return LinkRuleFromBytes(bytes);
 }
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::scrape

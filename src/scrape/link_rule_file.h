@@ -1,11 +1,12 @@
-// Reading the link rule from the file the import button's dialog chose.
+// Reading the link rule from a file: the one the import button's dialog chose,
+// or the one a headless run names.
 #pragma once
 
 #include <filesystem>
 
 #include "text/text.h"
 
-namespace ferrowick::app {
+namespace ferrowick::scrape {
 
 // The file's bytes up to the first NUL byte, as Text, with no trimming: line
 // breaks stay in the rule. Files on Linux are mostly UTF-8, so a file that
@@ -20,4 +21,4 @@ text::Text ReadLinkRuleFile(const std::filesystem::path& path);
 // The conversion step alone, on bytes already cut at the first NUL.
 text::Text LinkRuleFromBytes(std::string_view bytes);
 
-}  // namespace ferrowick::app
+}  // namespace ferrowick::scrape

@@ -1,0 +1,177 @@
+#include "cli/headless_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/console_printer.h"
+#include "cli/console_window.h"
+#include "cli/json_rows.h"
+#include "cli/progress_bar.h"
+#include "cli/run_fields.h"
+#include "cli/run_lock.h"
+#include "cli/run_phases.h"
+#include "cli/run_tally.h"
+#include "cli/stop_signals.h"
+#include "scrape/run_log.h"
+#include "text/codecs.h"
+
+namespace ferrowick::cli {
+namespace {
+
+// Everything the run's threads may touch. It is never freed: a stop leaves
+// the posting's thread running until the process ends.
+struct RunState {
+  explicit RunState(const RunOptions& options)
+      : out(options.json && *options.json == "-" ? stderr : stdout),
+        bar(stderr),
+        printer(out, options.quiet, &tally, &bar, &window) {
+    window.SetLineListener([this](const text::Text& line) { printer.Line(line); });
+  }
+  ConsoleWindow window;
+  RunTally tally;
+  std::FILE* out;
+  ProgressBar bar;
+  ConsolePrinter printer;
+};
+
+int Refuse(const std::string& problem) {
+  std::fprintf(stderr, "ferrowick-run: %s\n", problem.c_str());
+  return kStatusBadRun;
+}
+
+std::string Summary(const RunOptions& options, const RunCounts& counts) {
+  std::string summary = "本次运行：";
+  if (options.command != Command::kPost) {
+    summary += "采集 " + std::to_string(counts.articles) + " 篇（失败 " +
+               std::to_string(counts.article_failures) + " 篇";
+    if (counts.articles_skipped > 0) {
+      summary += "，已采集跳过 " + std::to_string(counts.articles_skipped) + " 篇";
+    }
+    if (counts.list_page_failures > 0) {
+      summary += "，列表页失败 " + std::to_string(counts.list_page_failures) + " 页";
+    }
+    summary += "）";
+  }
+  if (counts.posts_total >= 0) {
+    if (options.command != Command::kPost) summary += "，";
+    summary += "发布 " + std::to_string(counts.posts - counts.posts_skipped) + " 篇（失败 " +
+               std::to_string(counts.post_failures) + " 篇";
+    if (counts.posts_skipped > 0) {
+      summary += "，已发布跳过 " + std::to_string(counts.posts_skipped) + " 篇";
+    }
+    summary += "）";
+  }
+  return summary;
+}
+
+// Opens the JSON Lines output: standard output for "-".
+std::FILE* OpenJson(const std::string& target, std::string* problem) {
+  if (target == "-") return stdout;
+  std::FILE* file = std::fopen(target.c_str(), "wb");
+  if (file == nullptr) *problem = "cannot write the JSON file " + target;
+  return file;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+  if (std::string problem = CheckRunDirectory(options.directory); !problem.empty()) {
+    return Refuse(problem);
+  }
+  auto* state = new RunState(options);
+  ConsoleWindow& window = state->window;
+  const bool scrapes = options.command != Command::kPost;
+  const bool posts = options.command != Command::kScrape;
+
+  text::Text link_rule;
+  if (scrapes) {
+    if (std::string problem = PrepareRules(window, options, &link_rule); !problem.empty()) {
+      return Refuse(problem);
+    }
+  }
+  if (options.command == Command::kPost) {
+    LoadSavedRules(window, options);
+    return Refuse("post cannot run yet: the history store of " + options.directory.string() +
+                  " keeps no rows of the last scrape to post; ferrowick-run all scrapes and "
+                  "posts in one run");
+  }
+  if (posts) {
+    if (std::string problem = PrepareAccount(window, options); !problem.empty()) {
+      return Refuse(problem);
+    }
+  }
+
+  RunLock lock;
+  std::string problem;
+  const RunLock::Outcome locked = lock.Acquire(
+      options.directory, !options.no_wait, [] { return StopSignal() != 0; },
+      [&] {
+        if (!options.quiet) {
+          std::fprintf(stderr, "ferrowick-run: waiting for the other run on %s to end\n",
+                       options.directory.c_str());
+        }
+      },
+      &problem);
+  switch (locked) {
+    case RunLock::Outcome::kLocked:
+      break;
+    case RunLock::Outcome::kBusy:
+      return Refuse("the run directory " + options.directory.string() +
+                    " is in use by another ferrowick-run");
+    case RunLock::Outcome::kStopped:
+      return StopStatus(StopSignal());
+    case RunLock::Outcome::kFailed:
+      return Refuse(problem);
+  }
+
+  std::FILE* json = nullptr;
+  if (options.json) {
+    json = OpenJson(*options.json, &problem);
+    if (json == nullptr) return Refuse(problem);
+  }
+
+  bool stopped = false;
+  bool login_failed = false;
+  if (scrapes) {
+    state->tally.SetPhase(RunPhase::kScrape);
+    // Never freed: the printer keeps calling it (a finished writer ignores it).
+    JsonRowWriter* rows = json != nullptr ? new JsonRowWriter(window, json) : nullptr;
+    if (rows != nullptr) {
+      state->printer.SetArticlesListener([rows](int articles) { rows->RowsFilled(articles); });
+    }
+    stopped = RunScrapeStep(window, options.directory, link_rule);
+    if (rows != nullptr) {
+      if (!rows->Finish()) state->printer.Print("JSON 输出写入失败：" + *options.json);
+      if (json != stdout) std::fclose(json);
+    }
+  }
+  if (posts && !stopped) {
+    if (window.RowCount(ui::Table::kResults) > 0) {
+      state->tally.SetPhase(RunPhase::kLogin);
+      if (options.category) window.SelectCategory(text::Text(std::to_string(*options.category)));
+      const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
+        state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
+        state->tally.SetPhase(RunPhase::kPost);
+      });
+      stopped = outcome == PostOutcome::kStopped;
+      login_failed = outcome == PostOutcome::kLoginFailed;
+    }
+    // The posting's lines come after the scrape wrote the run-log file, so
+    // the run ends by writing it again, whole.
+    scrape::SaveRunLog(options.directory, window);
+  }
+
+  state->printer.EraseBar();
+  const RunCounts counts = state->tally.Counts();
+  if (login_failed) {
+    const std::string message = text::TextToUtf8(window.StatusText());
+    std::fprintf(stderr, "ferrowick-run: the login failed: %s\n",
+                 message.empty() ? "the blog gave no message" : message.c_str());
+  }
+  state->printer.Print(Summary(options, counts));
+  if (stopped) return StopStatus(StopSignal());
+  if (login_failed) return kStatusLoginFailed;
+  return counts.Failures() > 0 ? kStatusFailures : kStatusDone;
+}
+
+}  // namespace ferrowick::cli

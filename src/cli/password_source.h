@@ -1,0 +1,33 @@
+// Where a headless run takes the blog password from when the account file
+// holds none: a password file that only its owner can read, or the
+// environment variable FERROWICK_PASSWORD. Never from the command line, so
+// it never shows in the process list.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "text/text.h"
+
+namespace ferrowick::cli {
+
+inline constexpr char kPasswordVariable[] = "FERROWICK_PASSWORD";
+
+struct PasswordResult {
+  std::optional<text::Text> password;  // nullopt: this source gave none
+  std::string problem;                 // a one-line reason when it was refused
+};
+
+// The first line of `file` (without its line end), as Text from UTF-8.
+// Refused, with the reason, when the file cannot be opened, is no regular
+// file, or its mode gives any access to group or others (the file is then
+// not read at all).
+PasswordResult ReadPasswordFile(const std::filesystem::path& file);
+
+// The value of FERROWICK_PASSWORD as Text from UTF-8, removed from the
+// environment once read so that no process started later inherits it;
+// nullopt when it is unset or empty.
+std::optional<text::Text> TakePasswordVariable();
+
+}  // namespace ferrowick::cli

@@ -1,0 +1,37 @@
+// Filling the console window for a run the way a user fills the main window:
+// the saved rule fields of the run directory with the command line's
+// overrides, the link rule, and the blog account with its password. Each
+// step checks what it filled and names the first problem, so that a run with
+// a bad argument stops before it touches anything.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/console_window.h"
+#include "text/text.h"
+
+namespace ferrowick::cli {
+
+// The rule set the window saved in the run directory's user.ini (the rule
+// fields, the thread count, the run options), then the command line's
+// overrides; `link_rule` (Text) receives the saved link rule, or the one of
+// --rule-file. For `all` the two history options are on unless --again.
+// Empty when they make a run; otherwise a one-line reason: no link rule, a
+// rule file that cannot be read or holds an invalid regular expression, no
+// target address, no thread count.
+std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, text::Text* link_rule);
+
+// The saved rule set alone, for a run that posts without scraping (the
+// drafts option).
+void LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
+
+// The account, password and site fields: the account file of the run
+// directory, --site and --account over it; the password from --password-file,
+// else FERROWICK_PASSWORD, else the one the window saved in the Secret
+// Service (or the older account file's own). Empty when all three are there;
+// otherwise a one-line reason.
+std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options);
+
+}  // namespace ferrowick::cli

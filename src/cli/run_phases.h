@@ -1,0 +1,33 @@
+// The two steps of a headless run, each driving the core through the console
+// window as the window's buttons drive it, and each ended early by a stop
+// signal (StopSignal).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "cli/console_window.h"
+#include "text/text.h"
+
+namespace ferrowick::cli {
+
+// The start button: the scrape job with its pool on a job thread of its own,
+// waited for, with the history store of the run directory as the window
+// opens it. A stop signal does what the stop button does, and then waits
+// for the run's Scrape task to wind down, so that its run-log file is written
+// whole before the process ends. True when the run was stopped.
+bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
+                   const text::Text& link_rule);
+
+enum class PostOutcome { kPosted, kLoginFailed, kStopped };
+
+// The login button, then, when it succeeded, the posting button, each on a
+// thread of its own and waited for here. A stop signal ends the wait at once:
+// the posting has no pause to stop at, so the post in flight is left to the
+// end of the process. `before_posting` runs between the two, after a
+// successful login.
+// The posting consults and records the run directory's history store.
+PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
+                        const std::function<void()>& before_posting);
+
+}  // namespace ferrowick::cli

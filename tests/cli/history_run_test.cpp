@@ -1,0 +1,71 @@
+// ferrowick-run all with the run directory's history: a second run fetches
+// and posts nothing new; an article new on the site is fetched and posted
+// alone; --again fetches and posts everything once more.
+#include <gtest/gtest.h>
+
+#include "cli/cli_rig.h"
+#include "demo-blog/demo_blog.h"
+#include "publish/publish_rig.h"
+
+namespace ferrowick::cli::testing {
+namespace {
+
+using publish::testing::kPassword;
+
+sample_site::SiteOptions Articles(int count) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = count;
+  return options;
+}
+
+TEST(HistoryRun, AllTwicePostsNothingNewAndANewArticleAlone) {
+  ScrapeRig rig(Articles(3));
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  ChildOptions options;
+  options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
+  const std::vector<std::string> post_args = {"--site", blog.SiteAddress(), "--account", "admin"};
+
+  const ChildResult first = RunProgram(rig.Args("all", post_args, 1), options);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Count(Messages(first.out), "正在发布："), 3);
+  EXPECT_EQ(blog.Posts().size(), 3u);
+
+  const int requests = rig.site.ArticleRequests();
+  const ChildResult second = RunProgram(rig.Args("all", post_args, 1), options);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const std::vector<std::string> messages = Messages(second.out);
+  EXPECT_EQ(Count(messages, "已采集，跳过："), 3) << second.out;
+  EXPECT_EQ(Count(messages, "正在采集内容:"), 0);
+  EXPECT_EQ(Count(messages, "正在发布："), 0);
+  EXPECT_EQ(rig.site.ArticleRequests(), requests);
+  EXPECT_EQ(blog.Posts().size(), 3u);
+  EXPECT_EQ(messages.back(), "本次运行：采集 0 篇（失败 0 篇，已采集跳过 3 篇）");
+
+  // The site gains a fourth article at the same addresses.
+  rig.site.Stop();
+  sample_site::SampleSite grown(Articles(4));
+  ASSERT_TRUE(grown.Start(rig.site.port()));
+  const ChildResult third = RunProgram(rig.Args("all", post_args, 1), options);
+  ASSERT_EQ(third.status, 0) << third.err;
+  const std::vector<std::string> new_messages = Messages(third.out);
+  EXPECT_EQ(Count(new_messages, "正在采集内容:"), 1) << third.out;
+  EXPECT_EQ(Count(new_messages, "正在采集内容:" + sample_site::ArticleTitle(4)), 1);
+  EXPECT_EQ(Count(new_messages, "正在发布：" + sample_site::ArticleTitle(4)), 1);
+  EXPECT_EQ(grown.ArticleRequests(), 1);
+  ASSERT_EQ(blog.Posts().size(), 4u);
+  EXPECT_EQ(blog.Posts().back().title, sample_site::ArticleTitle(4));
+
+  // --again turns both history options off: every article once more. The
+  // blog refuses nothing, so each is posted again.
+  const std::vector<std::string> again = {"--site", blog.SiteAddress(), "--account", "admin",
+                                          "--again"};
+  const ChildResult repeated = RunProgram(rig.Args("all", again, 1), options);
+  ASSERT_EQ(repeated.status, 0) << repeated.err;
+  EXPECT_EQ(Count(Messages(repeated.out), "正在采集内容:"), 4);
+  EXPECT_EQ(Count(Messages(repeated.out), "正在发布："), 4);
+}
+
+}  // namespace
+}  // namespace ferrowick::cli::testing
