@@ -195,6 +195,13 @@ void MainWindow::BuildTabs() {
   QLabel* note = MakeLabel(notes, "标签12", {0, 24, 592, 32},
                            "运行软件前，先导入采集列表规则！内容页根据内容前后进行截取！");
   placement->Add(notes, note, note->geometry());
+  // Below the note, in the page's free space: the folder of the account file
+  // and the run log, selectable so it can be copied.
+  run_directory_label_ = MakeLabel(notes, "标签_运行目录", {0, 64, 592, 48}, "");
+  run_directory_label_->setWordWrap(true);
+  run_directory_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  run_directory_label_->setTextFormat(Qt::PlainText);
+  placement->Add(notes, run_directory_label_, run_directory_label_->geometry());
 
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));
@@ -259,6 +266,10 @@ void MainWindow::BuildOptions() {
     checks_.emplace(std::string(name), box);
   }
   tabs_->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+void MainWindow::ShowRunDirectory(const QString& folder) {
+  run_directory_label_->setText(Utf8("文件保存位置：") + folder);
 }
 
 QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {

@@ -59,6 +59,9 @@ class MainWindow : public QWidget {
   QTabWidget* Tabs() const { return tabs_; }
   // 通用对话框1: the open-file dialog of the import button.
   QFileDialog* OpenFileDialog() const { return dialog_; }
+  // 标签_运行目录 on the read-first page: where the program keeps its files.
+  QLabel* RunDirectoryLabel() const { return run_directory_label_; }
+  void ShowRunDirectory(const QString& folder);
 
  private:
   void BuildLeftColumn();
@@ -78,6 +81,7 @@ class MainWindow : public QWidget {
   TableFeed* links_feed_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QFileDialog* dialog_ = nullptr;
+  QLabel* run_directory_label_ = nullptr;
 };
 
 }  // namespace ferrowick::app

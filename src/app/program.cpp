@@ -58,6 +58,7 @@ void Program::ConnectButtons() {
 void Program::OnCreated() {
   if (actions_.attach_skin) actions_.attach_skin(*window_);
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
+  window_->ShowRunDirectory(QString::fromStdString(run_directory_.string()));
   if (actions_.load_account) actions_.load_account(*core_window_, run_directory_);
   session_.SetSite(core_window_->FieldText(ui::kFieldSite));
 }

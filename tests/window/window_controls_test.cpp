@@ -39,6 +39,24 @@ QString ShownText(QWidget* control) {
 
 using ControlTree = ProgramTest;
 
+// The names of the visible controls whose place in the window meets that of
+// `control`, leaving out its own ancestors and descendants.
+QStringList Overlapping(QWidget& window, QWidget* control) {
+  const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+  QStringList names;
+  for (QWidget* other : window.findChildren<QWidget*>()) {
+    if (other == control || other->objectName().isEmpty() ||
+        other->objectName().startsWith("qt_") || !other->isVisible() ||
+        other->isAncestorOf(control) || control->isAncestorOf(other)) {
+      continue;
+    }
+    if (QRect(other->mapTo(&window, QPoint(0, 0)), other->size()).intersects(place)) {
+      names << other->objectName();
+    }
+  }
+  return names;
+}
+
 TEST_F(ControlTree, TheWindowItself) {
   EXPECT_EQ(window().windowTitle(), "Ferrowick");
   EXPECT_EQ(window().size(), QSize(911, 503));
@@ -235,6 +253,21 @@ TEST_F(ControlTree, OptionCheckBoxesInTheTabCorner) {
     EXPECT_FALSE(core.IsChecked(name));
   }
   EXPECT_FALSE(program().core_window().IsChecked("no such box"));
+}
+
+// The read-first page tells where the program keeps its files, below the
+// note and clear of every other control.
+TEST_F(ControlTree, RunDirectoryShownOnTheReadFirstPage) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  tabs->setCurrentIndex(2);
+  auto* label = qobject_cast<QLabel*>(Find(window(), "标签_运行目录"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text(), Utf8("文件保存位置：") + QString::fromStdString(dir_.path().string()));
+  EXPECT_EQ(QRect(label->mapTo(tabs, QPoint(0, 0)), label->size()), QRect(0, 64, 592, 48));
+  EXPECT_EQ(Overlapping(window(), label), QStringList());
+  EXPECT_EQ(qobject_cast<QFileDialog*>(Find(window(), "通用对话框1"))->directory().absolutePath(),
+            QString::fromStdString(dir_.path().string()));
 }
 
 TEST_F(ControlTree, TaskCountCannotBeTypedInto) {
