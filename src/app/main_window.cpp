@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -125,6 +126,13 @@ MainWindow::MainWindow() {
   resize(911, 503);
   BuildLeftColumn();
   BuildTabs();
+  // The strip below the left column and the tab control (472 to 503) holds
+  // no control, so the bar overlaps nothing there.
+  progress_ = Place(new QProgressBar(this), "进度条", {4, 476, 900, 22});
+  progress_->setFormat(QStringLiteral("%v/%m"));
+  progress_->setRange(0, 1);
+  progress_->reset();
+  progress_->hide();
 }
 
 void MainWindow::BuildLeftColumn() {

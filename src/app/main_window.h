@@ -21,6 +21,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
@@ -46,6 +47,9 @@ class MainWindow : public QWidget {
   const std::map<std::string, QCheckBox*, std::less<>>& CheckBoxes() const { return checks_; }
 
   QPlainTextEdit* Log() const { return log_; }
+  // 进度条: a job's progress, in the strip below the log and the tabs; hidden
+  // while no job runs.
+  QProgressBar* Progress() const { return progress_; }
   QLabel* StatusLabel() const { return status_; }
   QComboBox* Categories() const { return categories_; }
   QTreeView* Results() const { return results_; }
@@ -73,6 +77,7 @@ class MainWindow : public QWidget {
   std::map<std::string, QPushButton*, std::less<>> buttons_;
   std::map<std::string, QCheckBox*, std::less<>> checks_;
   QPlainTextEdit* log_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;
   QComboBox* categories_ = nullptr;
   QTreeView* results_ = nullptr;

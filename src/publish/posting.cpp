@@ -40,6 +40,7 @@ void Post(PublishContext& context) {
 
     const bool posted = answer.status_code.value_or(0) == 302;
     ui::AppendLog(window, text::Message(posted ? kPosting : kPostFailed) + title);
+    window.SetProgress(rows - row, rows);
   }
   ui::AppendLog(window, text::Message(kAllPosted));
 }
@@ -48,6 +49,7 @@ void Post(PublishContext& context) {
 
 void RunPosting(PublishContext& context) {
   ui::RunLogged(*context.window, text::Message(kPostingError), [&] { Post(context); });
+  context.window->SetProgress(0, 0);
 }
 
 }  // namespace ferrowick::publish

@@ -70,6 +70,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   // The stop wakes the task and the helpers wherever they wait on the board.
   std::stop_callback finish_on_stop(stop, [&board = *board] { board.Finish(); });
   ui::Window& window = *context.window;
+  // The progress shows while the articles are cut and hides however the task ends.
+  struct HideProgress {
+    ui::Window& window;
+    ~HideProgress() { window.SetProgress(0, 0); }
+  } hide_progress{window};
   TrimWorkingSet();
   const Text rule = context.link_rule ? context.link_rule->Get() : Text();
   if (rule.empty()) {
@@ -91,12 +96,14 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   urls.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
   for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
   board->Open(std::move(urls));
+  window.SetProgress(0, n);
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const int row = window.AppendRow(Table::kResults);
     Text failure;
     Text page = board->Take(static_cast<std::size_t>(j - 1), &failure);
     if (stop.stop_requested()) break;
     FillResult(window, row, j, std::move(page), failure);
+    window.SetProgress(j, n);
   }
   SaveRunLog(context.run_directory, window);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -268,6 +269,25 @@ TEST_F(ControlTree, RunDirectoryShownOnTheReadFirstPage) {
   EXPECT_EQ(Overlapping(window(), label), QStringList());
   EXPECT_EQ(qobject_cast<QFileDialog*>(Find(window(), "通用对话框1"))->directory().absolutePath(),
             QString::fromStdString(dir_.path().string()));
+}
+
+// The progress bar sits in the strip below the log and the tabs, hidden
+// until a job reports a figure, and clear of every control when shown.
+TEST_F(ControlTree, ProgressBarBelowEverythingHiddenWhileIdle) {
+  auto* bar = qobject_cast<QProgressBar*>(Find(window(), "进度条"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(bar->geometry(), QRect(4, 476, 900, 22));
+  program().core_window().SetProgress(3, 8);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 3);
+  EXPECT_EQ(bar->maximum(), 8);
+  EXPECT_EQ(window().windowTitle(), QString::fromUtf8("Ferrowick — 3/8"));
+  EXPECT_EQ(Overlapping(window(), bar), QStringList());
+  EXPECT_TRUE(window().rect().contains(bar->geometry()));
+  program().core_window().SetProgress(0, 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(window().windowTitle(), "Ferrowick");
 }
 
 TEST_F(ControlTree, TaskCountCannotBeTypedInto) {
