@@ -29,6 +29,9 @@
 namespace ferrowick::app {
 namespace {
 
+// Index of the 规则配置 page in the tab control.
+constexpr int kRulePage = 1;
+
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -258,13 +261,23 @@ void MainWindow::BuildRulePage(QWidget* page) {
 
 // The run options: check boxes in the free corner of the tab bar, right of
 // the three tabs, where they overlap no control and stay in view on every
-// page, since each changes how a whole run behaves. All start unticked.
+// page, since each changes how a whole run behaves. All start unticked. The
+// rule page has no free place of its own, so its 测试规则 button sits in the
+// same corner, left of the check boxes, shown while that page is open.
 void MainWindow::BuildOptions() {
   auto* corner = new QWidget(tabs_);
   corner->setObjectName(QStringLiteral("options"));
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 4, 0);
   row->setSpacing(8);
+  // 测试规则 belongs to the rule page: it shows only while that page is open.
+  auto* test = new QPushButton(Utf8("测试规则"), corner);
+  test->setObjectName(QStringLiteral("按钮_测试规则"));
+  test->setVisible(tabs_->currentIndex() == kRulePage);
+  row->addWidget(test);
+  buttons_.emplace("按钮_测试规则", test);
+  QObject::connect(tabs_, &QTabWidget::currentChanged, test,
+                   [test](int page) { test->setVisible(page == kRulePage); });
   for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
                                       std::pair{ui::kCheckSkipPosted, "跳过已发布"},
                                       std::pair{ui::kCheckDrafts, "存为草稿"}}) {

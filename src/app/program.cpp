@@ -20,6 +20,7 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 }
 
 Program::~Program() {
+  rule_tester_.reset();
   core_window_.reset();
   window_.reset();
   job_thread_.reset();
@@ -30,6 +31,7 @@ Program::~Program() {
 void Program::Open() {
   window_ = std::make_unique<MainWindow>();
   core_window_ = std::make_unique<QtWindow>(*window_);
+  rule_tester_ = std::make_unique<RuleTester>(window_.get(), *core_window_, link_rule_);
   scrape_context_ = {.window = core_window_.get(),
                      .run_directory = run_directory_,
                      .link_rule = &link_rule_,
@@ -51,6 +53,7 @@ void Program::ConnectButtons() {
   on_click("按钮_线程结束", &Program::OnStop);
   on_click("按钮_登录", &Program::OnLogin);
   on_click("按钮5", &Program::OnPosting);
+  on_click("按钮_测试规则", &Program::OnTestRule);
 }
 
 // Window created: the skin, the dialog's folder, the Account file, and the
@@ -97,6 +100,10 @@ void Program::OnPosting() {
         [posting = actions_.posting, context = &publish_context_] { posting(*context); });
   }
 }
+
+// Rule test: one trial of the current rules on its own thread; its dialog
+// opens when it is done.
+void Program::OnTestRule() { rule_tester_->Start(); }
 
 void Program::RunExitRoutine() {
   link_rule_.Set({});

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
+#include "app/rule_tester.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -66,6 +67,7 @@ class Program {
   publish::Session& session() { return session_; }
   threads::Thread& job_thread() { return *job_thread_; }
   threads::ThreadPool& job_pool() { return *job_pool_; }
+  RuleTester& rule_tester() { return *rule_tester_; }
 
  private:
   void OnCreated();
@@ -74,6 +76,7 @@ class Program {
   void OnStop();
   void OnLogin();
   void OnPosting();
+  void OnTestRule();
   void ConnectButtons();
 
   std::filesystem::path run_directory_;
@@ -84,6 +87,7 @@ class Program {
   std::unique_ptr<threads::ThreadPool> job_pool_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtWindow> core_window_;
+  std::unique_ptr<RuleTester> rule_tester_;
   scrape::ScrapeContext scrape_context_;
   publish::PublishContext publish_context_;
 };

@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "regex/regex.h"
 #include "scrape/article.h"
 #include "scrape/fetch.h"
+#include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
-#include "scrape/site_links.h"
 #include "text/codecs.h"
 #include "ui/log.h"
 
@@ -25,19 +24,17 @@ using ui::Table;
 // to another host than the prefix's is logged and left out; the rows kept are
 // numbered 1, 2, … in order.
 void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
-  regex::Regex regex;
-  regex.Search(rule, pages);  // an invalid rule simply gives no matches
+  // An invalid rule simply gives no matches.
+  const std::vector<LinkMatch> links = MatchLinks(window, rule, pages).value_or(std::vector<LinkMatch>{});
   int number = 0;
-  for (int i = 1; i <= regex.MatchCount(); ++i) {
-    const Text prefix = window.FieldText(ui::kFieldLinkPrefix);
-    const Text address = prefix + regex.SubMatchText(i, 1);
-    if (LeavesSite(prefix, address)) {
-      ui::AppendLog(window, text::Message(kLinkOffSite) + address);
+  for (const LinkMatch& link : links) {
+    if (link.off_site) {
+      ui::AppendLog(window, text::Message(kLinkOffSite) + link.address);
       continue;
     }
     const int row = window.AppendRow(Table::kLinks);
     window.SetCell(Table::kLinks, row, 0, std::to_string(++number));
-    window.SetCell(Table::kLinks, row, 1, address);
+    window.SetCell(Table::kLinks, row, 1, link.address);
     window.ScrollToRow(Table::kLinks, row);
   }
 }

@@ -271,6 +271,34 @@ TEST_F(ControlTree, RunDirectoryShownOnTheReadFirstPage) {
             QString::fromStdString(dir_.path().string()));
 }
 
+// 测试规则 sits in the tab bar's corner beside the run options while the rule
+// page is open, clear of the tabs, the page and the check boxes; on the other
+// pages it is hidden.
+TEST_F(ControlTree, RuleTestButtonInTheCornerOfTheRulePage) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  auto* button = qobject_cast<QPushButton*>(Find(window(), "按钮_测试规则"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), Utf8("测试规则"));
+  EXPECT_TRUE(tabs->cornerWidget(Qt::TopRightCorner)->isAncestorOf(button));
+  for (int page = 0; page < tabs->count(); ++page) {
+    SCOPED_TRACE(page);
+    tabs->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->isVisible(), page == 1);
+    // Every tab is shown whole: the corner never squeezes the tab bar.
+    EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width());
+    if (page != 1) continue;
+    QRect place(button->mapTo(tabs, QPoint(0, 0)), button->size());
+    QRect tab_bar = tabs->tabBar()->geometry();
+    QRect last_tab = tabs->tabBar()->tabRect(tabs->count() - 1).translated(tab_bar.topLeft());
+    EXPECT_FALSE(place.intersects(last_tab));
+    QWidget* shown = tabs->currentWidget();
+    EXPECT_FALSE(place.intersects(QRect(shown->mapTo(tabs, QPoint(0, 0)), shown->size())));
+    EXPECT_EQ(Overlapping(window(), button), QStringList());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+}
+
 // The progress bar sits in the strip below the log and the tabs, hidden
 // until a job reports a figure, and clear of every control when shown.
 TEST_F(ControlTree, ProgressBarBelowEverythingHiddenWhileIdle) {
