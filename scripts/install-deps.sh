@@ -12,6 +12,7 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
+  dpkg-dev desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
 )
