@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: built from the build folder, its control
 # data and files inspected, its .desktop entry validated, then unpacked into a
-# temporary root and the installed window started on a private X server with
-# HOME in a temporary folder. A click on 登录 makes the window write its
-# account file: an installed copy, whose folder it may not write, keeps it
-# in $XDG_DATA_HOME/ferrowick (folder 0700, file 0600) and puts nothing beside
-# the executable; the same program copied into a folder it may write keeps it
-# beside itself, as a portable copy always did.
+# temporary root and the installed window started with HOME in a temporary
+# folder: offscreen, where it makes its data folder, then on a private X
+# server, where a click on 登录 makes it write its account file. An installed
+# copy, whose folder it may not write, keeps it in $XDG_DATA_HOME/ferrowick
+# (folder 0700, file 0600) and puts nothing beside the executable; the same
+# program copied into a folder it may write keeps it beside itself, as a
+# portable copy always did.
 #   package_test.sh <source-dir> <build-dir> <version>
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -107,6 +108,21 @@ grep -qx "Categories=Network;" "$root/usr/share/applications/ferrowick.desktop" 
 cmp -s "$root/usr/share/ferrowick/link-rule.txt" "$src/tools/sample-site/rules/link-rule.txt" ||
   fail "the sample link rule differs"
 grep -q "<svg" "$root/usr/share/icons/hicolor/scalable/apps/ferrowick.svg" || fail "icon is no SVG"
+
+# Offscreen, the installed window makes its data folder before it opens.
+chmod 0555 "$root/usr/bin"
+mkdir -p "$work/home0"
+HOME=$work/home0 XDG_DATA_HOME= DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus \
+  QT_QPA_PLATFORM=offscreen "$root/usr/bin/ferrowick" >"$work/offscreen.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do
+  [ -d "$work/home0/.local/share/ferrowick" ] && break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || fail "the offscreen window ended early: $(cat "$work/offscreen.log")"
+wait "$pid" 2>/dev/null || true
+[ "$(stat -c %a "$work/home0/.local/share/ferrowick")" = 700 ] || fail "offscreen: no data folder 0700"
+[ "$(ls -A "$root/usr/bin")" = ferrowick ] || fail "offscreen: files beside the executable"
 
 export root work
 xvfb-run -a -s "-screen 0 1024x600x24" bash "$0" "$src" "$build" "$version" --on-display
