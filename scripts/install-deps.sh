@@ -13,7 +13,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-noto-color-emoji xauth
+  fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
+  dpkg-dev desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
 )

@@ -1,11 +1,14 @@
 // Ferrowick: start-up, the message loop, and the end of the process.
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/program.h"
+#include "files/run_directory.h"
 
 namespace {
 
@@ -20,9 +23,32 @@ void ExitRoutine() {
 
 int main(int argc, char** argv) {
   // 1. The run time: Qt's application object (and with it the locale).
+  // Qt takes its own arguments (-platform, -style, …) out of argv here.
   QApplication application(argc, argv);
-  std::filesystem::path run_directory =
-      std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+  QCoreApplication::setApplicationVersion(QStringLiteral(FERROWICK_VERSION));
+
+  // --dir DIR: the folder for every file the program writes; without it, the
+  // executable's folder when the program may write there, else the user's
+  // data folder.
+  QCommandLineParser options;
+  options.setApplicationDescription(QStringLiteral("Ferrowick"));
+  options.addHelpOption();
+  options.addVersionOption();
+  const QCommandLineOption dir_option(
+      QStringLiteral("dir"), QStringLiteral("Keep the account file and the run log in DIR."),
+      QStringLiteral("DIR"));
+  options.addOption(dir_option);
+  options.process(application);  // --help, --version and a wrong option end here
+  std::optional<std::filesystem::path> chosen;
+  if (options.isSet(dir_option)) chosen = options.value(dir_option).toStdString();
+  const ferrowick::files::RunDirectory run = ferrowick::files::ResolveRunDirectory(
+      ferrowick::files::RunDirectoryInputs::FromProcess(
+          chosen, QCoreApplication::applicationDirPath().toStdString()));
+  if (run.error) {
+    std::fprintf(stderr, "ferrowick: cannot create %s: %s\n", run.path.c_str(),
+                 run.error.message().c_str());
+  }
+  const std::filesystem::path& run_directory = run.path;
 
   // 2. The job thread and the job pool, with the rest of the shared state.
   program = new ferrowick::app::Program(run_directory);

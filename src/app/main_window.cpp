@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,6 +29,9 @@
 
 namespace ferrowick::app {
 namespace {
+
+// Index of the 规则配置 page in the tab control.
+constexpr int kRulePage = 1;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -129,6 +133,13 @@ MainWindow::MainWindow() {
   resize(911, 503);
   BuildLeftColumn();
   BuildTabs();
+  // The strip below the left column and the tab control (472 to 503) holds
+  // no control, so the bar overlaps nothing there.
+  progress_ = Place(new QProgressBar(this), "进度条", {4, 476, 900, 22});
+  progress_->setFormat(QStringLiteral("%v/%m"));
+  progress_->setRange(0, 1);
+  progress_->reset();
+  progress_->hide();
 }
 
 void MainWindow::BuildLeftColumn() {
@@ -200,6 +211,13 @@ void MainWindow::BuildTabs() {
   QLabel* note = MakeLabel(notes, "标签12", {0, 24, 592, 32},
                            "运行软件前，先导入采集列表规则！内容页根据内容前后进行截取！");
   placement->Add(notes, note, note->geometry());
+  // Below the note, in the page's free space: the folder of the account file
+  // and the run log, selectable so it can be copied.
+  run_directory_label_ = MakeLabel(notes, "标签_运行目录", {0, 64, 592, 48}, "");
+  run_directory_label_->setWordWrap(true);
+  run_directory_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  run_directory_label_->setTextFormat(Qt::PlainText);
+  placement->Add(notes, run_directory_label_, run_directory_label_->geometry());
 
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));
@@ -248,13 +266,27 @@ void MainWindow::BuildRulePage(QWidget* page) {
 
 // The run options: check boxes in the free corner of the tab bar, right of
 // the three tabs, where they overlap no control and stay in view on every
-// page, since each changes how a whole run behaves. All start unticked.
+// page, since each changes how a whole run behaves. All start unticked. The
+// rule page has no free place of its own, so its 测试规则 button sits in the
+// same corner, left of the check boxes, shown while that page is open.
 void MainWindow::BuildOptions() {
   auto* corner = new QWidget(tabs_);
   corner->setObjectName(QStringLiteral("options"));
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 4, 0);
   row->setSpacing(8);
+  // 测试规则 belongs to the rule page: it shows only while that page is open.
+  auto* test = new QPushButton(Utf8("测试规则"), corner);
+  test->setObjectName(QStringLiteral("按钮_测试规则"));
+  test->setVisible(tabs_->currentIndex() == kRulePage);
+  // Low and at the strip's top: the pages' controls start 24
+  // pixels below the tab control's top, whatever the interface font makes of
+  // the tab bar.
+  test->setFixedHeight(20);
+  row->addWidget(test, 0, Qt::AlignTop);
+  buttons_.emplace("按钮_测试规则", test);
+  QObject::connect(tabs_, &QTabWidget::currentChanged, test,
+                   [test](int page) { test->setVisible(page == kRulePage); });
   for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
                                       std::pair{ui::kCheckSkipPosted, "跳过已发布"},
                                       std::pair{ui::kCheckDrafts, "存为草稿"}}) {
@@ -285,6 +317,10 @@ QAction* MainWindow::MenuAction(ui::Table table, std::string_view caption) const
   if (caption == kClearList) return table == ui::Table::kResults ? clear_results_ : clear_links_;
   if (caption == kForgetPosts && table == ui::Table::kResults) return forget_posts_;
   return nullptr;
+}
+
+void MainWindow::ShowRunDirectory(const QString& folder) {
+  run_directory_label_->setText(Utf8("文件保存位置：") + folder);
 }
 
 QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {

@@ -22,6 +22,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
@@ -51,6 +52,9 @@ class MainWindow : public QWidget {
   const std::map<std::string, QCheckBox*, std::less<>>& CheckBoxes() const { return checks_; }
 
   QPlainTextEdit* Log() const { return log_; }
+  // 进度条: a job's progress, in the strip below the log and the tabs; hidden
+  // while no job runs.
+  QProgressBar* Progress() const { return progress_; }
   QLabel* StatusLabel() const { return status_; }
   QComboBox* Categories() const { return categories_; }
   QTreeView* Results() const { return results_; }
@@ -67,6 +71,9 @@ class MainWindow : public QWidget {
   QTabWidget* Tabs() const { return tabs_; }
   // 通用对话框1: the open-file dialog of the import button.
   QFileDialog* OpenFileDialog() const { return dialog_; }
+  // 标签_运行目录 on the read-first page: where the program keeps its files.
+  QLabel* RunDirectoryLabel() const { return run_directory_label_; }
+  void ShowRunDirectory(const QString& folder);
 
  private:
   void BuildLeftColumn();
@@ -79,6 +86,7 @@ class MainWindow : public QWidget {
   std::map<std::string, QPushButton*, std::less<>> buttons_;
   std::map<std::string, QCheckBox*, std::less<>> checks_;
   QPlainTextEdit* log_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;
   QComboBox* categories_ = nullptr;
   QTreeView* results_ = nullptr;
@@ -90,6 +98,7 @@ class MainWindow : public QWidget {
   QAction* clear_results_ = nullptr;
   QAction* clear_links_ = nullptr;
   QAction* forget_posts_ = nullptr;
+  QLabel* run_directory_label_ = nullptr;
 };
 
 }  // namespace ferrowick::app

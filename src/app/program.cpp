@@ -48,6 +48,7 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 Program::~Program() {
   if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
   close_watch_.reset();
+  rule_tester_.reset();
   core_window_.reset();
   window_.reset();
   job_thread_.reset();
@@ -59,6 +60,7 @@ void Program::Open() {
   UseWindowFonts();
   window_ = std::make_unique<MainWindow>();
   core_window_ = std::make_unique<QtWindow>(*window_);
+  rule_tester_ = std::make_unique<RuleTester>(window_.get(), *core_window_, link_rule_);
   scrape_context_ = {.window = core_window_.get(),
                      .run_directory = run_directory_,
                      .link_rule = &link_rule_,
@@ -85,6 +87,7 @@ void Program::ConnectButtons() {
   on_click("按钮_线程结束", &Program::OnStop);
   on_click("按钮_登录", &Program::OnLogin);
   on_click("按钮5", &Program::OnPosting);
+  on_click("按钮_测试规则", &Program::OnTestRule);
   auto on_menu = [this](ui::Table table, std::string_view caption, std::function<void()> handler) {
     QObject::connect(window_->MenuAction(table, caption), &QAction::triggered, window_.get(),
                      [handler = std::move(handler)] { handler(); });
@@ -125,6 +128,7 @@ void Program::OnForgetPosts() {
 void Program::OnCreated() {
   if (actions_.attach_skin) actions_.attach_skin(*window_);
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
+  window_->ShowRunDirectory(QString::fromStdString(run_directory_.string()));
   if (actions_.load_account) actions_.load_account(*core_window_, run_directory_);
   session_.SetSite(core_window_->FieldText(ui::kFieldSite));
   if (actions_.load_rules) link_rule_.Set(actions_.load_rules(*core_window_, run_directory_));
@@ -176,6 +180,10 @@ void Program::OnPosting() {
         [posting = actions_.posting, context = &publish_context_] { posting(*context); });
   }
 }
+
+// Rule test: one trial of the current rules on its own thread; its dialog
+// opens when it is done.
+void Program::OnTestRule() { rule_tester_->Start(); }
 
 void Program::RunExitRoutine() {
   link_rule_.Set({});

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
+#include "app/rule_tester.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -77,6 +78,7 @@ class Program {
   publish::Session& session() { return session_; }
   threads::Thread& job_thread() { return *job_thread_; }
   threads::ThreadPool& job_pool() { return *job_pool_; }
+  RuleTester& rule_tester() { return *rule_tester_; }
 
  private:
   void OnCreated();
@@ -89,6 +91,7 @@ class Program {
   void OnClearTable(ui::Table table);
   void OnForgetPosts();
   void SaveRules();
+  void OnTestRule();
   void ConnectButtons();
 
   std::filesystem::path run_directory_;
@@ -100,6 +103,7 @@ class Program {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtWindow> core_window_;
   std::unique_ptr<QObject> close_watch_;
+  std::unique_ptr<RuleTester> rule_tester_;
   scrape::ScrapeContext scrape_context_;
   publish::PublishContext publish_context_;
 };

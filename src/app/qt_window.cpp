@@ -6,9 +6,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
@@ -19,6 +22,7 @@ namespace ferrowick::app {
 QtWindow::QtWindow(MainWindow& window)
     : window_(window),
       log_feed_(&context_, [this](const QString& text) { InsertLog(text); }),
+      progress_feed_(&context_, [this](int done, int total) { ShowProgress(done, total); }),
       fields_(window) {}
 
 text::Text QtWindow::FieldText(std::string_view form_name) { return fields_.FieldText(form_name); }
@@ -118,6 +122,32 @@ void QtWindow::MessageBox(const text::Text& message, const text::Text& caption) 
                     &window_);
     box.exec();
   });
+}
+
+}  // namespace ferrowick::app
+
+namespace ferrowick::app {
+
+void QtWindow::SetProgress(int done, int total) { progress_feed_.Set(done, total); }
+
+void QtWindow::ShowProgress(int done, int total) {
+  QProgressBar* bar = window_.Progress();
+  const QString caption = QString::fromUtf8(kCaption.data(), kCaption.size());
+  if (total <= 0) {
+    bar->hide();
+    bar->reset();
+    window_.setWindowTitle(caption);
+    return;
+  }
+  // A new job's bar starts from 0.
+  if (bar->isHidden() || bar->maximum() != total) {
+    bar->setRange(0, total);
+    bar->setValue(0);
+  }
+  done = std::clamp(done, 0, total);
+  bar->setValue(done);
+  bar->show();
+  window_.setWindowTitle(caption + QStringLiteral(" \u2014 %1/%2").arg(done).arg(total));
 }
 
 }  // namespace ferrowick::app

@@ -14,6 +14,7 @@
 #include "app/field_snapshot.h"
 #include "app/log_feed.h"
 #include "app/main_window.h"
+#include "app/progress_feed.h"
 #include "ui/table_store.h"
 #include "ui/window.h"
 
@@ -50,8 +51,13 @@ class QtWindow : public ui::Window {
   text::Text LogText() override;
   // A task-modal box over the main window with one OK button.
   void MessageBox(const text::Text& message, const text::Text& caption) override;
+  // Queued like the log text (see ProgressFeed): the bar 进度条 and the
+  // caption "Ferrowick — done/total" while a job runs; a total of 0 hides the
+  // bar and gives the caption back.
+  void SetProgress(int done, int total) override;
 
  private:
+  void ShowProgress(int done, int total);
   // Inserts log text at the end of the box and lets the view follow it.
   void InsertLog(const QString& text);
   // The store of `table`; on the window's thread its view is brought up to
@@ -61,6 +67,7 @@ class QtWindow : public ui::Window {
   MainWindow& window_;
   QObject context_;  // every call is carried to this object's thread
   LogFeed log_feed_;
+  ProgressFeed progress_feed_;
   FieldSnapshot fields_;
 };
 

@@ -91,6 +91,7 @@ void Post(PublishContext& context) {
         ui::AppendLog(window, verdict.reason);
         break;
     }
+    window.SetProgress(rows - row, rows);
   }
   ui::AppendLog(window, text::Message(kAllPosted));
 }
@@ -99,6 +100,7 @@ void Post(PublishContext& context) {
 
 void RunPosting(PublishContext& context) {
   ui::RunLogged(*context.window, text::Message(kPostingError), [&] { Post(context); });
+  context.window->SetProgress(0, 0);
 }
 
 }  // namespace ferrowick::publish

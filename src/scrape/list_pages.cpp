@@ -32,6 +32,12 @@ Text NumberedPageAddress(std::string_view target, int n) {
   return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
 }
 
+Text FirstListPageAddress(ui::Window& window) {
+  const Text target = window.FieldText(ui::kFieldTarget);
+  if (FieldNumber(window.FieldText(ui::kFieldPageCount)) < 2) return target;
+  return NumberedPageAddress(target, 1);
+}
+
 Text CollectListPages(ui::Window& window, std::stop_token stop,
                       DownloadConnections* connections) {
   const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));

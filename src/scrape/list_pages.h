@@ -18,6 +18,10 @@ namespace ferrowick::scrape {
 //   NumberedPageAddress("http://s/LIST.HTML", 2) == "-2.html"
 text::Text NumberedPageAddress(std::string_view target, int n);
 
+// The first list page CollectListPages fetches: the target as typed for a
+// page count below 2, else numbered page 1.
+text::Text FirstListPageAddress(ui::Window& window);
+
 // Reads 编辑框_采集目标 and 编辑框_页数. A page count below 2 (a text that is
 // not a number counts as 0) fetches the target exactly as typed; a count c of
 // 2 or more fetches numbered pages 1 … c one after the other and never the

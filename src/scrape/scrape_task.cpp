@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "regex/regex.h"
 #include "scrape/article.h"
 #include "scrape/fetch.h"
+#include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
-#include "scrape/site_links.h"
 #include "text/codecs.h"
 #include "ui/log.h"
 
@@ -25,19 +24,17 @@ using ui::Table;
 // to another host than the prefix's is logged and left out; the rows kept are
 // numbered 1, 2, … in order.
 void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
-  regex::Regex regex;
-  regex.Search(rule, pages);  // an invalid rule simply gives no matches
+  // An invalid rule simply gives no matches.
+  const std::vector<LinkMatch> links = MatchLinks(window, rule, pages).value_or(std::vector<LinkMatch>{});
   int number = 0;
-  for (int i = 1; i <= regex.MatchCount(); ++i) {
-    const Text prefix = window.FieldText(ui::kFieldLinkPrefix);
-    const Text address = prefix + regex.SubMatchText(i, 1);
-    if (LeavesSite(prefix, address)) {
-      ui::AppendLog(window, text::Message(kLinkOffSite) + address);
+  for (const LinkMatch& link : links) {
+    if (link.off_site) {
+      ui::AppendLog(window, text::Message(kLinkOffSite) + link.address);
       continue;
     }
     const int row = window.AppendRow(Table::kLinks);
     window.SetCell(Table::kLinks, row, 0, std::to_string(++number));
-    window.SetCell(Table::kLinks, row, 1, address);
+    window.SetCell(Table::kLinks, row, 1, link.address);
     window.ScrollToRow(Table::kLinks, row);
   }
 }
@@ -77,6 +74,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   // The stop wakes the task and the helpers wherever they wait on the board.
   std::stop_callback finish_on_stop(stop, [&board = *board] { board.Finish(); });
   ui::Window& window = *context.window;
+  // The progress shows while the articles are cut and hides however the task ends.
+  struct HideProgress {
+    ui::Window& window;
+    ~HideProgress() { window.SetProgress(0, 0); }
+  } hide_progress{window};
   TrimWorkingSet();
   const Text rule = context.link_rule ? context.link_rule->Get() : Text();
   if (rule.empty()) {
@@ -113,11 +115,13 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     if (!skip[i]) to_fetch.push_back(urls[i]);
   }
   board->Open(std::move(to_fetch));
+  window.SetProgress(0, n);
   std::size_t taken = 0;
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const Text& url = urls[static_cast<std::size_t>(j - 1)];
     if (skip[static_cast<std::size_t>(j - 1)]) {
       ui::AppendLog(window, text::Message(kAlreadyFetched) + url);
+      window.SetProgress(j, n);
       continue;
     }
     const int row = window.AppendRow(Table::kResults);
@@ -134,6 +138,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
                             .title = std::move(article.title),
                             .content = std::move(article.content)});
     }
+    window.SetProgress(j, n);
   }
   history.reset();  // the last records are written before the run log
   SaveRunLog(context.run_directory, window);

@@ -62,16 +62,44 @@ Text RightOf(std::string_view text, std::string_view marker, int start, bool ign
   return RightBytes(text, static_cast<int>(text.size() - marker.size()) - p + 1);
 }
 
-Text Between(std::string_view text, std::string_view before, std::string_view after, int start,
-             bool ignore_case) {
+namespace {
+
+// Where Between's markers are: p the 1-based position of `before` (-1: not
+// found), q just behind it, r the position of `after` from q on (-1: none).
+struct MarkerPlaces {
+  int p = -1;
+  int q = 0;
+  int r = -1;
+};
+
+MarkerPlaces PlaceMarkers(std::string_view text, std::string_view before, std::string_view after,
+                          int start, bool ignore_case) {
   const Text before_marker = ReplaceOnce(before, kQuoteMarker, "\"", 1, -1, true);
   const Text after_marker = ReplaceOnce(after, kQuoteMarker, "\"", 1, -1, true);
-  const int p = FindForward(text, before_marker, start, ignore_case);
+  MarkerPlaces places;
+  places.p = FindForward(text, before_marker, start, ignore_case);
+  if (places.p == -1) return places;
+  places.q = places.p + static_cast<int>(before_marker.size());
+  places.r = FindForward(text, after_marker, places.q, ignore_case);
+  return places;
+}
+
+}  // namespace
+
+Text Between(std::string_view text, std::string_view before, std::string_view after, int start,
+             bool ignore_case) {
+  const auto [p, q, r] = PlaceMarkers(text, before, after, start, ignore_case);
   if (p == -1) return Text();
-  const int q = p + static_cast<int>(before_marker.size());
-  const int r = FindForward(text, after_marker, q, ignore_case);
   if (r == -1 || r <= q) return Text();
   return Text(text.substr(static_cast<std::size_t>(q) - 1, static_cast<std::size_t>(r - q)));
+}
+
+MarkersFound FindMarkers(std::string_view text, std::string_view before, std::string_view after,
+                         int start, bool ignore_case) {
+  const MarkerPlaces places = PlaceMarkers(text, before, after, start, ignore_case);
+  if (places.p == -1) return MarkersFound::kNoBefore;
+  if (places.r == -1) return MarkersFound::kNoAfter;
+  return MarkersFound::kBoth;
 }
 
 Text ReplacePairs(std::string_view text, std::initializer_list<ReplacePair> pairs,

@@ -30,6 +30,14 @@ Text RightOf(std::string_view text, std::string_view marker, int start = 0,
 Text Between(std::string_view text, std::string_view before, std::string_view after, int start = 0,
              bool ignore_case = false);
 
+// Which of the two markers Between finds: both, or which one is missing
+// (kNoAfter: `before` is there but no `after` behind it). Same search as
+// Between, so "#引号" stands for a double quote here too.
+//   FindMarkers("a<b", "<", ">") == MarkersFound::kNoAfter
+enum class MarkersFound { kBoth, kNoBefore, kNoAfter };
+MarkersFound FindMarkers(std::string_view text, std::string_view before, std::string_view after,
+                         int start = 0, bool ignore_case = false);
+
 // One old/new pair of ReplacePairs.
 struct ReplacePair {
   std::string_view old_text;

@@ -79,6 +79,12 @@ class Window {
 
   // A modal message box with an OK button; returns once it is dismissed.
   virtual void MessageBox(const text::Text& message, const text::Text& caption) = 0;
+
+  // The progress of the job running: `done` of `total` (articles cut of the
+  // links found, posts sent of the rows); a total of 0 hides it. From any
+  // thread; returns at once, never waiting for the window. A front end that
+  // shows no progress leaves it as it is.
+  virtual void SetProgress(int /*done*/, int /*total*/) {}
 };
 
 }  // namespace ferrowick::ui

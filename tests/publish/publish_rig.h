@@ -16,6 +16,7 @@
 
 #include "demo-blog/demo_blog.h"
 #include "publish/session.h"
+#include "support/closed_port.h"
 #include "support/memory_window.h"
 #include "text/codecs.h"
 #include "text/text.h"
@@ -40,19 +41,7 @@ inline std::vector<std::string> LogMessages(MemoryWindow& window) {
   return messages;
 }
 
-// A port on 127.0.0.1 where nothing listens: one the system just handed out
-// and took back.
-inline int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using ferrowick::testing::ClosedPort;
 
 struct BlogRig {
   explicit BlogRig(demo_blog::Options options = DefaultOptions()) : blog(std::move(options)) {

@@ -103,6 +103,22 @@ TEST(CollectListPages, FetchesTheTargetOrTheNumberedPagesInOrder) {
   }
 }
 
+// The rule tester's first page is the first one the scrape fetches.
+TEST(FirstListPageAddress, TheFirstPageCollectListPagesFetches) {
+  EchoServer server;
+  for (const auto& [count, want] : {std::pair{"1", "/news/list.html"}, std::pair{"", "/news/list.html"},
+                                    std::pair{"3", "/news/list-1.html"}}) {
+    SCOPED_TRACE(count);
+    testing::MemoryWindow window;
+    window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/list.html");
+    window.SetFieldText(ui::kFieldPageCount, count);
+    EXPECT_EQ(FirstListPageAddress(window), server.Root() + want);
+    const size_t before = server.Paths().size();
+    CollectListPages(window);
+    EXPECT_EQ(server.Paths().at(before), want);
+  }
+}
+
 TEST(CollectListPages, UpperCaseExtensionGivesAddressesWithoutBase) {
   EchoServer server;
   testing::MemoryWindow window;

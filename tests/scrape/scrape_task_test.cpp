@@ -72,6 +72,23 @@ TEST(ScrapeTask, NumberedPagesFillBothTablesAndTheLogInOrder) {
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 
+// The progress counts the rows cut against the links found, one step a row,
+// and is hidden at the end; a run without a rule only hides it.
+TEST(ScrapeTask, ProgressCountsEveryRowThenHides) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 5;
+  ScrapeRig rig(options);
+  RunScrapeTask(rig.context);
+  EXPECT_EQ(rig.window.Progress(), (std::vector<std::pair<int, int>>{
+                                       {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {0, 0}}));
+
+  ScrapeRig no_rule;
+  no_rule.rule.Set("");
+  RunScrapeTask(no_rule.context);
+  EXPECT_EQ(no_rule.window.Progress(), (std::vector<std::pair<int, int>>{{0, 0}}));
+}
+
 TEST(ScrapeTask, SecondRunAppendsAndRevisitsEveryLink) {
   ScrapeRig rig;
   rig.window.SetFieldText(ui::kFieldPageCount, "3");

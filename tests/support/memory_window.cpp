@@ -127,6 +127,16 @@ std::vector<MemoryWindow::ShownMessage> MemoryWindow::Messages() {
   return messages_;
 }
 
+void MemoryWindow::SetProgress(int done, int total) {
+  std::lock_guard lock(mutex_);
+  progress_.emplace_back(done, total);
+}
+
+std::vector<std::pair<int, int>> MemoryWindow::Progress() {
+  std::lock_guard lock(mutex_);
+  return progress_;
+}
+
 void MemoryWindow::OnMessageBox(std::function<void(const ShownMessage&)> handler) {
   std::lock_guard lock(mutex_);
   on_message_ = std::move(handler);

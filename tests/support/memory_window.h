@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/table_store.h"
@@ -35,6 +36,8 @@ class MemoryWindow : public ui::Window {
   void AppendLogText(const text::Text& text) override;
   text::Text LogText() override;
   void MessageBox(const text::Text& message, const text::Text& caption) override;
+  // Recorded, in order; see Progress().
+  void SetProgress(int done, int total) override;
 
   // Test helpers.
   void SelectCategory(int index);  // -1: no selection
@@ -50,6 +53,8 @@ class MemoryWindow : public ui::Window {
     text::Text caption;
   };
   std::vector<ShownMessage> Messages();
+  // Every SetProgress call so far as (done, total).
+  std::vector<std::pair<int, int>> Progress();
   // Called (outside the lock) each time MessageBox is shown.
   void OnMessageBox(std::function<void(const ShownMessage&)> handler);
 
@@ -65,6 +70,7 @@ class MemoryWindow : public ui::Window {
   ui::TableStore links_{2};
   text::Text log_;
   std::vector<ShownMessage> messages_;
+  std::vector<std::pair<int, int>> progress_;
   std::function<void(const ShownMessage&)> on_message_;
 
   ui::TableStore& Store(ui::Table table) {

@@ -106,6 +106,27 @@ TEST(Between, IgnoreCaseAndTextWithoutQuoteMarker) {
   EXPECT_EQ(Between(Cat({"a", kQuoteMarker, "b"}), "a", "b"), kQuoteMarker);
 }
 
+// FindMarkers tells which marker Between missed, by the same search.
+TEST(FindMarkers, NamesTheMarkerThatIsMissing) {
+  struct Case {
+    std::string text, before, after;
+    MarkersFound want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"<h1>A</h1>", "<h1>", "</h1>", MarkersFound::kBoth},
+           {"<a></a>", "<a>", "</a>", MarkersFound::kBoth},  // side by side: found, empty
+           {"<h2>A</h1>", "<h1>", "</h1>", MarkersFound::kNoBefore},
+           {"x]a[b", "[", "]", MarkersFound::kNoAfter},  // the after-marker only before it
+           {"<h1>A", "<h1>", "</h1>", MarkersFound::kNoAfter},
+           {"<a href=\"u\">", Cat({"href=", kQuoteMarker}), kQuoteMarker.data(),
+            MarkersFound::kBoth},
+       }) {
+    SCOPED_TRACE(c.text + " / " + c.before + " / " + c.after);
+    EXPECT_EQ(FindMarkers(c.text, c.before, c.after), c.want);
+    if (c.want != MarkersFound::kBoth) EXPECT_EQ(Between(c.text, c.before, c.after), "");
+  }
+}
+
 TEST(ReplacePairs, CountStartCaseAndPairs) {
   struct Case {
     std::string text;

@@ -30,6 +30,7 @@
 #include "publish/post_body.h"
 #include "publish/posting.h"
 #include "text/codecs.h"
+#include "progress_watch.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {
@@ -416,6 +417,35 @@ TEST_F(PublishWindow, TheDraftsBoxAndTheStatusColumn) {
               QString::fromStdString("表情 😀"));
     program_.reset();
   }
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
+
+namespace ferrowick::app::testing {
+namespace {
+
+// A posting run counts the posts sent against the rows, in the bar and the
+// caption, and hides the bar when it is over.
+TEST_F(PublishWindow, ProgressCountsThePostsSent) {
+  Start();
+  LogIn();
+  for (const char* title : {"一", "二", "三"}) AddResult(title, "<p>x</p>");
+  ProgressWatch watch(window());
+  Post();
+  QProgressBar* bar = window().Progress();
+  // The figures reach the window after the run: serve until the caption is back.
+  ServeUntil([&] { return !watch.captions.isEmpty() && watch.captions.back() == "Ferrowick"; });
+  EXPECT_TRUE(bar->isHidden());
+  ASSERT_FALSE(watch.values.empty());
+  EXPECT_EQ(watch.values.front().first, 0);
+  EXPECT_EQ(watch.values.back(), std::pair(3, 3));
+  for (std::size_t i = 1; i < watch.values.size(); ++i) {
+    EXPECT_GE(watch.values[i].first, watch.values[i - 1].first);
+  }
+  ASSERT_GE(watch.captions.size(), 2);
+  EXPECT_EQ(watch.captions[watch.captions.size() - 2], QString::fromUtf8("Ferrowick — 3/3"));
+  EXPECT_EQ(watch.captions.back(), "Ferrowick");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 #include "scrape/messages.h"
 #include "support/read_file.h"
 #include "text/codecs.h"
+#include "progress_watch.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {
@@ -294,6 +296,61 @@ TEST_F(ScrapeWindowSlow, StopDuringDownloadsThenStartAgain) {
   ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
   EXPECT_EQ(Count(text::Message(scrape::kJobStarted)), 2);
   EXPECT_EQ(core().RowCount(Table::kResults), rows_after_stop + 20);
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
+
+namespace ferrowick::app::testing {
+namespace {
+
+sample_site::SiteOptions FiftyArticles() {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 50;
+  return options;
+}
+
+class ScrapeWindowProgress : public ScrapeWindow {
+ protected:
+  ScrapeWindowProgress() : ScrapeWindow(FiftyArticles()) {}
+};
+
+// Over a scrape of 50 articles the bar counts the articles cut against the
+// links found, only ever rising, and the caption shows the same figure; both
+// go when the task ends.
+TEST_F(ScrapeWindowProgress, BarRisesFromZeroToEveryArticleThenHides) {
+  MainWindow& window = program_->window();
+  QProgressBar* bar = window.Progress();
+  EXPECT_TRUE(bar->isHidden());
+  ProgressWatch watch(window);
+  ImportSampleRule();
+  Field(ui::kFieldThreadCount)->setText("5");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }, std::chrono::seconds(60)));
+  // The last figures may reach the window after the run's last line.
+  ASSERT_TRUE(ServeWithin(
+      [&] { return !watch.captions.isEmpty() && watch.captions.back() == "Ferrowick"; }));
+  EXPECT_TRUE(bar->isHidden());
+  ASSERT_EQ(core().RowCount(Table::kResults), 50);
+
+  ASSERT_FALSE(watch.values.empty());
+  EXPECT_EQ(watch.values.front(), std::pair(0, 50));
+  EXPECT_EQ(watch.values.back(), std::pair(50, 50));
+  for (std::size_t i = 1; i < watch.values.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(watch.values[i].second, 50);
+    EXPECT_GE(watch.values[i].first, watch.values[i - 1].first);
+  }
+  ASSERT_GE(watch.captions.size(), 2);
+  EXPECT_EQ(watch.captions.back(), "Ferrowick");
+  EXPECT_EQ(watch.captions[watch.captions.size() - 2], QString::fromUtf8("Ferrowick — 50/50"));
+  for (qsizetype i = 0; i + 1 < watch.captions.size(); ++i) {
+    SCOPED_TRACE(watch.captions[i].toStdString());
+    EXPECT_TRUE(watch.captions[i].startsWith(QString::fromUtf8("Ferrowick — ")));
+    EXPECT_TRUE(watch.shown_with_caption[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(window.windowTitle(), "Ferrowick");
 }
 
 }  // namespace

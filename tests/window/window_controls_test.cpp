@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -38,6 +39,24 @@ QString ShownText(QWidget* control) {
 }
 
 using ControlTree = ProgramTest;
+
+// The names of the visible controls whose place in the window meets that of
+// `control`, leaving out its own ancestors and descendants.
+QStringList Overlapping(QWidget& window, QWidget* control) {
+  const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+  QStringList names;
+  for (QWidget* other : window.findChildren<QWidget*>()) {
+    if (other == control || other->objectName().isEmpty() ||
+        other->objectName().startsWith("qt_") || !other->isVisible() ||
+        other->isAncestorOf(control) || control->isAncestorOf(other)) {
+      continue;
+    }
+    if (QRect(other->mapTo(&window, QPoint(0, 0)), other->size()).intersects(place)) {
+      names << other->objectName();
+    }
+  }
+  return names;
+}
 
 TEST_F(ControlTree, TheWindowItself) {
   EXPECT_EQ(window().windowTitle(), "Ferrowick");
@@ -235,6 +254,68 @@ TEST_F(ControlTree, OptionCheckBoxesInTheTabCorner) {
     EXPECT_FALSE(core.IsChecked(name));
   }
   EXPECT_FALSE(program().core_window().IsChecked("no such box"));
+}
+
+// The read-first page tells where the program keeps its files, below the
+// note and clear of every other control.
+TEST_F(ControlTree, RunDirectoryShownOnTheReadFirstPage) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  tabs->setCurrentIndex(2);
+  auto* label = qobject_cast<QLabel*>(Find(window(), "标签_运行目录"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text(), Utf8("文件保存位置：") + QString::fromStdString(dir_.path().string()));
+  EXPECT_EQ(QRect(label->mapTo(tabs, QPoint(0, 0)), label->size()), QRect(0, 64, 592, 48));
+  EXPECT_EQ(Overlapping(window(), label), QStringList());
+  EXPECT_EQ(qobject_cast<QFileDialog*>(Find(window(), "通用对话框1"))->directory().absolutePath(),
+            QString::fromStdString(dir_.path().string()));
+}
+
+// 测试规则 sits in the tab bar's corner beside the run options while the rule
+// page is open, clear of the tabs, the page and the check boxes; on the other
+// pages it is hidden.
+TEST_F(ControlTree, RuleTestButtonInTheCornerOfTheRulePage) {
+  auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
+  auto* button = qobject_cast<QPushButton*>(Find(window(), "按钮_测试规则"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), Utf8("测试规则"));
+  EXPECT_TRUE(tabs->cornerWidget(Qt::TopRightCorner)->isAncestorOf(button));
+  for (int page = 0; page < tabs->count(); ++page) {
+    SCOPED_TRACE(page);
+    tabs->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->isVisible(), page == 1);
+    // Every tab is shown whole: the corner never squeezes the tab bar.
+    EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width());
+    if (page != 1) continue;
+    QRect place(button->mapTo(tabs, QPoint(0, 0)), button->size());
+    QRect tab_bar = tabs->tabBar()->geometry();
+    QRect last_tab = tabs->tabBar()->tabRect(tabs->count() - 1).translated(tab_bar.topLeft());
+    EXPECT_FALSE(place.intersects(last_tab));
+    QWidget* shown = tabs->currentWidget();
+    EXPECT_FALSE(place.intersects(QRect(shown->mapTo(tabs, QPoint(0, 0)), shown->size())));
+    EXPECT_EQ(Overlapping(window(), button), QStringList());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+}
+
+// The progress bar sits in the strip below the log and the tabs, hidden
+// until a job reports a figure, and clear of every control when shown.
+TEST_F(ControlTree, ProgressBarBelowEverythingHiddenWhileIdle) {
+  auto* bar = qobject_cast<QProgressBar*>(Find(window(), "进度条"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(bar->geometry(), QRect(4, 476, 900, 22));
+  program().core_window().SetProgress(3, 8);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 3);
+  EXPECT_EQ(bar->maximum(), 8);
+  EXPECT_EQ(window().windowTitle(), QString::fromUtf8("Ferrowick — 3/8"));
+  EXPECT_EQ(Overlapping(window(), bar), QStringList());
+  EXPECT_TRUE(window().rect().contains(bar->geometry()));
+  program().core_window().SetProgress(0, 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(window().windowTitle(), "Ferrowick");
 }
 
 TEST_F(ControlTree, TaskCountCannotBeTypedInto) {

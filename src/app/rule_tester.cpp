@@ -1,0 +1,38 @@
+#include "app/rule_tester.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+#include "app/rule_test_dialog.h"
+#include "scrape/rule_test.h"
+
+namespace ferrowick::app {
+
+RuleTester::RuleTester(QWidget* parent, ui::Window& window, scrape::SharedText& link_rule)
+    : window_(window), link_rule_(link_rule), dialog_(new RuleTestDialog(parent)) {}
+
+RuleTester::~RuleTester() {
+  trial_.request_stop();
+  if (trial_.joinable()) trial_.join();
+}
+
+bool RuleTester::Start() {
+  if (running_.exchange(true)) return false;
+  if (trial_.joinable()) trial_.join();  // the last trial has ended: only its thread is left
+  const text::Text rule = link_rule_.Get();
+  trial_ = std::jthread([this, rule](std::stop_token stop) {
+    scrape::RuleTestReport report = scrape::TestRule(window_, rule, stop);
+    // Dropped unread when the tester has gone with its context.
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, report = std::move(report)] {
+          running_ = false;
+          dialog_->Show(report);
+        },
+        Qt::QueuedConnection);
+  });
+  return true;
+}
+
+}  // namespace ferrowick::app

@@ -1,0 +1,23 @@
+#include "scrape/link_matches.h"
+
+#include "regex/regex.h"
+#include "scrape/site_links.h"
+
+namespace ferrowick::scrape {
+
+std::optional<std::vector<LinkMatch>> MatchLinks(ui::Window& window, const text::Text& rule,
+                                                 const text::Text& pages) {
+  regex::Regex regex;
+  if (!regex.Search(rule, pages)) return std::nullopt;
+  std::vector<LinkMatch> links;
+  links.reserve(static_cast<std::size_t>(regex.MatchCount()));
+  for (int i = 1; i <= regex.MatchCount(); ++i) {
+    const text::Text prefix = window.FieldText(ui::kFieldLinkPrefix);
+    text::Text address = prefix + regex.SubMatchText(i, 1);
+    const bool off_site = LeavesSite(prefix, address);
+    links.push_back({std::move(address), off_site});
+  }
+  return links;
+}
+
+}  // namespace ferrowick::scrape

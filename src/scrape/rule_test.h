@@ -1,0 +1,43 @@
+// The rule tester: one trial of the current rules without a scrape. It
+// fetches the first list page (the address the scrape starts with), runs the
+// link rule over it, fetches the first link kept and cuts its title and
+// content with the current marker fields and rewrites, all through the
+// scrape's own steps. It fills no table and writes no file; its log lines
+// start with "测试：".
+#pragma once
+
+#include <stop_token>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+#include "ui/window.h"
+
+namespace ferrowick::scrape {
+
+// Log lines of the tester start with this.
+inline constexpr std::string_view kTestPrefix = "测试：";
+// The number of links and of content characters the report keeps.
+inline constexpr int kTestLinksShown = 10;
+inline constexpr std::size_t kTestContentCharacters = 2000;
+
+struct RuleTestReport {
+  text::Text list_address;     // the first list page
+  int link_count = 0;          // links kept (on the site)
+  std::vector<text::Text> links;  // the first kTestLinksShown of them
+  text::Text article_address;  // the first link, when there is one
+  text::Text title;
+  text::Text content;          // its first kTestContentCharacters characters
+  // What went wrong, in plain words, in the order of the steps; empty when
+  // every step worked. A list page or article that cannot be fetched, a rule
+  // refused or matching nothing ends the trial; a missing marker does not,
+  // so both marker pairs are checked and the page still cut.
+  std::vector<text::Text> failures;
+};
+
+// Runs the trial with `rule` as the link rule, reading the window's fields;
+// appends its "测试：" lines to the log. A stop request on `stop` ends a
+// download in flight. Nothing else of the window changes.
+RuleTestReport TestRule(ui::Window& window, const text::Text& rule, std::stop_token stop = {});
+
+}  // namespace ferrowick::scrape
