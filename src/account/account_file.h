@@ -1,6 +1,9 @@
 // The Account file "user.ini" in the run directory: section "账号", key "密码",
 // value account + "----" + password part + "====" + site. The password itself
 // lives in the desktop's Secret Service; the file keeps an empty password part.
+// The blog kind 博客类型 has a key of its own in the same section, "博客类型",
+// valued "emlog6" or "emlog-pro"; for emlog pro the password field holds the
+// API key, kept in the Secret Service as an item of its own.
 #pragma once
 
 #include <filesystem>
@@ -9,11 +12,12 @@
 
 namespace ferrowick::account {
 
-// Login click: saves the password and writes the packed value from the
-// account, password and site fields.
+// Login click: saves the password (or, for emlog pro, the API key) and writes
+// the packed value from the account, password and site fields, and the kind.
 void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
-// Window creation: fills the account, password and site fields from the file.
+// Window creation: selects the saved kind (emlog 6 when none is written) and
+// fills the account, password (or API key) and site fields from the file.
 void LoadAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
 }  // namespace ferrowick::account

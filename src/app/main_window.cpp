@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
 #include "app/table_feed.h"
+#include "ui/blog_kind.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
 
@@ -146,6 +148,15 @@ void MainWindow::BuildLeftColumn() {
   auto* login = Place(new QGroupBox(Utf8("账号登录"), this), "分组框_登录", {0, 0, 312, 112});
   MakeLabel(login, "标签19", {8, 20, 40, 24}, "网站：");
   field(login, ui::kFieldSite, {64, 20, 160, 24});
+  // 博客类型: right of the site field, above the status label. For emlog pro
+  // the password field holds the API key and the account field is not used.
+  auto* kind = Place(new QComboBox(login), ui::kChoiceBlogKind, {230, 20, 76, 24});
+  for (std::string_view caption : ui::kBlogKindCaptions) kind->addItem(Utf8(caption));
+  kind->setCurrentIndex(static_cast<int>(ui::BlogKind::kEmlog6));
+  kind->setToolTip(Utf8("博客类型"));
+  // The captions are wider than the box: the list opens wide enough to read them.
+  kind->view()->setMinimumWidth(kind->view()->sizeHintForColumn(0) + 8);
+  choices_.emplace(std::string(ui::kChoiceBlogKind), kind);
   MakeLabel(this, "标签1", {8, 52, 40, 24}, "账号：");
   field(this, ui::kFieldAccount, {64, 52, 88, 24});
   MakeLabel(this, "标签2", {8, 84, 40, 24}, "密码：");
@@ -255,7 +266,8 @@ void MainWindow::BuildOptions() {
   row->setSpacing(8);
   for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
                                       std::pair{ui::kCheckSkipPosted, "跳过已发布"},
-                                      std::pair{ui::kCheckDrafts, "存为草稿"}}) {
+                                      std::pair{ui::kCheckDrafts, "存为草稿"},
+                                      std::pair{ui::kCheckUploadImages, "图片上传到博客"}}) {
     auto* box = new QCheckBox(Utf8(caption), corner);
     box->setObjectName(Utf8(name));
     row->addWidget(box);
@@ -267,6 +279,11 @@ void MainWindow::BuildOptions() {
 QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {
   auto it = checks_.find(form_name);
   return it == checks_.end() ? nullptr : it->second;
+}
+
+QComboBox* MainWindow::Choice(std::string_view form_name) const {
+  auto it = choices_.find(form_name);
+  return it == choices_.end() ? nullptr : it->second;
 }
 
 QLineEdit* MainWindow::Field(std::string_view form_name) const {
