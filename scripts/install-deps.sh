@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-wayland libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libcpp-httplib-dev libssl-dev openssl
+  nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji xauth
   clang libclang-rt-14-dev
