@@ -47,7 +47,8 @@ ApiAnswer ReadApiAnswer(const http::ComResponse& response) {
   }
 
   // Not the API's JSON: the blog's error box, or some other page.
-  Text message = ErrorBoxMessage(text::Utf8ToText(response.body));
+  // Whole: the statement it quotes may be longer than the reason shown.
+  Text message = ErrorBoxMessage(text::Utf8ToText(response.body), response.body.size());
   if (message.empty()) return Refused(status_text);
   const int error = text::FindForward(message, kDatabaseErrorMarker);
   if (error > 0) message.erase(0, static_cast<std::size_t>(error - 1));
