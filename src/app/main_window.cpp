@@ -263,7 +263,7 @@ void MainWindow::BuildOptions() {
   corner->setObjectName(QStringLiteral("options"));
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(0, 0, 4, 0);
-  row->setSpacing(8);
+  row->setSpacing(2);
   for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
                                       std::pair{ui::kCheckSkipPosted, "跳过已发布"},
                                       std::pair{ui::kCheckDrafts, "存为草稿"},
