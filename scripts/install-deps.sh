@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
+  nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
   dpkg-dev desktop-file-utils xdotool

@@ -21,20 +21,35 @@ constexpr gint64 kServiceTimeoutMicros = 2 * G_USEC_PER_SEC;
 // skip it at once instead of freezing the window again for the same wait.
 std::atomic<bool> service_silent{false};
 
-const SecretSchema* Schema() {
-  static const SecretSchema schema = {
-      "org.ferrowick.SavedPassword",
-      SECRET_SCHEMA_NONE,
-      {{"program", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr};
-  return &schema;
+// One schema per kind of secret. libsecret matches the schema's name with
+// the attributes, so the password and the API key never stand for each other.
+SecretSchema MakeSchema(const char* name) {
+  return {name,
+          SECRET_SCHEMA_NONE,
+          {{"program", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+          0,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr,
+          nullptr};
+}
+
+struct SecretKind {
+  const SecretSchema* schema;
+  const char* label;
+};
+
+SecretKind PasswordSecret() {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedPassword");
+  return {&schema, "Ferrowick blog password"};
+}
+
+SecretKind ApiKeySecret() {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedApiKey");
+  return {&schema, "Ferrowick emlog pro API key"};
 }
 
 GHashTable* Attributes() {
@@ -116,9 +131,9 @@ class ServiceCalls {
   GAsyncResult* result_ = nullptr;
 };
 
-bool ClearSaved(ServiceCalls& calls, SecretService* service) {
+bool ClearSaved(ServiceCalls& calls, SecretService* service, const SecretKind& kind) {
   GHashTable* attributes = Attributes();
-  secret_service_clear(service, Schema(), attributes, calls.cancellable(), &ServiceCalls::Done,
+  secret_service_clear(service, kind.schema, attributes, calls.cancellable(), &ServiceCalls::Done,
                        &calls);
   g_hash_table_unref(attributes);
   GAsyncResult* result = calls.Wait();
@@ -140,7 +155,8 @@ SecretCollection* CollectionForAlias(ServiceCalls& calls, SecretService* service
   return collection;
 }
 
-bool CreateSaved(ServiceCalls& calls, SecretService* service, const Text& password) {
+bool CreateSaved(ServiceCalls& calls, SecretService* service, const SecretKind& kind,
+                 const Text& password) {
   // A keyring without a default collection (a bare session keyring) still has
   // its in-memory session collection.
   SecretCollection* collection = CollectionForAlias(calls, service, SECRET_COLLECTION_DEFAULT);
@@ -156,7 +172,7 @@ bool CreateSaved(ServiceCalls& calls, SecretService* service, const Text& passwo
       secret_value_new(utf8.data(), static_cast<gssize>(utf8.size()), "text/plain");
   Wipe(utf8);
   GHashTable* attributes = Attributes();
-  secret_item_create(collection, Schema(), attributes, "Ferrowick blog password", value,
+  secret_item_create(collection, kind.schema, attributes, kind.label, value,
                      SECRET_ITEM_CREATE_REPLACE, calls.cancellable(), &ServiceCalls::Done, &calls);
   g_hash_table_unref(attributes);
   secret_value_unref(value);
@@ -169,26 +185,24 @@ bool CreateSaved(ServiceCalls& calls, SecretService* service, const Text& passwo
   return true;
 }
 
-}  // namespace
-
-bool StoreSavedPassword(const Text& password) {
+bool StoreSecret(const SecretKind& kind, const Text& password) {
   if (service_silent) return false;
   ServiceCalls calls;
   SecretService* service = calls.OpenService();
   if (service == nullptr) return false;
   const bool stored =
-      password.empty() ? ClearSaved(calls, service) : CreateSaved(calls, service, password);
+      password.empty() ? ClearSaved(calls, service, kind) : CreateSaved(calls, service, kind, password);
   g_object_unref(service);
   return stored;
 }
 
-std::optional<Text> LoadSavedPassword() {
+std::optional<Text> LoadSecret(const SecretKind& kind) {
   if (service_silent) return std::nullopt;
   ServiceCalls calls;
   SecretService* service = calls.OpenService();
   if (service == nullptr) return std::nullopt;
   GHashTable* attributes = Attributes();
-  secret_service_search(service, Schema(), attributes, SECRET_SEARCH_LOAD_SECRETS,
+  secret_service_search(service, kind.schema, attributes, SECRET_SEARCH_LOAD_SECRETS,
                         calls.cancellable(), &ServiceCalls::Done, &calls);
   g_hash_table_unref(attributes);
   GAsyncResult* result = calls.Wait();
@@ -210,5 +224,15 @@ std::optional<Text> LoadSavedPassword() {
   g_object_unref(service);
   return password;
 }
+
+}  // namespace
+
+bool StoreSavedPassword(const Text& password) { return StoreSecret(PasswordSecret(), password); }
+
+std::optional<Text> LoadSavedPassword() { return LoadSecret(PasswordSecret()); }
+
+bool StoreSavedApiKey(const Text& key) { return StoreSecret(ApiKeySecret(), key); }
+
+std::optional<Text> LoadSavedApiKey() { return LoadSecret(ApiKeySecret()); }
 
 }  // namespace ferrowick::account

@@ -3,8 +3,7 @@
 #include "app/program.h"
 #include "app/skin_style.h"
 #include "history/history_openers.h"
-#include "publish/login.h"
-#include "publish/posting.h"
+#include "publish/blog_runs.h"
 #include "scrape/scrape_job.h"
 
 namespace ferrowick::app {
@@ -35,8 +34,8 @@ CoreActions DefaultCoreActions() {
       .start_scrape =
           [](scrape::ScrapeContext& context) { return scrape::StartScrapeJob(context); },
       .stop_scrape = [](scrape::ScrapeContext& context) { scrape::StopScrapeJob(context); },
-      .login = [](publish::PublishContext& context) { return publish::RunLogin(context); },
-      .posting = [](publish::PublishContext& context) { publish::RunPosting(context); },
+      .login = [](publish::PublishContext& context) { return publish::RunBlogLogin(context); },
+      .posting = [](publish::PublishContext& context) { publish::RunBlogPosting(context); },
   };
 }
 

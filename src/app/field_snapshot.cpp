@@ -25,6 +25,14 @@ FieldSnapshot::FieldSnapshot(MainWindow& window) : window_(window) {
       checked_[name] = on;
     });
   }
+  for (const auto& [name, choice] : window_.Choices()) {
+    choices_.emplace(name, choice->currentIndex());
+    QObject::connect(choice, &QComboBox::currentIndexChanged, &receiver_,
+                     [this, name = name](int index) {
+                       std::lock_guard lock(mutex_);
+                       choices_[name] = index;
+                     });
+  }
   QComboBox* box = window_.Categories();
   QObject::connect(box, &QComboBox::currentIndexChanged, &receiver_, [this] { TakeCategory(); });
   QObject::connect(box, &QComboBox::currentTextChanged, &receiver_, [this] { TakeCategory(); });
@@ -43,6 +51,12 @@ bool FieldSnapshot::IsChecked(std::string_view form_name) const {
   return it != checked_.end() && it->second;
 }
 
+int FieldSnapshot::ChoiceIndex(std::string_view form_name) const {
+  std::lock_guard lock(mutex_);
+  auto it = choices_.find(form_name);
+  return it == choices_.end() ? -1 : it->second;
+}
+
 std::optional<text::Text> FieldSnapshot::SelectedCategory() const {
   std::lock_guard lock(mutex_);
   return category_;
@@ -55,6 +69,14 @@ void FieldSnapshot::HoldCategory(bool hold) {
 
 void FieldSnapshot::TakeCategory() {
   if (held_) return;
+  for (const auto& [name, choice] : window_.Choices()) {
+    choices_.emplace(name, choice->currentIndex());
+    QObject::connect(choice, &QComboBox::currentIndexChanged, &receiver_,
+                     [this, name = name](int index) {
+                       std::lock_guard lock(mutex_);
+                       choices_[name] = index;
+                     });
+  }
   QComboBox* box = window_.Categories();
   std::optional<text::Text> category;
   if (box->currentIndex() >= 0) category = ToText(box->currentText());

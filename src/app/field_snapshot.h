@@ -1,4 +1,5 @@
-// The edit boxes' texts, the check boxes' states and the selected category as the core reads them,
+// The edit boxes' texts, the check boxes' states, the choice boxes' selections
+// and the selected category as the core reads them,
 // kept current on the window's thread on every edit, so that a worker reading
 // a field during a run takes a copy under a lock instead of waiting for the
 // window's thread. A change made on the window's thread (typed by the
@@ -29,6 +30,9 @@ class FieldSnapshot {
   // Any thread: whether check box `form_name` is ticked; false for an
   // unknown name.
   bool IsChecked(std::string_view form_name) const;
+  // Any thread: the selected index of choice box `form_name`; -1 for none
+  // or an unknown name.
+  int ChoiceIndex(std::string_view form_name) const;
   // Any thread: the selected item of 组合框1; nullopt when none is selected.
   std::optional<text::Text> SelectedCategory() const;
 
@@ -45,6 +49,7 @@ class FieldSnapshot {
   mutable std::mutex mutex_;
   std::map<std::string, text::Text, std::less<>> fields_;
   std::map<std::string, bool, std::less<>> checked_;
+  std::map<std::string, int, std::less<>> choices_;
   std::optional<text::Text> category_;
   bool held_ = false;  // the window's thread only
 };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -24,6 +26,7 @@
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
 #include "app/table_feed.h"
+#include "ui/blog_kind.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
 
@@ -133,9 +136,9 @@ MainWindow::MainWindow() {
   resize(911, 503);
   BuildLeftColumn();
   BuildTabs();
-  // The strip below the left column and the tab control (472 to 503) holds
-  // no control, so the bar overlaps nothing there.
-  progress_ = Place(new QProgressBar(this), "进度条", {4, 476, 900, 22});
+  // The strip below the left column (472 to 503) holds no other control, so
+  // the bar overlaps nothing there.
+  progress_ = Place(new QProgressBar(this), "进度条", {4, 476, 304, 22});
   progress_->setFormat(QStringLiteral("%v/%m"));
   progress_->setRange(0, 1);
   progress_->reset();
@@ -158,6 +161,15 @@ void MainWindow::BuildLeftColumn() {
   auto* login = Place(new QGroupBox(Utf8("账号登录"), this), "分组框_登录", {0, 0, 312, 112});
   MakeLabel(login, "标签19", {8, 20, 40, 24}, "网站：");
   field(login, ui::kFieldSite, {64, 20, 160, 24});
+  // 博客类型: right of the site field, above the status label. For emlog pro
+  // the password field holds the API key and the account field is not used.
+  auto* kind = Place(new QComboBox(login), ui::kChoiceBlogKind, {230, 20, 76, 24});
+  for (std::string_view caption : ui::kBlogKindCaptions) kind->addItem(Utf8(caption));
+  kind->setCurrentIndex(static_cast<int>(ui::BlogKind::kEmlog6));
+  kind->setToolTip(Utf8("博客类型"));
+  // The captions are wider than the box: the list opens wide enough to read them.
+  kind->view()->setMinimumWidth(kind->view()->sizeHintForColumn(0) + 8);
+  choices_.emplace(std::string(ui::kChoiceBlogKind), kind);
   MakeLabel(this, "标签1", {8, 52, 40, 24}, "账号：");
   field(this, ui::kFieldAccount, {64, 52, 88, 24});
   MakeLabel(this, "标签2", {8, 84, 40, 24}, "密码：");
@@ -264,38 +276,34 @@ void MainWindow::BuildRulePage(QWidget* page) {
   links_->setGeometry(0, 200, 584, 272);
 }
 
-// The run options: check boxes in the free corner of the tab bar, right of
-// the three tabs, where they overlap no control and stay in view on every
-// page, since each changes how a whole run behaves. All start unticked. The
-// rule page has no free place of its own, so its 测试规则 button sits in the
-// same corner, left of the check boxes, shown while that page is open.
+// The run options: check boxes in a row in the free strip below the tab
+// control (472 to 503), right of the progress bar, where they overlap no
+// control and stay in view on every page, since each changes how a whole run
+// behaves. All start unticked. The rule page has no free place of its own, so
+// its 测试规则 button sits at the right end of the same row, shown while that
+// page is open.
 void MainWindow::BuildOptions() {
-  auto* corner = new QWidget(tabs_);
-  corner->setObjectName(QStringLiteral("options"));
-  auto* row = new QHBoxLayout(corner);
-  row->setContentsMargins(0, 0, 4, 0);
-  row->setSpacing(8);
-  // 测试规则 belongs to the rule page: it shows only while that page is open.
-  auto* test = new QPushButton(Utf8("测试规则"), corner);
-  test->setObjectName(QStringLiteral("按钮_测试规则"));
-  test->setVisible(tabs_->currentIndex() == kRulePage);
-  // Low and at the strip's top: the pages' controls start 24
-  // pixels below the tab control's top, whatever the interface font makes of
-  // the tab bar.
-  test->setFixedHeight(20);
-  row->addWidget(test, 0, Qt::AlignTop);
-  buttons_.emplace("按钮_测试规则", test);
-  QObject::connect(tabs_, &QTabWidget::currentChanged, test,
-                   [test](int page) { test->setVisible(page == kRulePage); });
+  auto* options = Place(new QWidget(this), "options", {316, 474, 588, 26});
+  auto* row = new QHBoxLayout(options);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
   for (const auto& [name, caption] : {std::pair{ui::kCheckNewArticlesOnly, "只采集新文章"},
                                       std::pair{ui::kCheckSkipPosted, "跳过已发布"},
-                                      std::pair{ui::kCheckDrafts, "存为草稿"}}) {
-    auto* box = new QCheckBox(Utf8(caption), corner);
+                                      std::pair{ui::kCheckDrafts, "存为草稿"},
+                                      std::pair{ui::kCheckUploadImages, "图片上传到博客"}}) {
+    auto* box = new QCheckBox(Utf8(caption), options);
     box->setObjectName(Utf8(name));
     row->addWidget(box);
     checks_.emplace(std::string(name), box);
   }
-  tabs_->setCornerWidget(corner, Qt::TopRightCorner);
+  row->addStretch(1);
+  auto* test = new QPushButton(Utf8("测试规则"), options);
+  test->setObjectName(QStringLiteral("按钮_测试规则"));
+  test->setVisible(tabs_->currentIndex() == kRulePage);
+  row->addWidget(test);
+  buttons_.emplace("按钮_测试规则", test);
+  QObject::connect(tabs_, &QTabWidget::currentChanged, test,
+                   [test](int page) { test->setVisible(page == kRulePage); });
 }
 
 // Right-click menus: each report view offers 清空列表, the Results view also
@@ -326,6 +334,11 @@ void MainWindow::ShowRunDirectory(const QString& folder) {
 QCheckBox* MainWindow::CheckBox(std::string_view form_name) const {
   auto it = checks_.find(form_name);
   return it == checks_.end() ? nullptr : it->second;
+}
+
+QComboBox* MainWindow::Choice(std::string_view form_name) const {
+  auto it = choices_.find(form_name);
+  return it == choices_.end() ? nullptr : it->second;
 }
 
 QLineEdit* MainWindow::Field(std::string_view form_name) const {

@@ -51,6 +51,11 @@ class MainWindow : public QWidget {
   // Every check box by form name.
   const std::map<std::string, QCheckBox*, std::less<>>& CheckBoxes() const { return checks_; }
 
+  // The choice box `form_name` (博客类型); nullptr for another name.
+  QComboBox* Choice(std::string_view form_name) const;
+  // Every choice box by form name (组合框1 is not one: see Categories).
+  const std::map<std::string, QComboBox*, std::less<>>& Choices() const { return choices_; }
+
   QPlainTextEdit* Log() const { return log_; }
   // 进度条: a job's progress, in the strip below the log and the tabs; hidden
   // while no job runs.
@@ -85,6 +90,7 @@ class MainWindow : public QWidget {
   std::map<std::string, QLineEdit*, std::less<>> fields_;
   std::map<std::string, QPushButton*, std::less<>> buttons_;
   std::map<std::string, QCheckBox*, std::less<>> checks_;
+  std::map<std::string, QComboBox*, std::less<>> choices_;
   QPlainTextEdit* log_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;

@@ -44,6 +44,15 @@ void QtWindow::SetChecked(std::string_view form_name, bool checked) {
   });
 }
 
+int QtWindow::ChoiceIndex(std::string_view form_name) { return fields_.ChoiceIndex(form_name); }
+
+void QtWindow::SetChoiceIndex(std::string_view form_name, int index) {
+  RunOnThreadOf(&context_, [&] {
+    QComboBox* box = window_.Choice(form_name);
+    if (box != nullptr && index >= 0 && index < box->count()) box->setCurrentIndex(index);
+  });
+}
+
 std::optional<text::Text> QtWindow::SelectedCategory() { return fields_.SelectedCategory(); }
 
 void QtWindow::AddCategory(const text::Text& item) {

@@ -29,6 +29,8 @@ class QtWindow : public ui::Window {
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
   bool IsChecked(std::string_view form_name) override;
   void SetChecked(std::string_view form_name, bool checked) override;
+  int ChoiceIndex(std::string_view form_name) override;
+  void SetChoiceIndex(std::string_view form_name, int index) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;

@@ -1,6 +1,7 @@
 #include "cli/console_window.h"
 
 #include "text/time_text.h"
+#include "ui/blog_kind.h"
 #include "ui/defaults.h"
 
 namespace ferrowick::cli {
@@ -12,6 +13,19 @@ ConsoleWindow::ConsoleWindow() {
   // The defaults are ASCII, so their UTF-8 form is already Text.
   for (const auto& [name, value] : ui::kFieldDefaults) {
     fields_.emplace(std::string(name), Text(value));
+  }
+}
+
+int ConsoleWindow::ChoiceIndex(std::string_view form_name) {
+  std::lock_guard lock(mutex_);
+  return form_name == ui::kChoiceBlogKind ? blog_kind_ : -1;
+}
+
+void ConsoleWindow::SetChoiceIndex(std::string_view form_name, int index) {
+  std::lock_guard lock(mutex_);
+  if (form_name == ui::kChoiceBlogKind && index >= 0 &&
+      index < static_cast<int>(ui::kBlogKindCaptions.size())) {
+    blog_kind_ = index;
   }
 }
 

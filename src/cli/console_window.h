@@ -39,6 +39,9 @@ class ConsoleWindow : public ui::Window {
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
   bool IsChecked(std::string_view form_name) override;
   void SetChecked(std::string_view form_name, bool checked) override;
+  // The blog kind the run posts to (ui::kChoiceBlogKind); emlog 6 unless set.
+  int ChoiceIndex(std::string_view form_name) override;
+  void SetChoiceIndex(std::string_view form_name, int index) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
@@ -62,6 +65,7 @@ class ConsoleWindow : public ui::Window {
   std::mutex mutex_;
   std::map<std::string, text::Text, std::less<>> fields_;
   std::map<std::string, bool, std::less<>> checked_;
+  int blog_kind_ = 0;
   std::optional<text::Text> category_;
   text::Text status_text_;
   // Held while a line is appended and handed on, so lines reach the listener

@@ -8,10 +8,14 @@
 namespace ferrowick::publish {
 
 text::Text FormEncode(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   // The value may be the password: its UTF-8 form is wiped on the way out.
   std::string utf8 = text::TextToUtf8(value);
   const text::ScopedWipe wipe{&utf8};
+  return FormEncodeUtf8(utf8);
+}
+
+text::Text FormEncodeUtf8(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   text::Text out;
   out.reserve(utf8.size() * 3);
   for (char c : utf8) {

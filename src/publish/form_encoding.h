@@ -15,6 +15,10 @@ namespace ferrowick::publish {
 //   FormEncode("a&b=c+d%e f") == "a%26b%3Dc%2Bd%25e+f"
 text::Text FormEncode(std::string_view value);
 
+// The same for a value already in UTF-8 (its bytes encoded as they are).
+//   FormEncodeUtf8("\xE4\xB8\xAD/") == "%E4%B8%AD%2F"
+text::Text FormEncodeUtf8(std::string_view utf8);
+
 // The login body: "user=", the encoded account, "&pw=", the encoded password.
 // The copies of the password made on the way are wiped; the caller wipes the
 // body (text::WipeAndClear) once it is sent.

@@ -28,7 +28,7 @@ Text HeaderValue(std::string_view headers, std::string_view name) {
 
 }  // namespace
 
-Text ErrorBoxMessage(std::string_view page) {
+Text ErrorBoxMessage(std::string_view page, std::size_t max_chars) {
   const int box = text::FindForward(page, kErrorBoxStart);
   if (box < 0) return Text();
   const int start = text::FindForward(page, kErrorBoxParagraph, box + int(kErrorBoxStart.size()));
@@ -39,7 +39,7 @@ Text ErrorBoxMessage(std::string_view page) {
   if (end < 0) end = int(page.size()) + 1;
   const Text message = TrimWhiteSpace(
       OneLine(WithoutTags(page.substr(std::size_t(from - 1), std::size_t(end - from)))));
-  return message.substr(0, text::CharactersLength(message, kSaveReasonChars));
+  return message.substr(0, text::CharactersLength(message, max_chars));
 }
 
 SaveVerdict ReadSaveAnswer(const http::ComResponse& answer, bool draft) {

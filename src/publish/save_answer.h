@@ -3,7 +3,10 @@
 // session has expired.
 #pragma once
 
+#include <cstddef>
+
 #include "http/com_request.h"
+#include "publish/admin_pages.h"
 #include "text/text.h"
 
 namespace ferrowick::publish {
@@ -39,8 +42,9 @@ struct SaveVerdict {
 //   - otherwise the status code ("500").
 SaveVerdict ReadSaveAnswer(const http::ComResponse& answer, bool draft);
 
-// The message of the blog's error box in `page` (Text), read as above; empty
-// when the page holds no error box or its message is empty.
-text::Text ErrorBoxMessage(std::string_view page);
+// The message of the blog's error box in `page` (Text), read as above and cut
+// to `max_chars` characters; empty when the page holds no error box or its
+// message is empty.
+text::Text ErrorBoxMessage(std::string_view page, std::size_t max_chars = kSaveReasonChars);
 
 }  // namespace ferrowick::publish

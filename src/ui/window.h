@@ -32,6 +32,10 @@ inline constexpr std::string_view kFieldTitleAfter = "编辑框_标题后";
 inline constexpr std::string_view kCheckNewArticlesOnly = "选择框_只采集新文章";
 inline constexpr std::string_view kCheckSkipPosted = "选择框_跳过已发布";
 inline constexpr std::string_view kCheckDrafts = "选择框_存为草稿";
+inline constexpr std::string_view kCheckUploadImages = "选择框_图片上传到博客";
+
+// Form name of the choice box of the blog kind 博客类型 (see ui/blog_kind.h).
+inline constexpr std::string_view kChoiceBlogKind = "组合框_博客类型";
 
 // The two report tables. Rows and columns count from 0.
 enum class Table {
@@ -53,6 +57,13 @@ class Window {
   // Whether check box `form_name` is ticked; false for an unknown name.
   virtual bool IsChecked(std::string_view form_name) = 0;
   virtual void SetChecked(std::string_view form_name, bool checked) = 0;
+
+  // Index (from 0) of the item selected in choice box `form_name`; -1 when
+  // none is selected or the name is unknown.
+  virtual int ChoiceIndex(std::string_view form_name) = 0;
+  // Selects item `index` of choice box `form_name`; an index outside its
+  // items or an unknown name changes nothing.
+  virtual void SetChoiceIndex(std::string_view form_name, int index) = 0;
 
   // Text of the item selected in 组合框1; nullopt when nothing is selected.
   virtual std::optional<text::Text> SelectedCategory() = 0;

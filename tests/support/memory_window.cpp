@@ -1,5 +1,6 @@
 #include "support/memory_window.h"
 
+#include "ui/blog_kind.h"
 #include "ui/defaults.h"
 
 namespace ferrowick::testing {
@@ -12,6 +13,8 @@ MemoryWindow::MemoryWindow() {
   for (const auto& [name, value] : ui::kFieldDefaults) {
     fields_.emplace(std::string(name), Text(value));
   }
+  choices_.emplace(std::string(ui::kChoiceBlogKind),
+                   Choice{static_cast<int>(ui::kBlogKindCaptions.size()), 0});
 }
 
 Text MemoryWindow::FieldText(std::string_view form_name) {
@@ -34,6 +37,18 @@ bool MemoryWindow::IsChecked(std::string_view form_name) {
 void MemoryWindow::SetChecked(std::string_view form_name, bool checked) {
   std::lock_guard lock(mutex_);
   checked_[std::string(form_name)] = checked;
+}
+
+int MemoryWindow::ChoiceIndex(std::string_view form_name) {
+  std::lock_guard lock(mutex_);
+  auto it = choices_.find(form_name);
+  return it == choices_.end() ? -1 : it->second.selected;
+}
+
+void MemoryWindow::SetChoiceIndex(std::string_view form_name, int index) {
+  std::lock_guard lock(mutex_);
+  auto it = choices_.find(form_name);
+  if (it != choices_.end() && index >= 0 && index < it->second.items) it->second.selected = index;
 }
 
 std::optional<Text> MemoryWindow::SelectedCategory() {

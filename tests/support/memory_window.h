@@ -24,6 +24,9 @@ class MemoryWindow : public ui::Window {
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
   bool IsChecked(std::string_view form_name) override;
   void SetChecked(std::string_view form_name, bool checked) override;
+  // The blog kind box 博客类型 starts at its first item, as in the window.
+  int ChoiceIndex(std::string_view form_name) override;
+  void SetChoiceIndex(std::string_view form_name, int index) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
@@ -62,6 +65,11 @@ class MemoryWindow : public ui::Window {
   std::mutex mutex_;
   std::map<std::string, text::Text, std::less<>> fields_;
   std::map<std::string, bool, std::less<>> checked_;
+  struct Choice {
+    int items;
+    int selected;
+  };
+  std::map<std::string, Choice, std::less<>> choices_;
   std::vector<text::Text> categories_;
   int selected_ = -1;
   bool status_visible_ = false;

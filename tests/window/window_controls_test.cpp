@@ -221,29 +221,29 @@ TEST_F(ControlTree, StatusLabelIsHiddenUntilShown) {
   EXPECT_EQ(qobject_cast<QLabel*>(status)->text(), "OK");
 }
 
-// The run options sit in the tab bar's corner, clear of the tabs and of
-// every page, start unticked, and the core reads what the operator ticks.
-TEST_F(ControlTree, OptionCheckBoxesInTheTabCorner) {
+// The run options sit in the strip below the tab control, clear of every
+// other control and in view on every page, start unticked, and the core reads
+// what the operator ticks.
+TEST_F(ControlTree, OptionCheckBoxesBelowTheTabs) {
   auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
-  QWidget* corner = tabs->cornerWidget(Qt::TopRightCorner);
-  ASSERT_NE(corner, nullptr);
-  QRect tab_bar = tabs->tabBar()->geometry();
-  QRect last_tab = tabs->tabBar()->tabRect(tabs->count() - 1).translated(tab_bar.topLeft());
+  const QRect tab_control = tabs->geometry();
   for (const auto& [name, caption] :
        {std::pair{"选择框_只采集新文章", "只采集新文章"}, std::pair{"选择框_跳过已发布", "跳过已发布"},
-        std::pair{"选择框_存为草稿", "存为草稿"}}) {
-    SCOPED_TRACE(name);
+        std::pair{"选择框_存为草稿", "存为草稿"}, std::pair{"选择框_图片上传到博客", "图片上传到博客"}}) {
+    for (int page = 0; page < tabs->count(); ++page) {
+      SCOPED_TRACE(std::string(name) + " on page " + std::to_string(page));
+      tabs->setCurrentIndex(page);
+      auto* box = qobject_cast<QCheckBox*>(Find(window(), name));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), Utf8(caption));
+      EXPECT_TRUE(box->isVisible());
+      QRect place(box->mapTo(&window(), QPoint(0, 0)), box->size());
+      EXPECT_FALSE(place.intersects(tab_control));
+      EXPECT_TRUE(window().rect().contains(place));
+      EXPECT_EQ(Overlapping(window(), box), QStringList());
+      EXPECT_GE(box->width(), box->sizeHint().width());
+    }
     auto* box = qobject_cast<QCheckBox*>(Find(window(), name));
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(corner->isAncestorOf(box));
-    EXPECT_EQ(box->text(), Utf8(caption));
-    EXPECT_TRUE(box->isVisible());
-    QRect place(box->mapTo(tabs, QPoint(0, 0)), box->size());
-    EXPECT_FALSE(place.intersects(last_tab));
-    QWidget* page = tabs->currentWidget();
-    EXPECT_FALSE(place.intersects(QRect(page->mapTo(tabs, QPoint(0, 0)), page->size())));
-    EXPECT_LE(place.right(), tabs->width());
-
     ui::Window& core = program().core_window();
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(core.IsChecked(name));
@@ -271,29 +271,26 @@ TEST_F(ControlTree, RunDirectoryShownOnTheReadFirstPage) {
             QString::fromStdString(dir_.path().string()));
 }
 
-// 测试规则 sits in the tab bar's corner beside the run options while the rule
-// page is open, clear of the tabs, the page and the check boxes; on the other
+// 测试规则 sits at the right end of the options row below the tab control
+// while the rule page is open, clear of every other control; on the other
 // pages it is hidden.
-TEST_F(ControlTree, RuleTestButtonInTheCornerOfTheRulePage) {
+TEST_F(ControlTree, RuleTestButtonBelowTheRulePage) {
   auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
   auto* button = qobject_cast<QPushButton*>(Find(window(), "按钮_测试规则"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), Utf8("测试规则"));
-  EXPECT_TRUE(tabs->cornerWidget(Qt::TopRightCorner)->isAncestorOf(button));
+  EXPECT_TRUE(Find(window(), "options")->isAncestorOf(button));
   for (int page = 0; page < tabs->count(); ++page) {
     SCOPED_TRACE(page);
     tabs->setCurrentIndex(page);
     QCoreApplication::processEvents();
     EXPECT_EQ(button->isVisible(), page == 1);
-    // Every tab is shown whole: the corner never squeezes the tab bar.
+    // Every tab is shown whole.
     EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width());
     if (page != 1) continue;
-    QRect place(button->mapTo(tabs, QPoint(0, 0)), button->size());
-    QRect tab_bar = tabs->tabBar()->geometry();
-    QRect last_tab = tabs->tabBar()->tabRect(tabs->count() - 1).translated(tab_bar.topLeft());
-    EXPECT_FALSE(place.intersects(last_tab));
-    QWidget* shown = tabs->currentWidget();
-    EXPECT_FALSE(place.intersects(QRect(shown->mapTo(tabs, QPoint(0, 0)), shown->size())));
+    QRect place(button->mapTo(&window(), QPoint(0, 0)), button->size());
+    EXPECT_FALSE(place.intersects(tabs->geometry()));
+    EXPECT_TRUE(window().rect().contains(place));
     EXPECT_EQ(Overlapping(window(), button), QStringList());
     EXPECT_GE(button->width(), button->sizeHint().width());
   }
@@ -305,7 +302,7 @@ TEST_F(ControlTree, ProgressBarBelowEverythingHiddenWhileIdle) {
   auto* bar = qobject_cast<QProgressBar*>(Find(window(), "进度条"));
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->isVisible());
-  EXPECT_EQ(bar->geometry(), QRect(4, 476, 900, 22));
+  EXPECT_EQ(bar->geometry(), QRect(4, 476, 304, 22));
   program().core_window().SetProgress(3, 8);
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->value(), 3);

@@ -1,0 +1,127 @@
+#include "publish/pro/pro_posting.h"
+
+#include <memory>
+#include <optional>
+
+#include "publish/admin_pages.h"
+#include "publish/form_encoding.h"
+#include "publish/post_body.h"
+#include "publish/pro/api_call.h"
+#include "publish/pro/api_key.h"
+#include "publish/pro/api_texts.h"
+#include "publish/pro/image_upload.h"
+#include "text/codecs.h"
+#include "text/time_text.h"
+#include "ui/log.h"
+
+namespace ferrowick::publish::pro {
+namespace {
+
+using text::Text;
+
+void SetStatus(ui::Window& window, int row, const Text& status) {
+  window.SetCell(ui::Table::kResults, row, ui::kResultsStatusColumn, status);
+}
+
+// Characters of a UTF-8 text: every byte that does not continue a character.
+std::size_t Utf8Characters(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+void Failed(ui::Window& window, int row, const Text& title, const Text& reason) {
+  SetStatus(window, row, text::Message(kStatusFailed) + reason);
+  ui::AppendLog(window, text::Message(kPostFailed) + title);
+  ui::AppendLog(window, reason);
+}
+
+// Where the posting history takes a done post (its row and the article id
+// the blog gave), once the program keeps one; nothing is kept yet.
+void RecordPosted(PublishContext&, int /*row*/, std::string_view /*article_id*/) {}
+
+std::string ArticleId(const nlohmann::json& data) {
+  if (!data.is_object()) return {};
+  const auto id = data.find("article_id");
+  if (id == data.end()) return {};
+  if (id->is_number_integer()) return std::to_string(id->get<long long>());
+  if (id->is_string()) return id->get<std::string>();
+  return {};
+}
+
+void Post(PublishContext& context) {
+  ui::Window& window = *context.window;
+  const Text site = context.session->Snapshot().site;
+  const ApiKey key(window);
+
+  const Text publish_time =
+      text::DateTimeText(text::Now(), "-", ":", text::DateTimeStyle::kDateSpaceTime);
+  const bool draft = window.IsChecked(ui::kCheckDrafts);
+  std::optional<ImageUploads> images;
+  if (window.IsChecked(ui::kCheckUploadImages)) images.emplace(site, key.utf8());
+  const int rows = window.RowCount(ui::Table::kResults);
+  const Text limit_reason = text::Message(kUnregisteredLimit);
+  bool limit_reached = false;
+  for (int row = rows - 1; row >= 0; --row) {
+    const Text title = window.Cell(ui::Table::kResults, row, 1);
+    if (limit_reached) {
+      // The blog takes no post past its limit: the rest are not sent.
+      SetStatus(window, row, text::Message(kStatusFailed) + limit_reason);
+      ui::AppendLog(window, text::Message(kPostFailed) + title);
+      continue;
+    }
+    const std::string title_utf8 = text::TextToUtf8(title);
+    if (Utf8Characters(title_utf8) > kMaxTitleChars) {
+      Failed(window, row, title, text::Message(kTitleTooLong));
+      continue;
+    }
+    std::string content_utf8 = text::TextToUtf8(window.Cell(ui::Table::kResults, row, 2));
+    if (images) content_utf8 = images->Rewrite(content_utf8, window);
+    // No category selected: the blog's own "uncategorised", -1.
+    const std::optional<Text> selected = window.SelectedCategory();
+    const Text category = selected ? CategoryId(selected) : Text("-1");
+
+    const ApiAnswer answer =
+        ApiPostForm(site, kArticlePost, key.utf8(),
+                    ArticleFormFields({.title = title_utf8,
+                                       .content = content_utf8,
+                                       .category_id = category,
+                                       .publish_time = publish_time,
+                                       .draft = draft}));
+    if (answer.done) {
+      const std::string id = ArticleId(answer.data);
+      SetStatus(window, row, PostedStatus(draft, id));
+      ui::AppendLog(window, text::Message(kPosting) + title);
+      RecordPosted(context, row, id);
+      continue;
+    }
+    Failed(window, row, title, answer.reason);
+    limit_reached = answer.reason == limit_reason;
+  }
+  ui::AppendLog(window, text::Message(kAllPosted));
+}
+
+}  // namespace
+
+std::string ArticleFormFields(const ArticleFields& fields) {
+  std::string form;
+  form.reserve((fields.title.size() + fields.content.size()) * 3 + 96);
+  form += "title=" + FormEncodeUtf8(fields.title);
+  form += "&content=" + FormEncodeUtf8(fields.content);
+  form += "&sort_id=" + FormEncodeUtf8(fields.category_id);
+  form += "&post_date=" + FormEncodeUtf8(fields.publish_time);
+  form += fields.draft ? "&draft=y" : "&draft=n";
+  return form;
+}
+
+Text PostedStatus(bool draft, std::string_view article_id) {
+  Text status = text::Message(draft ? kStatusDraft : kStatusPublished);
+  if (!article_id.empty()) status += " (id " + std::string(article_id) + ")";
+  return status;
+}
+
+void RunProPosting(PublishContext& context) {
+  ui::RunLogged(*context.window, text::Message(kPostingError), [&] { Post(context); });
+}
+
+}  // namespace ferrowick::publish::pro
