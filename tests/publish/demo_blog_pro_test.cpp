@@ -350,5 +350,89 @@ TEST_F(ProBlog, RestApiMustBeTheFirstQueryParameter) {
   EXPECT_EQ(index->body.rfind("{\"code\":0,\"msg\":\"ok\",\"data\":{\"sorts\":[", 0), 0u);
 }
 
+TEST_F(ProBlog, TheDatabaseRefusesWhatItCannotHoldWithTheHtmlPage) {
+  Start(ProOptions());
+  std::string chinese_512;
+  for (int i = 0; i < 512; ++i) chinese_512 += "题";
+  struct Case {
+    const char* what;
+    std::string title;
+    std::string post_date;
+    std::string error;  // empty: stored
+  };
+  const std::vector<Case> cases = {
+      {"512 characters", chinese_512, "", ""},
+      {"513 characters", chinese_512 + "T", "",
+       "error: 1406 , Data too long for column 'title' at row 1"},
+      {"a Latin-1 byte", "caf\xE9", "",
+       "error: 1366 , Incorrect string value: '\\xE9' for column `emlogpro`.`emlog_blog`.`title` "
+       "at row 1"},
+      {"a date it cannot read", "Bad date", "06/05/2024 at noon",
+       "error: 1366 , Incorrect integer value: '' for column `emlogpro`.`emlog_blog`.`date` at "
+       "row 1"},
+      {"a bare epoch", "Bad date", "1714950489",
+       "error: 1366 , Incorrect integer value: '' for column `emlogpro`.`emlog_blog`.`date` at "
+       "row 1"},
+  };
+  size_t stored = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Params fields = {{"api_key", kFixtureApiKey}, {"title", c.title},
+                              {"content", "<p>x</p>"}, {"post_date", c.post_date}};
+    auto answer = client_->Post("/?rest-api=article_post", fields);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    if (c.error.empty()) {
+      EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json; charset=UTF-8");
+      ++stored;
+    } else {
+      EXPECT_EQ(answer->get_header_value("Content-Type"), "text/html; charset=UTF-8");
+      EXPECT_NE(answer->body.find("<title>提示信息</title>"), std::string::npos);
+      EXPECT_NE(answer->body.find("<br /><br />" + c.error +
+                                  "</p><p><a href=\"javascript:history.back(-1);\">"),
+                std::string::npos)
+          << answer->body.substr(answer->body.find("<div class=\"main\">"));
+    }
+    EXPECT_EQ(blog_->Posts().size(), stored);
+  }
+}
+
+TEST_F(ProBlog, PublishTimesAreReadAsTheBlogReadsThem) {
+  Start(ProOptions());
+  struct Case {
+    const char* post_date;
+    const char* stored;  // in the blog's time zone, UTC+8
+  };
+  const std::vector<Case> cases = {
+      {"2024-05-06 07:08:09", "2024-05-06 07:08:09"}, {"2024/05/06 07:08", "2024-05-06 07:08:00"},
+      {"06 May 2024 07:08:09", "2024-05-06 07:08:09"}, {"2024-05-06", "2024-05-06 00:00:00"},
+      {"@1714950489", "2024-05-06 07:08:09"},          {"2024-05-05T23:08:09Z", "2024-05-06 07:08:09"},
+      {"2024-05-06T01:08:09+02:00", "2024-05-06 07:08:09"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.post_date);
+    httplib::Params fields = {{"api_key", kFixtureApiKey}, {"title", "T"},
+                              {"content", "C"}, {"post_date", c.post_date}};
+    auto answer = client_->Post("/?rest-api=article_post", fields);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    EXPECT_EQ(blog_->Posts().back().postdate, c.stored);
+  }
+}
+
+TEST_F(ProBlog, ABodyOverThePostLimitArrivesWithoutFields) {
+  Start(ProOptions());
+  const std::string big = Key() + "&title=T&content=" + std::string(9 * 1024 * 1024, 'x');
+  auto key_in_body = client_->Post("/?rest-api=article_post", big, kForm);
+  ASSERT_TRUE(key_in_body);
+  EXPECT_EQ(key_in_body->status, 401);
+  EXPECT_EQ(key_in_body->body, Refusal("auth param error"));
+  auto key_in_query = client_->Post("/?rest-api=article_post&" + Key(), big, kForm);
+  ASSERT_TRUE(key_in_query);
+  EXPECT_EQ(key_in_query->status, 400);
+  EXPECT_EQ(key_in_query->body, Refusal("parameter error"));
+  EXPECT_EQ(blog_->Posts().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ferrowick::publish::testing
