@@ -484,7 +484,7 @@ ProApi::Answer ProApi::ArticleList(const Params& query) const {
     if (x->top != y->top) return x->top == "y";
     return x->date > y->date;
   });
-  const int total_pages = (static_cast<int>(listed.size()) + count - 1) / count;
+  const long long total_pages = (static_cast<long long>(listed.size()) + count - 1) / count;
   std::string json = "{\"articles\":[";
   bool first = true;
   for (size_t i = static_cast<size_t>(page - 1) * count;

@@ -47,8 +47,10 @@ std::optional<long long> Compose(int year, int month, int day, int hour, int min
 
 std::optional<long long> ProPostTime(std::string_view input, int utc_offset_minutes) {
   const std::string text = TrimPhp(input);
+  // No form it reads is longer; the patterns need not see more.
+  if (text.size() > 64) return std::nullopt;
   std::smatch m;
-  static const std::regex kEpoch(R"(@(-?[0-9]+))");
+  static const std::regex kEpoch(R"(@(-?[0-9]{1,15}))");
   if (std::regex_match(text, m, kEpoch)) return std::stoll(m[1]);
   static const std::regex kNumeric(
       R"(([0-9]{4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?(Z|[+-][0-9]{2}:?[0-9]{2})?)");
@@ -143,9 +145,27 @@ size_t Utf8Length(std::string_view text) {
 
 namespace {
 
+// "**x**" as <strong>x</strong>, for x without a "*".
 std::string Strong(std::string_view line) {
-  static const std::regex kBold(R"(\*\*([^*]+)\*\*)");
-  return std::regex_replace(std::string(line), kBold, "<strong>$1</strong>");
+  std::string out;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    const size_t open = line.find("**", pos);
+    if (open == std::string_view::npos) break;
+    const size_t close = line.find("**", open + 2);
+    if (close == std::string_view::npos) break;
+    const std::string_view inner = line.substr(open + 2, close - open - 2);
+    if (inner.empty() || inner.find('*') != std::string_view::npos) {
+      out += line.substr(pos, open + 1 - pos);
+      pos = open + 1;
+      continue;
+    }
+    out += line.substr(pos, open - pos);
+    out += "<strong>" + std::string(inner) + "</strong>";
+    pos = close + 2;
+  }
+  out += line.substr(pos);
+  return out;
 }
 
 }  // namespace
@@ -196,8 +216,24 @@ std::string RenderMarkdown(std::string_view text) {
 }
 
 std::string RemoveBracketed(std::string_view text) {
-  static const std::regex kBracketed(R"(\[[^\]\n]*\])");
-  return std::regex_replace(std::string(text), kBracketed, "");
+  // One pass: the first "[" since the last "]" or line end opens a bracketed
+  // text, which the next "]" on the same line closes.
+  std::string out;
+  out.reserve(text.size());
+  size_t open = std::string::npos;  // where in `out` the open bracket is
+  for (char c : text) {
+    if (c == '[' && open == std::string::npos) {
+      open = out.size();
+    } else if (c == '\n') {
+      open = std::string::npos;
+    } else if (c == ']' && open != std::string::npos) {
+      out.resize(open);
+      open = std::string::npos;
+      continue;
+    }
+    out += c;
+  }
+  return out;
 }
 
 std::string StripTags(std::string_view text) {
@@ -293,16 +329,52 @@ std::string PhpUrlencode(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The `src` of the first <img> tag, and where the tag starts; npos when
+// there is none.
+std::pair<size_t, std::string> FirstImgTag(std::string_view content) {
+  for (size_t at = 0; (at = content.find('<', at)) != std::string_view::npos; ++at) {
+    if (content.size() - at < 5) break;
+    std::string name(content.substr(at + 1, 3));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "img") continue;
+    const size_t end = content.find('>', at);
+    const std::string_view tag = content.substr(at, end == std::string_view::npos ? end : end - at);
+    const size_t src = tag.find("src=");
+    if (src == std::string_view::npos || src + 5 > tag.size()) continue;
+    const char quote = tag[src + 4];
+    if (quote != '"' && quote != '\'') continue;
+    const size_t close = tag.find(quote, src + 5);
+    if (close == std::string_view::npos) continue;
+    return {at, std::string(tag.substr(src + 5, close - src - 5))};
+  }
+  return {std::string_view::npos, {}};
+}
+
+// The address of the first Markdown image "![alt](address)", and where it
+// starts; npos when there is none.
+std::pair<size_t, std::string> FirstMarkdownImage(std::string_view content) {
+  for (size_t at = 0; (at = content.find("![", at)) != std::string_view::npos; ++at) {
+    const size_t bracket = content.find("](", at + 2);
+    if (bracket == std::string_view::npos) break;
+    if (content.substr(at + 2, bracket - at - 2).find_first_of("]\n") != std::string_view::npos)
+      continue;
+    const size_t close = content.find(')', bracket + 2);
+    if (close == std::string_view::npos) break;
+    std::string_view address = content.substr(bracket + 2, close - bracket - 2);
+    address = address.substr(0, address.find_first_of(" \t\n"));
+    if (!address.empty()) return {at, std::string(address)};
+  }
+  return {std::string_view::npos, {}};
+}
+
+}  // namespace
+
 std::string FirstImage(std::string_view content) {
-  static const std::regex kImg(R"re(<img[^>]*?src=["']([^"']+)["'])re", std::regex::icase);
-  static const std::regex kMarkdown(R"(!\[[^\]]*\]\(([^)\s]+)[^)]*\))");
-  const std::string text(content);
-  std::smatch img, markdown;
-  const bool has_img = std::regex_search(text, img, kImg);
-  const bool has_markdown = std::regex_search(text, markdown, kMarkdown);
-  if (has_img && (!has_markdown || img.position(0) < markdown.position(0))) return img[1];
-  if (has_markdown) return markdown[1];
-  return {};
+  auto img = FirstImgTag(content);
+  auto markdown = FirstMarkdownImage(content);
+  return img.first <= markdown.first ? img.second : markdown.second;
 }
 
 std::string Md5Hex(std::string_view text) {
