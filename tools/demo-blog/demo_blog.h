@@ -1,9 +1,11 @@
 // The demo blog: an HTTP server on 127.0.0.1 that answers the admin pages of
 // an emlog 6.0.0 blog the way a stock install does (login, admin start page,
 // write page with its form token and categories, save page), so the program
-// can log in and post without a real blog. It keeps every post it accepts in
-// memory and lists them at "/" (HTML) and "/posts.json" (JSON). Tests use it
-// in-process; the ferrowick-demo-blog program serves it from the command line.
+// can log in and post without a real blog; in emlog pro mode (Options::pro)
+// it answers the REST API of an emlog pro 2.6 blog instead. It keeps every
+// post it accepts in memory and lists them at "/" (HTML) and "/posts.json"
+// (JSON). Tests use it in-process; the ferrowick-demo-blog program serves it
+// from the command line.
 // All texts here are UTF-8, as the real blog speaks them.
 #pragma once
 
@@ -147,8 +149,9 @@ struct Options {
   // The blog's clock as a Unix time; empty: the system's. Dates that are
   // "now", the future-date check and the stored names of uploads read it.
   std::function<long long()> clock;
-  // Called on the server's thread for every API call, after it is answered
-  // and recorded.
+  // Called on the server's thread for every API call once its answer is made
+  // and recorded; the answer goes out when it returns, so a test may hold a
+  // call here (to count calls in flight) or take the blog away.
   std::function<void(const ApiRequest&)> on_api;
 };
 
