@@ -101,10 +101,9 @@ std::string TagJson(const std::string& name, const std::string& query) {
 // article's tags in the order of its row, which for article 11 is the order
 // they were sent in: O'Reilly, [token], html, tech.
 std::string TagsInRowOrder(std::string body) {
-  const std::string by_name = "[" + TagJson("[token]", "%5Btoken%5D") + "," +
-                              TagJson("html", "html") + "," +
-                              TagJson("O\\\\&#039;Reilly", "O%5C%27Reilly") + "," +
-                              TagJson("tech", "tech") + "]";
+  const std::string by_name =
+      "[" + TagJson("[token]", "%5Btoken%5D") + "," + TagJson("html", "html") + "," +
+      TagJson("O\\\\&#039;Reilly", "O%5C%27Reilly") + "," + TagJson("tech", "tech") + "]";
   const std::string by_row = "[" + TagJson("O\\\\&#039;Reilly", "O%5C%27Reilly") + "," +
                              TagJson("[token]", "%5Btoken%5D") + "," + TagJson("html", "html") +
                              "," + TagJson("tech", "tech") + "]";
@@ -149,7 +148,8 @@ TEST_F(DemoBlogProFixture, EveryCapturedExchangeGetsTheCapturedAnswer) {
   ASSERT_GT(port_, 0);
   for (const Exchange& exchange : kExchanges) {
     clock_ = exchange.clock;
-    if (exchange.api_switch != Switch::kNone) blog_.SetApiEnabled(exchange.api_switch == Switch::kOn);
+    if (exchange.api_switch != Switch::kNone)
+      blog_.SetApiEnabled(exchange.api_switch == Switch::kOn);
     Replay(exchange.name);
   }
 
@@ -176,7 +176,8 @@ TEST_F(DemoBlogProFixture, TheUnregisteredLimitAnswersAsCaptured) {
   ASSERT_GT(port_, 0);
   for (const Exchange& exchange : kExchanges) {
     clock_ = exchange.clock;
-    if (exchange.api_switch != Switch::kNone) blog_.SetApiEnabled(exchange.api_switch == Switch::kOn);
+    if (exchange.api_switch != Switch::kNone)
+      blog_.SetApiEnabled(exchange.api_switch == Switch::kOn);
     SendRaw(port_, ProFixture(std::string(exchange.name) + ".request.txt"));
   }
   // As in the capture: eleven published articles, then forty fillers (ids
@@ -185,13 +186,12 @@ TEST_F(DemoBlogProFixture, TheUnregisteredLimitAnswersAsCaptured) {
   httplib::Client client("127.0.0.1", port_);
   for (int n = 1; n <= 40; ++n) {
     auto filler = client.Post("/?rest-api=article_post",
-                              std::string("api_key=") + kFixtureApiKey +
-                                  "&title=limit+filler+" + std::to_string(n) +
-                                  "&content=%3Cp%3Efiller%3C%2Fp%3E",
+                              std::string("api_key=") + kFixtureApiKey + "&title=limit+filler+" +
+                                  std::to_string(n) + "&content=%3Cp%3Efiller%3C%2Fp%3E",
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(filler);
-    ASSERT_EQ(filler->body,
-              "{\"code\":0,\"msg\":\"ok\",\"data\":{\"article_id\":" + std::to_string(14 + n) + "}}");
+    ASSERT_EQ(filler->body, "{\"code\":0,\"msg\":\"ok\",\"data\":{\"article_id\":" +
+                                std::to_string(14 + n) + "}}");
   }
   Replay("51-article_post-unregistered-limit");
   Replay("52-article_post-unregistered-limit-draft");

@@ -98,7 +98,8 @@ TEST(DemoBlogProProgram, SwitchesTheApiOffAndSetsTheLimit) {
 
 TEST(DemoBlogProProgram, RefusesABadArgument) {
   const std::string program = FERROWICK_DEMO_BLOG_PROGRAM;
-  EXPECT_NE(std::system((program + " --pro --api-key-file /nonexistent/key >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(
+      std::system((program + " --pro --api-key-file /nonexistent/key >/dev/null 2>&1").c_str()), 0);
   EXPECT_NE(std::system((program + " --pro --article-limit -1 >/dev/null 2>&1").c_str()), 0);
   EXPECT_NE(std::system((program + " --pro --article-limit >/dev/null 2>&1").c_str()), 0);
 }

@@ -19,9 +19,11 @@ namespace {
 constexpr char kForm[] = "application/x-www-form-urlencoded";
 // Signatures the captured blog accepted for its key: md5("1797936811" + key)
 // and md5("1000" + key); and one made with another key, which it refused.
-constexpr char kSignedAt1797936811[] = "req_time=1797936811&req_sign=3829a3bd0e5fd488faa2dd7158b2cc09";
+constexpr char kSignedAt1797936811[] =
+    "req_time=1797936811&req_sign=3829a3bd0e5fd488faa2dd7158b2cc09";
 constexpr char kSignedAt1000[] = "req_time=1000&req_sign=1af6ba19e7084d67b434917c48f993a9";
-constexpr char kSignedWithOtherKey[] = "req_time=1797936811&req_sign=5a703110c799e262b16f144e52e3d7b0";
+constexpr char kSignedWithOtherKey[] =
+    "req_time=1797936811&req_sign=5a703110c799e262b16f144e52e3d7b0";
 
 std::string Refusal(const std::string& message) {
   return "{\"code\":1,\"msg\":\"" + message + "\",\"data\":\"\"}";
@@ -105,7 +107,8 @@ TEST_F(ProBlog, EveryKeyedCallChecksTheKeyOrTheSignature) {
     ASSERT_TRUE(drafts);
     EXPECT_EQ(drafts->status, c.status);
     EXPECT_EQ(drafts->body.substr(0, c.body_start.size()), c.body_start);
-    auto update = client_->Post("/?rest-api=article_update", c.auth + "&id=1&title=" + c.what, kForm);
+    auto update =
+        client_->Post("/?rest-api=article_update", c.auth + "&id=1&title=" + c.what, kForm);
     ASSERT_TRUE(update);
     EXPECT_EQ(update->status, c.status);
     // The key may also stand in the query of a post.
@@ -229,9 +232,10 @@ TEST_F(ProBlog, TheLimitCountsPublishedArticlesOnlyAndCanBeChangedOrLifted) {
 
 TEST_F(ProBlog, UploadsAreStoredAndServedAtTheAbsoluteAddressItAnswers) {
   Start(ProOptions());
-  const std::string gif("GIF89a\x03\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04"
-                        "\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x02D\x01\x00;",
-                        43);
+  const std::string gif(
+      "GIF89a\x03\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04"
+      "\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x02D\x01\x00;",
+      43);
   struct Case {
     std::string file_name;
     std::string bytes;
@@ -295,8 +299,10 @@ TEST_F(ProBlog, TextIsStoredAsSentAndListedWithTheDraftFlag) {
   Start(options);
   const std::string title = "Emoji 😀 𠀀 title";
   const std::string content = "<p>Smile 😀, thumbs 👍🏽, 𝄞, 中文 &amp; \"q\"</p>";
-  httplib::Params fields = {{"api_key", kFixtureApiKey}, {"title", title},
-                            {"content", content},        {"sort_id", "2"},
+  httplib::Params fields = {{"api_key", kFixtureApiKey},
+                            {"title", title},
+                            {"content", content},
+                            {"sort_id", "2"},
                             {"post_date", "2026-12-01 10:00:00"}};
   auto published = client_->Post("/?rest-api=article_post", fields);
   ASSERT_TRUE(published);
@@ -317,12 +323,13 @@ TEST_F(ProBlog, TextIsStoredAsSentAndListedWithTheDraftFlag) {
 
   auto json = client_->Get("/posts.json");
   ASSERT_TRUE(json);
-  EXPECT_EQ(json->body,
-            "[\n  {\"id\": 1, \"title\": \"Emoji 😀 𠀀 title\", \"category\": 2, \"postdate\": "
-            "\"2026-12-01 10:00:00\", \"content\": \"<p>Smile 😀, thumbs 👍🏽, 𝄞, 中文 &amp; "
-            "\\\"q\\\"</p>\", \"draft\": false},\n  {\"id\": 2, \"title\": \"Emoji 😀 𠀀 title\", "
-            "\"category\": 2, \"postdate\": \"2026-12-01 10:00:00\", \"content\": \"<p>Smile 😀, "
-            "thumbs 👍🏽, 𝄞, 中文 &amp; \\\"q\\\"</p>\", \"draft\": true}\n]\n");
+  EXPECT_EQ(
+      json->body,
+      "[\n  {\"id\": 1, \"title\": \"Emoji 😀 𠀀 title\", \"category\": 2, \"postdate\": "
+      "\"2026-12-01 10:00:00\", \"content\": \"<p>Smile 😀, thumbs 👍🏽, 𝄞, 中文 &amp; "
+      "\\\"q\\\"</p>\", \"draft\": false},\n  {\"id\": 2, \"title\": \"Emoji 😀 𠀀 title\", "
+      "\"category\": 2, \"postdate\": \"2026-12-01 10:00:00\", \"content\": \"<p>Smile 😀, "
+      "thumbs 👍🏽, 𝄞, 中文 &amp; \\\"q\\\"</p>\", \"draft\": true}\n]\n");
 
   // The draft list reads the draft, its title escaped.
   auto drafts = client_->Get("/?rest-api=draft_list&" + Key());
@@ -377,8 +384,10 @@ TEST_F(ProBlog, TheDatabaseRefusesWhatItCannotHoldWithTheHtmlPage) {
   size_t stored = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    httplib::Params fields = {{"api_key", kFixtureApiKey}, {"title", c.title},
-                              {"content", "<p>x</p>"}, {"post_date", c.post_date}};
+    httplib::Params fields = {{"api_key", kFixtureApiKey},
+                              {"title", c.title},
+                              {"content", "<p>x</p>"},
+                              {"post_date", c.post_date}};
     auto answer = client_->Post("/?rest-api=article_post", fields);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
@@ -404,15 +413,18 @@ TEST_F(ProBlog, PublishTimesAreReadAsTheBlogReadsThem) {
     const char* stored;  // in the blog's time zone, UTC+8
   };
   const std::vector<Case> cases = {
-      {"2024-05-06 07:08:09", "2024-05-06 07:08:09"}, {"2024/05/06 07:08", "2024-05-06 07:08:00"},
-      {"06 May 2024 07:08:09", "2024-05-06 07:08:09"}, {"2024-05-06", "2024-05-06 00:00:00"},
-      {"@1714950489", "2024-05-06 07:08:09"},          {"2024-05-05T23:08:09Z", "2024-05-06 07:08:09"},
+      {"2024-05-06 07:08:09", "2024-05-06 07:08:09"},
+      {"2024/05/06 07:08", "2024-05-06 07:08:00"},
+      {"06 May 2024 07:08:09", "2024-05-06 07:08:09"},
+      {"2024-05-06", "2024-05-06 00:00:00"},
+      {"@1714950489", "2024-05-06 07:08:09"},
+      {"2024-05-05T23:08:09Z", "2024-05-06 07:08:09"},
       {"2024-05-06T01:08:09+02:00", "2024-05-06 07:08:09"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.post_date);
-    httplib::Params fields = {{"api_key", kFixtureApiKey}, {"title", "T"},
-                              {"content", "C"}, {"post_date", c.post_date}};
+    httplib::Params fields = {
+        {"api_key", kFixtureApiKey}, {"title", "T"}, {"content", "C"}, {"post_date", c.post_date}};
     auto answer = client_->Post("/?rest-api=article_post", fields);
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200);

@@ -22,7 +22,8 @@ TEST(ProText, RendersStoredContentAsTheBlogsRendererDoes) {
       {"one\ntwo", "<p>one<br />\ntwo</p>"},
       {"a **bold** and **more** b", "<p>a <strong>bold</strong> and <strong>more</strong> b</p>"},
       {"an ** open one", "<p>an ** open one</p>"},
-      {"text\n\n    code <b>\n    more", "<p>text</p>\n<pre><code>code &lt;b&gt;\nmore</code></pre>"},
+      {"text\n\n    code <b>\n    more",
+       "<p>text</p>\n<pre><code>code &lt;b&gt;\nmore</code></pre>"},
       {"", ""},
   };
   for (const Case& c : cases) {

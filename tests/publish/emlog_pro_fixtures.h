@@ -39,8 +39,8 @@ inline std::string ProFixture(const std::string& name) {
 // An answer as it came off the socket.
 struct RawAnswer {
   bool ok = false;
-  std::string status_line;            // "HTTP/1.1 200 OK"
-  std::vector<std::string> headers;   // "Name: value", in order
+  std::string status_line;           // "HTTP/1.1 200 OK"
+  std::vector<std::string> headers;  // "Name: value", in order
   std::string body;
 
   std::string Header(const std::string& name) const {
@@ -82,7 +82,8 @@ inline RawAnswer SendRaw(int port, const std::string& request) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     received.append(buffer, static_cast<size_t>(n));
-    if (head_end == std::string::npos && (head_end = received.find("\r\n\r\n")) != std::string::npos) {
+    if (head_end == std::string::npos &&
+        (head_end = received.find("\r\n\r\n")) != std::string::npos) {
       std::istringstream head(received.substr(0, head_end));
       std::string line;
       std::getline(head, line);

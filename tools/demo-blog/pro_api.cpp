@@ -74,7 +74,8 @@ a {
 <div class="main">
 <p>)html";
 constexpr char kMessagePageTail[] =
-    "</p><p><a href=\"javascript:history.back(-1);\">&larr; 点击返回</a></p></div>\n</body>\n</html>";
+    "</p><p><a href=\"javascript:history.back(-1);\">&larr; "
+    "点击返回</a></p></div>\n</body>\n</html>";
 
 constexpr char kInsertColumns[] =
     "INSERT INTO emlog_blog (title,content,excerpt,author,sortid,cover,date,hide,checked,alias,"
@@ -96,8 +97,7 @@ std::string Value(const Fields& fields, std::string_view name) {
 }
 // A value from the body, or else from the query, as the blog reads its
 // authentication parameters.
-std::optional<std::string> Either(const Fields& body, const Fields& query,
-                                  std::string_view name) {
+std::optional<std::string> Either(const Fields& body, const Fields& query, std::string_view name) {
   if (auto value = FindField(body, name)) return value;
   return FindField(query, name);
 }
@@ -229,8 +229,8 @@ bool ProApi::Handle(const httplib::Request& req, const std::string& body_type,
     std::lock_guard lock(mutex_);
     const std::string& api = record.api;
     static const std::vector<std::string> kMethods = {
-        "sort_list",  "article_post", "article_update", "article_detail",
-        "article_list", "draft_list", "draft_detail",   "upload"};
+        "sort_list",    "article_post", "article_update", "article_detail",
+        "article_list", "draft_list",   "draft_detail",   "upload"};
     const bool keyed = api == "article_post" || api == "article_update" || api == "upload" ||
                        api == "draft_list" || api == "draft_detail";
     if (std::find(kMethods.begin(), kMethods.end(), api) == kMethods.end()) {
@@ -283,8 +283,8 @@ ProApi::Answer ProApi::SortList() const {
       if (article.sort_id == sorted[i].id && Published(article)) ++count;
     }
     if (i > 0) json += ",";
-    json += "{\"sid\":" + std::to_string(sorted[i].id) + ",\"lognum\":\"" +
-            std::to_string(count) + "\",\"sortname\":" + Json(HtmlEscape(sorted[i].name)) +
+    json += "{\"sid\":" + std::to_string(sorted[i].id) + ",\"lognum\":\"" + std::to_string(count) +
+            "\",\"sortname\":" + Json(HtmlEscape(sorted[i].name)) +
             ",\"alias\":\"\",\"description\":\"\",\"kw\":\"\",\"title_origin\":\"\","
             "\"title\":\"\",\"taxis\":0,\"pid\":0,\"template\":\"\",\"sortimg\":\"\","
             "\"page_count\":0,\"allow_user_post\":\"y\"}";
@@ -311,9 +311,9 @@ std::optional<ProApi::Answer> ProApi::Fill(Article& article, const Params& body,
   article.allow_remark = Value(body, "allow_remark") == "y" ? "y" : "n";
   article.tags_field = Value(body, "tags");
   const std::string post_date = TrimPhp(Value(body, "post_date"));
-  std::optional<long long> date =
-      post_date.empty() ? std::optional<long long>(Now())
-                        : ProPostTime(post_date, options_.utc_offset_minutes);
+  std::optional<long long> date = post_date.empty()
+                                      ? std::optional<long long>(Now())
+                                      : ProPostTime(post_date, options_.utc_offset_minutes);
   article.date = date.value_or(0);
 
   // The row as the statement carries it; a strict utf8mb4 database refuses
@@ -341,15 +341,17 @@ std::optional<ProApi::Answer> ProApi::Fill(Article& article, const Params& body,
   auto refuse = [&](const std::string& error) {
     return Answer{200, FailurePage(sql, error), true};
   };
-  const std::pair<const char*, const std::string*> texts[] = {
-      {"title", &article.title}, {"content", &article.content}, {"excerpt", &article.excerpt},
-      {"cover", &article.cover}, {"alias", &alias},             {"password", &password}};
+  const std::pair<const char*, const std::string*> texts[] = {{"title", &article.title},
+                                                              {"content", &article.content},
+                                                              {"excerpt", &article.excerpt},
+                                                              {"cover", &article.cover},
+                                                              {"alias", &alias},
+                                                              {"password", &password}};
   for (const auto& [column, text] : texts) {
     const size_t bad = Utf8ErrorAt(*text);
     if (bad != std::string::npos) {
-      return refuse("error: 1366 , Incorrect string value: '" +
-                    PrintableValue(text->substr(bad)) + "' for column `emlogpro`.`emlog_blog`.`" +
-                    column + "` at row 1");
+      return refuse("error: 1366 , Incorrect string value: '" + PrintableValue(text->substr(bad)) +
+                    "' for column `emlogpro`.`emlog_blog`.`" + column + "` at row 1");
     }
     if (std::string_view(column) == "title" && Utf8Length(*text) > 512) {
       return refuse("error: 1406 , Data too long for column 'title' at row 1");
@@ -376,11 +378,11 @@ std::optional<ProApi::Answer> ProApi::LinkTags(Article& article, const std::stri
     if (tag == tags_.end()) {
       if (Utf8Length(name) > 60) {
         const std::string sql =
-            "INSERT INTO `emlog_tag` (`tagname`,`gid`, `description`) VALUES('" +
-            name + "', '" + std::to_string(article.id) + "', '')";
-        return Answer{
-            200, FailurePage(sql, "error: 1406 , Data too long for column 'tagname' at row 1"),
-            true};
+            "INSERT INTO `emlog_tag` (`tagname`,`gid`, `description`) VALUES('" + name + "', '" +
+            std::to_string(article.id) + "', '')";
+        return Answer{200,
+                      FailurePage(sql, "error: 1406 , Data too long for column 'tagname' at row 1"),
+                      true};
       }
       const int id = tags_.empty() ? 1 : tags_.back().id + 1;
       tags_.push_back({id, name, {article.id}});
@@ -505,9 +507,8 @@ ProApi::Answer ProApi::ArticleList(const Params& query) const {
             ",\"sortop\":" + Json(a.sortop) + ",\"tags\":" + TagsJson(a) +
             ",\"need_pwd\":\"n\",\"fields\":[],\"parent_id\":0}";
   }
-  json += "],\"page\":" + std::to_string(page) + ",\"total_pages\":" +
-          std::to_string(total_pages) + ",\"has_more\":" + (page < total_pages ? "true" : "false") +
-          "}";
+  json += "],\"page\":" + std::to_string(page) + ",\"total_pages\":" + std::to_string(total_pages) +
+          ",\"has_more\":" + (page < total_pages ? "true" : "false") + "}";
   return {200, Success(json)};
 }
 

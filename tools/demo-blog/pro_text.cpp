@@ -79,8 +79,8 @@ std::optional<long long> ProPostTime(std::string_view input, int utc_offset_minu
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (int i = 0; i < 12; ++i) {
       if (name == kMonths[i]) {
-        return Compose(Number(m[3]), i + 1, Number(m[1]), Number(m[4]), Number(m[5]),
-                       Number(m[6]), utc_offset_minutes);
+        return Compose(Number(m[3]), i + 1, Number(m[1]), Number(m[4]), Number(m[5]), Number(m[6]),
+                       utc_offset_minutes);
       }
     }
   }
@@ -413,8 +413,8 @@ FileFacts SniffFile(std::string_view b) {
     size_t at = 2;
     while (at + 9 < b.size() && static_cast<unsigned char>(b[at]) == 0xFF) {
       const unsigned char marker = static_cast<unsigned char>(b[at + 1]);
-      const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                         marker != 0xCC;
+      const bool frame =
+          marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
       if (frame) {
         facts.height = Big16(b, at + 5);
         facts.width = Big16(b, at + 7);
