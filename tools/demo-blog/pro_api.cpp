@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "demo-blog/form_data.h"
+#include "demo-blog/pro_answers.h"
 #include "demo-blog/pro_text.h"
 #include "demo-blog/save_sql.h"
 
@@ -83,28 +84,11 @@ constexpr char kInsertColumns[] =
 
 constexpr size_t kPostMaxSize = 8 * 1024 * 1024;
 
-std::string Json(std::string_view text) { return PhpJsonString(text); }
-
-std::string Refusal(std::string_view message) {
-  return "{\"code\":1,\"msg\":" + Json(message) + ",\"data\":\"\"}";
-}
-std::string Success(std::string_view data_json) {
-  return "{\"code\":0,\"msg\":\"ok\",\"data\":" + std::string(data_json) + "}";
-}
-
-std::string Value(const Fields& fields, std::string_view name) {
-  return FindField(fields, name).value_or("");
-}
 // A value from the body, or else from the query, as the blog reads its
 // authentication parameters.
 std::optional<std::string> Either(const Fields& body, const Fields& query, std::string_view name) {
   if (auto value = FindField(body, name)) return value;
   return FindField(query, name);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::string Quoted(std::string_view text) { return "'" + AddSlashes(text) + "'"; }
@@ -151,26 +135,6 @@ std::string ProApi::SortName(int sort_id) const {
     if (category.id == sort_id) return HtmlEscape(category.name);
   }
   return "";
-}
-
-std::string ProApi::AuthorJson() const {
-  return "\"author_id\":1,\"author_name\":\"blogger\",\"author_avatar\":" +
-         Json(Site() + "/admin/views/images/avatar.svg");
-}
-
-std::string ProApi::TagsJson(const Article& article) const {
-  std::string json = "[";
-  std::vector<int> seen;
-  for (int id : article.tag_ids) {
-    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-    seen.push_back(id);
-    auto tag = std::find_if(tags_.begin(), tags_.end(), [&](const Tag& t) { return t.id == id; });
-    if (tag == tags_.end()) continue;
-    if (json.size() > 1) json += ",";
-    json += "{\"name\":" + Json(HtmlEscape(tag->name)) +
-            ",\"url\":" + Json(Site() + "/?tag=" + PhpUrlencode(tag->name)) + "}";
-  }
-  return json + "]";
 }
 
 std::optional<ProApi::Answer> ProApi::Authenticate(const Params& query, const Params& body) const {
@@ -270,26 +234,6 @@ bool ProApi::Handle(const httplib::Request& req, const std::string& body_type,
                   answer.html ? "text/html; charset=UTF-8" : "application/json; charset=UTF-8");
   if (options_.on_api) options_.on_api(record);
   return true;
-}
-
-ProApi::Answer ProApi::SortList() const {
-  std::vector<Category> sorted = options_.categories;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Category& a, const Category& b) { return a.id < b.id; });
-  std::string json = "{\"sorts\":[";
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    int count = 0;
-    for (const Article& article : articles_) {
-      if (article.sort_id == sorted[i].id && Published(article)) ++count;
-    }
-    if (i > 0) json += ",";
-    json += "{\"sid\":" + std::to_string(sorted[i].id) + ",\"lognum\":\"" + std::to_string(count) +
-            "\",\"sortname\":" + Json(HtmlEscape(sorted[i].name)) +
-            ",\"alias\":\"\",\"description\":\"\",\"kw\":\"\",\"title_origin\":\"\","
-            "\"title\":\"\",\"taxis\":0,\"pid\":0,\"template\":\"\",\"sortimg\":\"\","
-            "\"page_count\":0,\"allow_user_post\":\"y\"}";
-  }
-  return {200, Success(json + "]}")};
 }
 
 std::optional<ProApi::Answer> ProApi::Fill(Article& article, const Params& body,
@@ -439,122 +383,6 @@ ProApi::Answer ProApi::ArticleUpdate(const Params& body) {
   return {200, Success("\"\"")};
 }
 
-ProApi::Answer ProApi::ArticleDetail(const Params& query) {
-  const int id = IntVal(Value(query, "id"));
-  auto found = std::find_if(articles_.begin(), articles_.end(),
-                            [&](const Article& a) { return a.id == id && !a.draft; });
-  if (found == articles_.end()) return {400, Refusal("Article not found")};
-  const Article& a = *found;
-  std::string json =
-      "{\"article\":{\"title\":" + Json(HtmlEscape(a.title)) + ",\"date\":" + Json(Date(a.date)) +
-      ",\"id\":" + std::to_string(a.id) + ",\"sort_id\":" + std::to_string(a.sort_id) +
-      ",\"sort_name\":" + Json(SortName(a.sort_id)) + ",\"type\":\"blog\"," + AuthorJson() +
-      ",\"content\":" + Json(RenderMarkdown(a.content)) + ",\"content_raw\":" + Json(a.content) +
-      ",\"excerpt\":" + Json(RenderMarkdown(a.excerpt)) + ",\"excerpt_raw\":" + Json(a.excerpt) +
-      ",\"cover\":" + Json(a.cover) + ",\"views\":" + std::to_string(a.views) +
-      ",\"comnum\":" + std::to_string(a.comnum) +
-      ",\"like_count\":0,\"dislike_count\":0,\"collect_count\":0,\"top\":" + Json(a.top) +
-      ",\"sortop\":" + Json(a.sortop) + ",\"tags\":" + TagsJson(a) +
-      ",\"fields\":[],\"parent_id\":0}}";
-  ++found->views;
-  return {200, Success(json)};
-}
-
-ProApi::Answer ProApi::ArticleList(const Params& query) const {
-  const int page = std::max(1, FindField(query, "page") ? IntVal(Value(query, "page")) : 1);
-  const int count = std::max(1, FindField(query, "count") ? IntVal(Value(query, "count")) : 10);
-  auto sort = FindField(query, "sort_id");
-  auto uid = FindField(query, "uid");
-  const std::string keyword = Lower(Value(query, "keyword"));
-  const std::string tag_name = AddSlashes(Value(query, "tag"));
-  std::vector<const Article*> listed;
-  for (const Article& a : articles_) {
-    if (!Published(a)) continue;
-    if (sort && a.sort_id != IntVal(*sort)) continue;
-    if (uid && a.author != IntVal(*uid)) continue;
-    if (!keyword.empty() && Lower(a.title).find(keyword) == std::string::npos) continue;
-    if (!tag_name.empty()) {
-      bool has = false;
-      for (int id : a.tag_ids) {
-        for (const Tag& t : tags_) has = has || (t.id == id && t.name == tag_name);
-      }
-      if (!has) continue;
-    }
-    listed.push_back(&a);
-  }
-  std::stable_sort(listed.begin(), listed.end(), [](const Article* x, const Article* y) {
-    if (x->top != y->top) return x->top == "y";
-    return x->date > y->date;
-  });
-  const long long total_pages = (static_cast<long long>(listed.size()) + count - 1) / count;
-  std::string json = "{\"articles\":[";
-  bool first = true;
-  for (size_t i = static_cast<size_t>(page - 1) * count;
-       i < listed.size() && i < static_cast<size_t>(page) * count; ++i) {
-    const Article& a = *listed[i];
-    const std::string& raw = a.excerpt.empty() ? a.content : a.excerpt;
-    if (!first) json += ",";
-    first = false;
-    json += "{\"id\":" + std::to_string(a.id) + ",\"title\":" + Json(a.title) +
-            ",\"cover\":" + Json(a.cover) +
-            ",\"url\":" + Json(Site() + "/?post=" + std::to_string(a.id)) +
-            ",\"description\":" + Json(RemoveBracketed(RenderMarkdown(raw))) +
-            ",\"description_raw\":" + Json(raw) + ",\"date\":" + Json(Date(a.date)) + "," +
-            AuthorJson() + ",\"sort_id\":" + std::to_string(a.sort_id) +
-            ",\"sort_name\":" + Json(SortName(a.sort_id)) +
-            ",\"views\":" + std::to_string(a.views) + ",\"comnum\":" + std::to_string(a.comnum) +
-            ",\"like_count\":0,\"dislike_count\":0,\"collect_count\":0,\"top\":" + Json(a.top) +
-            ",\"sortop\":" + Json(a.sortop) + ",\"tags\":" + TagsJson(a) +
-            ",\"need_pwd\":\"n\",\"fields\":[],\"parent_id\":0}";
-  }
-  json += "],\"page\":" + std::to_string(page) + ",\"total_pages\":" + std::to_string(total_pages) +
-          ",\"has_more\":" + (page < total_pages ? "true" : "false") + "}";
-  return {200, Success(json)};
-}
-
-ProApi::Answer ProApi::DraftList(const Params& query) const {
-  const int count = std::max(1, FindField(query, "count") ? IntVal(Value(query, "count")) : 10);
-  std::vector<const Article*> drafts;
-  for (const Article& a : articles_) {
-    if (a.draft) drafts.push_back(&a);
-  }
-  std::stable_sort(drafts.begin(), drafts.end(),
-                   [](const Article* x, const Article* y) { return x->date > y->date; });
-  std::string json = "{\"drafts\":[";
-  for (size_t i = 0; i < drafts.size() && i < static_cast<size_t>(count); ++i) {
-    const Article& a = *drafts[i];
-    if (i > 0) json += ",";
-    json += "{\"id\":" + std::to_string(a.id) + ",\"title\":" + Json(HtmlEscape(a.title)) +
-            ",\"cover\":" + Json(a.cover) + ",\"excerpt\":" + Json(a.excerpt) +
-            ",\"date\":" + Json(Date(a.date)) + "," + AuthorJson() +
-            ",\"sort_id\":" + std::to_string(a.sort_id) +
-            ",\"sort_name\":" + Json(SortName(a.sort_id)) +
-            ",\"views\":" + std::to_string(a.views) + ",\"comnum\":" + std::to_string(a.comnum) +
-            ",\"like_count\":0,\"dislike_count\":0,\"collect_count\":0,\"top\":" + Json(a.top) +
-            ",\"sortop\":" + Json(a.sortop) + ",\"tags\":" + TagsJson(a) +
-            ",\"need_pwd\":\"n\",\"fields\":[]}";
-  }
-  return {200, Success(json + "]}")};
-}
-
-ProApi::Answer ProApi::DraftDetail(const Params& query) const {
-  const int id = IntVal(Value(query, "id"));
-  auto found = std::find_if(articles_.begin(), articles_.end(),
-                            [&](const Article& a) { return a.id == id && a.draft; });
-  if (found == articles_.end()) return {400, Refusal("Article not found")};
-  const Article& a = *found;
-  std::string json =
-      "{\"draft\":{\"title\":" + Json(a.title) + ",\"date\":" + Json(Date(a.date)) +
-      ",\"id\":" + std::to_string(a.id) + ",\"sort_id\":" + std::to_string(a.sort_id) +
-      ",\"sort_name\":" + Json(SortName(a.sort_id)) + "," + AuthorJson() +
-      ",\"content\":" + Json(a.content) + ",\"excerpt\":" + Json(a.excerpt) +
-      ",\"cover\":" + Json(a.cover) + ",\"views\":" + std::to_string(a.views) +
-      ",\"comnum\":" + std::to_string(a.comnum) +
-      ",\"like_count\":0,\"dislike_count\":0,\"collect_count\":0,\"top\":" + Json(a.top) +
-      ",\"sortop\":" + Json(a.sortop) + ",\"tags\":" + TagsJson(a) + ",\"fields\":[]}}";
-  return {200, Success(json)};
-}
-
 ProApi::Answer ProApi::UploadFile(const std::vector<FormPart>& parts) {
   auto file = std::find_if(parts.begin(), parts.end(), [](const FormPart& part) {
     return part.name == "file" && part.has_filename && !part.filename.empty();
@@ -562,7 +390,7 @@ ProApi::Answer ProApi::UploadFile(const std::vector<FormPart>& parts) {
   if (file == parts.end()) return {400, Refusal("Upload error")};
   const size_t dot = file->filename.rfind('.');
   const std::string extension =
-      dot == std::string::npos ? "" : Lower(file->filename.substr(dot + 1));
+      dot == std::string::npos ? "" : AsciiLower(file->filename.substr(dot + 1));
   const auto& allowed = options_.upload_extensions;
   if (extension.empty() || std::find(allowed.begin(), allowed.end(), extension) == allowed.end()) {
     return {400, Refusal("不能上传该类型文件")};
