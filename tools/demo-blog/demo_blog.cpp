@@ -12,6 +12,7 @@
 
 #include "demo-blog/form_data.h"
 #include "demo-blog/pages.h"
+#include "demo-blog/pro_api.h"
 #include "demo-blog/save_sql.h"
 
 namespace ferrowick::demo_blog {
@@ -52,6 +53,18 @@ Fields BodyFields(const httplib::Request& req) {
   return {};
 }
 
+// Moves a multipart Content-Type (with `any`, every Content-Type) aside so
+// that the server library leaves the body as it came and takes a form body
+// of any size; see the pre-routing handlers.
+void HideContentType(const httplib::Request& req, bool any = false) {
+  auto& writable = const_cast<httplib::Request&>(req);
+  std::string type = req.get_header_value("Content-Type");
+  if (any || type.rfind("multipart/", 0) == 0) {
+    writable.headers.erase("Content-Type");
+    writable.headers.emplace(kHiddenContentType, type);
+  }
+}
+
 // The "hide" value the save page writes: the posted "ishide" unless it is
 // empty (as PHP sees "" and "0") or the post asks to publish ("pubdf").
 std::string HideValue(const Post& post) {
@@ -62,9 +75,15 @@ std::string HideValue(const Post& post) {
 }  // namespace
 
 struct DemoBlog::State {
-  explicit State(Options o) : options(std::move(o)), random(std::random_device{}()) {}
+  explicit State(Options o) : options(std::move(o)), random(std::random_device{}()) {
+    if (options.pro) {
+      pro = std::make_unique<ProApi>(
+          options, [this] { return options.blog_url.empty() ? Site() : options.blog_url; });
+    }
+  }
 
   Options options;
+  std::unique_ptr<ProApi> pro;  // the emlog pro API, in that mode
   httplib::Server server;
   std::thread thread;
   std::atomic<int> port{-1};
@@ -150,7 +169,10 @@ struct DemoBlog::State {
     std::lock_guard lock(mutex);
     return posts;
   }
+  std::vector<Post> AllPosts() const { return pro ? pro->Posts() : StoredPosts(); }
   void Routes();
+  void ListingRoutes();
+  void ProRoutes();
 };
 
 void DemoBlog::State::Login(const httplib::Request& req, httplib::Response& res,
@@ -320,18 +342,14 @@ void DemoBlog::State::SaveChecked(Post& post, const Fields& cookies, httplib::Re
 }
 
 void DemoBlog::State::Routes() {
+  if (pro) return ProRoutes();
   // The server library parses multipart bodies itself and keeps no raw bytes;
   // the blog parses them as its runtime does and records them byte for byte,
   // so for the save page the Content-Type is moved aside before the library
   // reads the body. The request object is the server's own, not a constant.
   server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
     if (req.path == "/admin/save_log.php" && req.has_header("Content-Type")) {
-      auto& writable = const_cast<httplib::Request&>(req);
-      std::string type = req.get_header_value("Content-Type");
-      if (type.rfind("multipart/", 0) == 0) {
-        writable.headers.erase("Content-Type");
-        writable.headers.emplace(kHiddenContentType, type);
-      }
+      HideContentType(req);
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
@@ -344,11 +362,44 @@ void DemoBlog::State::Routes() {
              [this](const httplib::Request& req, httplib::Response& res) { WritePage(req, res); });
   server.Post("/admin/save_log.php",
               [this](const httplib::Request& req, httplib::Response& res) { Save(req, res); });
+  ListingRoutes();
+}
+
+void DemoBlog::State::ListingRoutes() {
   server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(PostsPage(options.blog_name, StoredPosts()), kHtml);
+    res.set_content(PostsPage(options.blog_name, AllPosts()), kHtml);
   });
   server.Get("/posts.json", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(PostsJson(StoredPosts()), "application/json; charset=utf-8");
+    res.set_content(PostsJson(AllPosts()), "application/json; charset=utf-8");
+  });
+}
+
+// The emlog pro blog: its API on "/" and "/index.php" (any other query
+// there gets the home page, the listing), the uploaded files under
+// "/content/uploadfile/", and the listing of the stored articles.
+void DemoBlog::State::ProRoutes() {
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    if ((req.path == "/" || req.path == "/index.php") && req.has_header("Content-Type")) {
+      HideContentType(req, true);
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  auto api = [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string type = req.has_header(kHiddenContentType)
+                                 ? req.get_header_value(kHiddenContentType)
+                                 : req.get_header_value("Content-Type");
+    if (pro->Handle(req, type, res)) return;
+    res.set_content(PostsPage(options.blog_name, AllPosts()), kHtml);
+  };
+  server.Get("/", api);
+  server.Post("/", api);
+  server.Get("/index.php", api);
+  server.Post("/index.php", api);
+  server.Get("/content/uploadfile/.*", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!pro->ServeUpload(req.path, res)) res.status = 404;
+  });
+  server.Get("/posts.json", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(PostsJson(AllPosts()), "application/json; charset=utf-8");
   });
 }
 
@@ -385,7 +436,19 @@ int DemoBlog::port() const { return state_->port; }
 
 std::string DemoBlog::SiteAddress() const { return state_->Site(); }
 
-std::vector<Post> DemoBlog::Posts() const { return state_->StoredPosts(); }
+std::vector<Post> DemoBlog::Posts() const { return state_->AllPosts(); }
+
+std::vector<ApiRequest> DemoBlog::ApiRequests() const {
+  return state_->pro ? state_->pro->Requests() : std::vector<ApiRequest>{};
+}
+
+std::vector<Upload> DemoBlog::Uploads() const {
+  return state_->pro ? state_->pro->Uploads() : std::vector<Upload>{};
+}
+
+void DemoBlog::SetApiEnabled(bool enabled) {
+  if (state_->pro) state_->pro->SetApiEnabled(enabled);
+}
 
 std::vector<Post> DemoBlog::SaveRequests() const {
   std::lock_guard lock(state_->mutex);

@@ -1,9 +1,11 @@
 // The demo blog: an HTTP server on 127.0.0.1 that answers the admin pages of
 // an emlog 6.0.0 blog the way a stock install does (login, admin start page,
 // write page with its form token and categories, save page), so the program
-// can log in and post without a real blog. It keeps every post it accepts in
-// memory and lists them at "/" (HTML) and "/posts.json" (JSON). Tests use it
-// in-process; the ferrowick-demo-blog program serves it from the command line.
+// can log in and post without a real blog; in emlog pro mode (Options::pro)
+// it answers the REST API of an emlog pro 2.6 blog instead. It keeps every
+// post it accepts in memory and lists them at "/" (HTML) and "/posts.json"
+// (JSON). Tests use it in-process; the ferrowick-demo-blog program serves it
+// from the command line.
 // All texts here are UTF-8, as the real blog speaks them.
 #pragma once
 
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace ferrowick::demo_blog {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct Category {
   int id = 0;
@@ -50,6 +54,32 @@ struct Post {
   std::string referer;
   std::string raw_body;
   int answer_status = 0;  // what the blog answered
+};
+
+// One call of the emlog pro REST API, as it arrived and as it was answered.
+struct ApiRequest {
+  std::string http_method;  // "GET" or "POST"
+  std::string api;          // the value of the leading "rest-api" query parameter
+  std::string target;       // the path and query as sent
+  Fields query;             // the query parameters, decoded, in order
+  Fields fields;            // the form fields of the body (files left out)
+  std::string content_type;
+  std::string user_agent;
+  std::string raw_body;
+  int answer_status = 0;
+  std::string answer_body;
+};
+
+// One file the emlog pro API's upload call stored.
+struct Upload {
+  int media_id = 0;
+  std::string file_name;  // the name the client gave
+  std::string path;       // "content/uploadfile/YYYYMM/NAME" under the site root
+  std::string url;        // the absolute address the blog answered with
+  std::string mime_type;  // sniffed from the bytes
+  std::string bytes;
+  int width = 0;
+  int height = 0;
 };
 
 // One request to the login page.
@@ -89,6 +119,40 @@ struct Options {
   // Called on the server's thread for every save request, after it is
   // recorded and before it is answered.
   std::function<void(const Post&)> on_save;
+
+  // false: the blog is an emlog 6.0.0 and answers its admin pages (all of the
+  // above). true: it is an emlog pro 2.6 and answers its REST API at
+  // "/?rest-api=NAME" (and "/index.php?rest-api=NAME") instead; the emlog 6
+  // admin pages are not served. The options below apply to this mode.
+  bool pro = false;
+  // The API key (32 hex digits on a real blog). Requests authenticate with
+  // `api_key=KEY` or with `req_time=T&req_sign=md5(T + KEY)`. An empty key
+  // accepts no request that needs one.
+  std::string api_key;
+  // The admin switch of the API; while it is off every call but article_list
+  // answers 400 "api is closed". DemoBlog::SetApiEnabled turns it at run time.
+  bool api_enabled = true;
+  // An unregistered install refuses every new article (400 "未注册的版本")
+  // once more than `article_limit` articles are published; a registered one
+  // has no limit.
+  bool registered = false;
+  int article_limit = 50;
+  // The installer's demo post ("演示文章", article 1, published, counted by
+  // the limit) that a fresh install holds.
+  bool demo_article = true;
+  // The file extensions (lowercase, without the dot) the upload call takes;
+  // anything else is refused with 400 "不能上传该类型文件".
+  std::vector<std::string> upload_extensions = {"jpg", "jpeg", "png", "gif"};
+  // The blog's address as it writes it into its answers (the article, tag
+  // and upload addresses); empty: the address it serves on.
+  std::string blog_url;
+  // The blog's clock as a Unix time; empty: the system's. Dates that are
+  // "now", the future-date check and the stored names of uploads read it.
+  std::function<long long()> clock;
+  // Called on the server's thread for every API call once its answer is made
+  // and recorded; the answer goes out when it returns, so a test may hold a
+  // call here (to count calls in flight) or take the blog away.
+  std::function<void(const ApiRequest&)> on_api;
 };
 
 class DemoBlog {
@@ -112,11 +176,20 @@ class DemoBlog {
   // "http://127.0.0.1:<port>", the blog site address to log in to.
   std::string SiteAddress() const;
 
-  // The posts the blog stored, oldest first.
+  // The posts the blog stored, oldest first. In emlog pro mode: the articles
+  // it holds (the demo article first when there is one), with `postdate` the
+  // stored publish time as "YYYY-MM-DD HH:MM:SS" in the blog's time zone,
+  // `tag` the `tags` field as sent and `draft` for a draft.
   std::vector<Post> Posts() const;
   // Every request the save page received, stored or not, oldest first.
   std::vector<Post> SaveRequests() const;
   std::vector<LoginAttempt> Logins() const;
+  // emlog pro mode: every API call received, oldest first; the files the
+  // upload call stored; the API switch.
+  std::vector<ApiRequest> ApiRequests() const;
+  std::vector<Upload> Uploads() const;
+  void SetApiEnabled(bool enabled);
+
   // The value of the token the write page hands out to a client that has no
   // token cookie yet is new each time; this is the last one handed out.
   std::string LastToken() const;

@@ -146,17 +146,26 @@ std::string MultipartBoundary(std::string_view content_type) {
 }
 
 std::optional<Fields> ParseMultipart(std::string_view body, std::string_view boundary) {
+  auto parts = ParseMultipartParts(body, boundary);
+  if (!parts) return std::nullopt;
+  Fields fields;
+  for (FormPart& part : *parts) fields.emplace_back(std::move(part.name), std::move(part.value));
+  return fields;
+}
+
+std::optional<std::vector<FormPart>> ParseMultipartParts(std::string_view body,
+                                                         std::string_view boundary) {
   if (boundary.empty()) return std::nullopt;
   const std::string delimiter = "--" + std::string(boundary);
   size_t pos = 0;
   if (body.substr(0, delimiter.size()) != delimiter) return std::nullopt;
-  Fields fields;
+  std::vector<FormPart> parts;
   pos = delimiter.size();
   while (pos < body.size()) {
     // After a delimiter: "--" closes the body, otherwise the rest of the line.
     if (body.substr(pos, 2) == "--") break;
     NextLine(body, pos);
-    std::string name;
+    FormPart part;
     while (pos < body.size()) {
       std::string_view line = NextLine(body, pos);
       if (line.empty()) break;
@@ -164,17 +173,27 @@ std::optional<Fields> ParseMultipart(std::string_view body, std::string_view bou
       if (colon == std::string_view::npos) continue;
       std::string key(TrimSpaces(line.substr(0, colon)));
       for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (key == "content-disposition") name = HeaderParameter(line.substr(colon + 1), "name");
+      if (key == "content-disposition") {
+        std::string_view value = line.substr(colon + 1);
+        part.name = HeaderParameter(value, "name");
+        part.filename = HeaderParameter(value, "filename");
+        part.has_filename = value.find("filename=") != std::string_view::npos;
+      } else if (key == "content-type") {
+        part.content_type = std::string(TrimSpaces(line.substr(colon + 1)));
+      }
     }
     // The value runs to the line end before the next delimiter line.
     size_t next = body.find("\n" + delimiter, pos);
     if (next == std::string_view::npos) return std::nullopt;
     size_t value_end = next;
     if (value_end > pos && body[value_end - 1] == '\r') --value_end;
-    if (!name.empty()) fields.emplace_back(name, std::string(body.substr(pos, value_end - pos)));
+    if (!part.name.empty()) {
+      part.value = std::string(body.substr(pos, value_end - pos));
+      parts.push_back(std::move(part));
+    }
     pos = next + 1 + delimiter.size();
   }
-  return fields;
+  return parts;
 }
 
 std::string HtmlEscape(std::string_view text) {

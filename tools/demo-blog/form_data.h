@@ -11,7 +11,7 @@
 
 namespace ferrowick::demo_blog {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using Fields = std::vector<std::pair<std::string, std::string>>;  // also in demo_blog.h
 
 // Percent escapes decoded and "+" turned into a space; a "%" not followed by
 // two hex digits stays as it is.
@@ -47,6 +47,22 @@ std::string MultipartBoundary(std::string_view content_type);
 // delimiter. A part without a name is left out. nullopt when the body does
 // not start with the delimiter.
 std::optional<Fields> ParseMultipart(std::string_view body, std::string_view boundary);
+
+// One part of a multipart body: its name, the file name and Content-Type of a
+// file part (empty for a plain field), and its value byte for byte.
+struct FormPart {
+  std::string name;
+  std::string filename;
+  bool has_filename = false;  // the part's Content-Disposition names a file
+  std::string content_type;
+  std::string value;
+};
+
+// The parts of a multipart body, read as ParseMultipart reads them (parts
+// without a name are left out); nullopt when the body does not start with
+// the delimiter.
+std::optional<std::vector<FormPart>> ParseMultipartParts(std::string_view body,
+                                                         std::string_view boundary);
 
 // & < > " and ' as HTML entities.
 std::string HtmlEscape(std::string_view text);

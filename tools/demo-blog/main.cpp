@@ -2,8 +2,11 @@
 //   ferrowick-demo-blog [--port 18632] [--account admin] [--password SECRET]
 //                       [--category ID:NAME]... [--save-status N]
 //                       [--session-posts N] [--utf8mb3]
-// Without a password it makes one for the run and prints it, so that the
-// operator can log in; a given password is never printed.
+//   ferrowick-demo-blog --pro [--port N] [--api-key-file FILE] [--api-off]
+//                       [--registered] [--article-limit N] [--category ID:NAME]...
+// Without a password (or, with --pro, an API key) it makes one for the run
+// and prints it, so that the operator can log in; a given one is never
+// printed.
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,7 +37,15 @@ constexpr char kUsage[] =
     "  --session-posts N end a login session after N saves (default 0: never);\n"
     "                    the save page then answers with the login form\n"
     "  --utf8mb3         act as a blog whose database connection is 3-byte utf8:\n"
-    "                    a post holding 4-byte UTF-8 gets the SQL error page\n";
+    "                    a post holding 4-byte UTF-8 gets the SQL error page\n"
+    "  --pro             act as an emlog pro 2.6 blog: serve its REST API at\n"
+    "                    /?rest-api=NAME instead of the emlog 6 admin pages\n"
+    "  --api-key-file F  with --pro: the API key, the first line of file F\n"
+    "                    (default: a new one for each run, printed at start)\n"
+    "  --api-off         with --pro: the API switched off (\"api is closed\")\n"
+    "  --registered      with --pro: a registered install, no article limit\n"
+    "  --article-limit N with --pro: refuse new articles once more than N are\n"
+    "                    published (default 50, an unregistered install's)\n";
 
 bool ParseInt(const char* text, int& out) {
   char* end = nullptr;
@@ -44,7 +55,7 @@ bool ParseInt(const char* text, int& out) {
   return true;
 }
 
-bool ReadPasswordFile(const char* path, std::string& out) {
+bool ReadFirstLine(const char* path, std::string& out) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
   char buffer[1024];
@@ -54,6 +65,15 @@ bool ReadPasswordFile(const char* path, std::string& out) {
   size_t end = out.find_first_of("\r\n");
   if (end != std::string::npos) out.resize(end);
   return true;
+}
+
+// 32 hex digits from the system's random source, as the blog's key.
+std::string NewApiKey() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device random;
+  std::string key;
+  for (int i = 0; i < 32; ++i) key += kHex[random() % 16];
+  return key;
 }
 
 // Twelve letters and digits from the system's random source.
@@ -74,9 +94,12 @@ int main(int argc, char** argv) {
   bool custom_categories = false;
   for (int i = 1; i < argc; i += 2) {
     std::string_view arg = argv[i];
-    if (arg == "--utf8mb3") {
-      // The one flag without a value.
-      options.utf8mb3 = true;
+    // The flags without a value.
+    if (arg == "--utf8mb3" || arg == "--pro" || arg == "--api-off" || arg == "--registered") {
+      if (arg == "--utf8mb3") options.utf8mb3 = true;
+      if (arg == "--pro") options.pro = true;
+      if (arg == "--api-off") options.api_enabled = false;
+      if (arg == "--registered") options.registered = true;
       --i;
       continue;
     }
@@ -92,7 +115,11 @@ int main(int argc, char** argv) {
     } else if (ok && arg == "--password") {
       options.password = value;
     } else if (ok && arg == "--password-file") {
-      ok = ReadPasswordFile(value, options.password);
+      ok = ReadFirstLine(value, options.password);
+    } else if (ok && arg == "--api-key-file") {
+      ok = ReadFirstLine(value, options.api_key) && !options.api_key.empty();
+    } else if (ok && arg == "--article-limit") {
+      ok = ParseInt(value, options.article_limit) && options.article_limit >= 0;
     } else if (ok && arg == "--category") {
       const char* colon = std::strchr(value, ':');
       Category category;
@@ -116,8 +143,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const bool generated = options.password.empty();
+  const bool generated = !options.pro && options.password.empty();
   if (generated) options.password = NewPassword();
+  const bool generated_key = options.pro && options.api_key.empty();
+  if (generated_key) options.api_key = NewApiKey();
 
   // SIGINT and SIGTERM are taken by a thread of their own, which stops the
   // server; the serving threads never see them.
@@ -132,8 +161,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ferrowick-demo-blog: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
-  std::printf("ferrowick-demo-blog: serving %s (account %s)\n", blog.SiteAddress().c_str(),
-              options.account.c_str());
+  if (options.pro) {
+    std::printf("ferrowick-demo-blog: serving the emlog pro API at %s/?rest-api=NAME%s\n",
+                blog.SiteAddress().c_str(), options.api_enabled ? "" : " (switched off)");
+  } else {
+    std::printf("ferrowick-demo-blog: serving %s (account %s)\n", blog.SiteAddress().c_str(),
+                options.account.c_str());
+  }
+  if (generated_key)
+    std::printf("ferrowick-demo-blog: API key for this run: %s\n", options.api_key.c_str());
   if (generated)
     std::printf("ferrowick-demo-blog: password for this run: %s\n", options.password.c_str());
   std::fflush(stdout);
