@@ -16,6 +16,7 @@
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_job.h"
+#include "support/closed_port.h"
 #include "support/memory_window.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -107,17 +108,7 @@ inline int CountMessagesStartingWith(MemoryWindow& window, const text::Text& pre
 
 // A loopback port that refuses connections: bound once to learn a free
 // number, then released.
-inline int RefusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+inline int RefusedPort() { return ferrowick::testing::ClosedPort(); }
 
 inline text::Text T(std::string_view utf8) { return text::Utf8ToText(utf8); }
 

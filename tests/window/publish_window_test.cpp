@@ -9,11 +9,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +26,7 @@
 #include "publish/posting.h"
 #include "text/codecs.h"
 #include "progress_watch.h"
+#include "support/closed_port.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {
@@ -43,19 +39,7 @@ constexpr char kChromeAgent[] =
 
 std::string U(std::string_view text) { return text::TextToUtf8(text); }
 
-// A port on 127.0.0.1 where nothing listens: one the system just handed out
-// and took back.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using ferrowick::testing::ClosedPort;
 
 std::vector<std::string> Titles(const std::vector<demo_blog::Post>& posts) {
   std::vector<std::string> titles;
