@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "publish/fixture_blog.h"
 #include "support/raw_server.h"
 #include "support/read_file.h"
 
@@ -85,25 +85,8 @@ inline ferrowick::testing::RecordedRequest CapturedRequest(const std::string& na
   return request;
 }
 
-class ProFixtureBlog {
- public:
-  explicit ProFixtureBlog(std::vector<std::string> answers)
-      : answers_(std::move(answers)),
-        server_([this](const ferrowick::testing::RecordedRequest&,
-                       ferrowick::testing::RawConnection& connection) {
-          const std::size_t n = served_++;
-          connection.Send(answers_.at(std::min(n, answers_.size() - 1)));
-          connection.Close();
-        }) {}
-
-  // "http://127.0.0.1:<port>", the blog site address.
-  std::string SiteAddress() const { return server_.Url(""); }
-  std::vector<ferrowick::testing::RecordedRequest> Requests() const { return server_.Requests(); }
-
- private:
-  const std::vector<std::string> answers_;
-  std::atomic<std::size_t> served_{0};
-  ferrowick::testing::RawServer server_;
-};
+// Serves the captured answers in order, one connection each, the last one
+// again once they are used up.
+using ProFixtureBlog = FixtureBlog;
 
 }  // namespace ferrowick::publish::testing
