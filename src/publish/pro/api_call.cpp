@@ -28,7 +28,10 @@ ApiAnswer Call(std::string_view url, http::ComRequestOptions options) {
 
 }  // namespace
 
-ApiAnswer ReadApiAnswer(const http::ComResponse& response) {
+namespace {
+
+// The answer's verdict and reason, apart from its status code.
+ApiAnswer ReadAnswerBody(const http::ComResponse& response) {
   const int status = response.status_code.value_or(0);
   if (status == 0) return Refused(response.failure_text.value_or(""));
   const std::string status_text = std::to_string(status);
@@ -53,6 +56,14 @@ ApiAnswer ReadApiAnswer(const http::ComResponse& response) {
   const int error = text::FindForward(message, kDatabaseErrorMarker);
   if (error > 0) message.erase(0, static_cast<std::size_t>(error - 1));
   return Refused(message);
+}
+
+}  // namespace
+
+ApiAnswer ReadApiAnswer(const http::ComResponse& response) {
+  ApiAnswer answer = ReadAnswerBody(response);
+  answer.status_code = response.status_code.value_or(0);
+  return answer;
 }
 
 Text ApiAddress(std::string_view site, std::string_view method, std::string_view query) {

@@ -18,8 +18,9 @@ namespace ferrowick::publish::pro {
 
 struct ApiAnswer {
   bool done = false;    // HTTP 200, a JSON object, code 0
-  text::Text reason;    // when not done: why, on one line (Text)
-  nlohmann::json data;  // when done: the answer's "data"
+  text::Text reason{};  // when not done: why, on one line (Text)
+  nlohmann::json data{};  // when done: the answer's "data"
+  int status_code = 0;  // the HTTP status of the answer; 0 for none
 };
 
 // Reads one answer. Not done, with its reason, for:

@@ -36,9 +36,10 @@ void Failed(ui::Window& window, int row, const Text& title, const Text& reason) 
   ui::AppendLog(window, reason);
 }
 
-// Where the posting history takes a done post (its row and the article id
-// the blog gave), once the program keeps one; nothing is kept yet.
-void RecordPosted(PublishContext&, int /*row*/, std::string_view /*article_id*/) {}
+// The status the history keeps for a post: 302 for one the blog took (code
+// 0), as for a saved post on the admin-page path, so that 跳过已发布 knows it
+// the same way; else the answer's HTTP status (0 for none).
+int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.status_code; }
 
 std::string ArticleId(const nlohmann::json& data) {
   if (!data.is_object()) return {};
@@ -60,10 +61,21 @@ void Post(PublishContext& context) {
   std::optional<ImageUploads> images;
   if (window.IsChecked(ui::kCheckUploadImages)) images.emplace(site, key.utf8());
   const int rows = window.RowCount(ui::Table::kResults);
+  const std::unique_ptr<PostingHistory> history =
+      context.open_history ? context.open_history(window) : nullptr;
+  const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
   const Text limit_reason = text::Message(kUnregisteredLimit);
   bool limit_reached = false;
   for (int row = rows - 1; row >= 0; --row) {
     const Text title = window.Cell(ui::Table::kResults, row, 1);
+    // The row as scraped (before its images are rewritten): what the history
+    // knows it by.
+    const Text content = window.Cell(ui::Table::kResults, row, 2);
+    const PostedRow posted_row{site, title, content};
+    if (skip_posted && history->PostedBefore(posted_row)) {
+      ui::AppendLog(window, text::Message(kAlreadyPosted) + title);
+      continue;
+    }
     if (limit_reached) {
       // The blog takes no post past its limit: the rest are not sent.
       SetStatus(window, row, text::Message(kStatusFailed) + limit_reason);
@@ -75,7 +87,7 @@ void Post(PublishContext& context) {
       Failed(window, row, title, text::Message(kTitleTooLong));
       continue;
     }
-    std::string content_utf8 = text::TextToUtf8(window.Cell(ui::Table::kResults, row, 2));
+    std::string content_utf8 = text::TextToUtf8(content);
     if (images) content_utf8 = images->Rewrite(content_utf8, window);
     // No category selected: the blog's own "uncategorised", -1.
     const std::optional<Text> selected = window.SelectedCategory();
@@ -88,11 +100,11 @@ void Post(PublishContext& context) {
                                        .category_id = category,
                                        .publish_time = publish_time,
                                        .draft = draft}));
+    if (history) history->RecordPost(posted_row, category, publish_time, HistoryStatus(answer));
     if (answer.done) {
       const std::string id = ArticleId(answer.data);
       SetStatus(window, row, PostedStatus(draft, id));
       ui::AppendLog(window, text::Message(kPosting) + title);
-      RecordPosted(context, row, id);
       continue;
     }
     Failed(window, row, title, answer.reason);

@@ -43,8 +43,12 @@ text::Text PostedStatus(bool draft, std::string_view article_id);
 // "文章发布失败：" and the title, then the reason, and sets the cell to "失败："
 // and the reason. The unregistered-install limit ("未注册的版本") is logged
 // once; every row after it is not sent, logged with "文章发布失败：" and its
-// title and marked with the same reason. The run ends with "所有文章发布完成~！".
-// Whatever it throws ends it with "发布出错:" and the reason (ui::RunLogged).
+// title and marked with the same reason. With a history (context.open_history,
+// opened once for the run) every answer is recorded, a post the blog took
+// (code 0) with the status 302 as on the admin-page path and any other with
+// its HTTP status; with 跳过已发布 ticked a row it knows as posted to this site
+// is logged "已发布，跳过：" + title and not sent (its images not uploaded).
+// The run ends with "所有文章发布完成~！". Whatever it throws ends it with "发布出错:" and the reason (ui::RunLogged).
 void RunProPosting(PublishContext& context);
 
 }  // namespace ferrowick::publish::pro
