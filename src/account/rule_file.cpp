@@ -28,8 +28,8 @@ constexpr std::array<std::string_view, 10> kRuleFields = {
     ui::kFieldThreadCount,
 };
 
-constexpr std::array<std::string_view, 3> kOptionBoxes = {ui::kCheckNewArticlesOnly,
-                                                          ui::kCheckSkipPosted, ui::kCheckDrafts};
+constexpr std::array<std::string_view, 4> kOptionBoxes = {
+    ui::kCheckNewArticlesOnly, ui::kCheckSkipPosted, ui::kCheckDrafts, ui::kCheckUploadImages};
 
 std::filesystem::path RuleFile(const std::filesystem::path& run_directory) {
   return run_directory / kFileName;

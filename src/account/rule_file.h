@@ -1,6 +1,7 @@
 // The rule set remembered between runs, in the run directory's "user.ini"
 // beside the account: section "规则" holds every rule field of the 规则配置
-// page, the thread count, the three run options and the imported link rule.
+// page, the thread count, the run options (只采集新文章, 跳过已发布, 存为草稿,
+// 图片上传到博客; "1" or "0") and the imported link rule.
 // Keys are the controls' form names (the link rule's key is "列表正则"); each
 // value is EncodeProfileValue of the text (GB18030, as the rest of the file),
 // so line breaks, blanks and any byte but NUL come back unchanged. Other

@@ -103,6 +103,34 @@ TEST_F(RuleFile, EveryFieldOptionAndTheLinkRuleComeBackByteForByte) {
   EXPECT_TRUE(restored.IsChecked(ui::kCheckDrafts));
 }
 
+TEST_F(RuleFile, TheImageUploadBoxComesBackEitherWay) {
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    MemoryWindow saved;
+    FillRules(saved);
+    saved.SetChecked(ui::kCheckUploadImages, ticked);
+    ASSERT_TRUE(SaveRules(saved, dir_.path(), "rule"));
+    EXPECT_NE(ReadFile(File()).find(Utf8ToText("选择框_图片上传到博客") + (ticked ? "=1" : "=0") +
+                                    "\r\n"),
+              std::string::npos);
+
+    MemoryWindow restored;
+    restored.SetChecked(ui::kCheckUploadImages, !ticked);
+    LoadRules(restored, dir_.path());
+    EXPECT_EQ(restored.IsChecked(ui::kCheckUploadImages), ticked);
+    // The other boxes are kept beside it.
+    EXPECT_TRUE(restored.IsChecked(ui::kCheckNewArticlesOnly));
+    EXPECT_TRUE(restored.IsChecked(ui::kCheckDrafts));
+  }
+  // A file from before the box was saved leaves it as it is (off at start).
+  std::ofstream(File(), std::ios::binary | std::ios::trunc)
+      << "[" + Utf8ToText("规则") + "]\r\n" + Utf8ToText("选择框_存为草稿") + "=1\r\n";
+  MemoryWindow older;
+  LoadRules(older, dir_.path());
+  EXPECT_FALSE(older.IsChecked(ui::kCheckUploadImages));
+  EXPECT_TRUE(older.IsChecked(ui::kCheckDrafts));
+}
+
 TEST_F(RuleFile, TheAccountAndOtherSectionsStayAndTheFileStaysLineBased) {
   const std::string before = "[other]\r\nkey=value\r\n[" + Utf8ToText("账号") + "]\r\n" +
                              Utf8ToText("密码") + "=admin--------====http://blog.test\r\n";
