@@ -79,6 +79,19 @@ TEST_F(RulesWindow, ClosingSavesAndTheNextStartRestoresEveryFieldByteForByte) {
   EXPECT_EQ(program_->link_rule().Get(), rule);
 }
 
+TEST_F(RulesWindow, TheImageUploadBoxIsRememberedOnOrOff) {
+  Open();
+  EXPECT_FALSE(core().IsChecked(ui::kCheckUploadImages));  // off by default
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    program_->window().CheckBox(ui::kCheckUploadImages)->setChecked(ticked);
+    program_->window().close();
+    Open();
+    EXPECT_EQ(program_->window().CheckBox(ui::kCheckUploadImages)->isChecked(), ticked);
+    EXPECT_EQ(core().IsChecked(ui::kCheckUploadImages), ticked);
+  }
+}
+
 TEST_F(RulesWindow, StartingAScrapeSavesTheRulesItUses) {
   Open();
   Field(ui::kFieldPageCount)->setText("4");
