@@ -130,6 +130,9 @@ TEST(ProDemoBlogRuns, ThreeRowsGoLastToFirstWithOnePostdateAndTheChosenCategory)
     EXPECT_EQ(Field(request.fields, "draft"), "n");
     EXPECT_EQ(request.raw_body.find(kKey), std::string::npos);
   }
+  // The progress counts the rows handled, then hides.
+  EXPECT_EQ(rig.window.Progress(),
+            (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 0}}));
   EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"已发布 (id 3)", "已发布 (id 2)",
                                                        "已发布 (id 1)"}));
   EXPECT_EQ(LogMessages(rig.window),

@@ -67,6 +67,7 @@ void Post(PublishContext& context) {
   const Text limit_reason = text::Message(kUnregisteredLimit);
   bool limit_reached = false;
   for (int row = rows - 1; row >= 0; --row) {
+    window.SetProgress(rows - 1 - row, rows);  // the rows handled so far
     const Text title = window.Cell(ui::Table::kResults, row, 1);
     // The row as scraped (before its images are rewritten): what the history
     // knows it by.
@@ -110,6 +111,7 @@ void Post(PublishContext& context) {
     Failed(window, row, title, answer.reason);
     limit_reached = answer.reason == limit_reason;
   }
+  window.SetProgress(rows, rows);
   ui::AppendLog(window, text::Message(kAllPosted));
 }
 
@@ -134,6 +136,7 @@ Text PostedStatus(bool draft, std::string_view article_id) {
 
 void RunProPosting(PublishContext& context) {
   ui::RunLogged(*context.window, text::Message(kPostingError), [&] { Post(context); });
+  context.window->SetProgress(0, 0);
 }
 
 }  // namespace ferrowick::publish::pro
