@@ -71,7 +71,7 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
            {"run directory is a file", {"scrape", "--dir", rig.rule_file.string()},
             "is no directory"},
            {"no blog site", rig.Args("all", {"--account", "admin"}), "no blog site address"},
-           {"post without rows of a scrape", {"post", "--dir", dir}, "post cannot run yet"},
+           {"post without a scrape on record", {"post", "--dir", dir}, "no scrape is on record"},
            {"no password", rig.Args("all", {"--site", blog, "--account", "admin"}), "no password"},
            {"group-readable password file",
             rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
