@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 
 #include "account/profile_file.h"
 #include "cli/cli_rig.h"
+#include "cli/failing_blog.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_store.h"
 #include "publish/numeric_references.h"
@@ -164,15 +164,8 @@ TEST(PostCommand, AFailedPostAmongGoodOnesGivesOne) {
   site.list_pages = 1;
   site.articles_per_page = 3;
   ScrapeRig rig(site);
-  demo_blog::Options blog_options = publish::testing::BlogRig::DefaultOptions();
-  std::atomic<int> saves{0};
-  std::atomic<demo_blog::DemoBlog*> blog_pointer{nullptr};  // read on the server's thread
-  blog_options.on_save = [&](const demo_blog::Post&) {
-    if (++saves == 2) blog_pointer.load()->StopListening();
-  };
-  demo_blog::DemoBlog blog(blog_options);
-  ASSERT_GT(blog.Start(0), 0);
-  blog_pointer.store(&blog);
+  FailingBlog failing(2);
+  demo_blog::DemoBlog& blog = failing.blog();
   ASSERT_EQ(RunProgram(rig.Args("scrape", {}, 1)).status, 0);
   const ChildResult result = RunProgram(
       {"post", "--dir", rig.run_directory.string(), "--site", blog.SiteAddress(), "--account",
