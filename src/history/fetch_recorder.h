@@ -35,7 +35,7 @@ class FetchRecorder : public scrape::ArticleHistory {
   // The most text (titles, contents, addresses) the queue holds before
   // RecordFetch waits for the writer; a record larger than this alone still
   // goes in once the queue is empty.
-  static constexpr std::size_t kQueueBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
 
   FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window);
   ~FetchRecorder() override;
