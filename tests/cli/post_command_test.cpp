@@ -11,6 +11,7 @@
 #include "cli/cli_rig.h"
 #include "cli/failing_blog.h"
 #include "demo-blog/demo_blog.h"
+#include "history/history_openers.h"
 #include "history/history_store.h"
 #include "publish/numeric_references.h"
 #include "publish/publish_rig.h"
@@ -101,6 +102,48 @@ TEST(PostCommand, PostsTheLastScrapesRowsLastToFirstToTheGivenOrSavedCategory) {
       EXPECT_EQ(posts[i].content, AsStored(rows[i].content));
       EXPECT_EQ(posts[i].sort, c.category);
     }
+  }
+}
+
+// The window's scrape records its rows through the same history opener as
+// ferrowick-run's: a scrape made there is the one `post` posts.
+TEST(PostCommand, PostsTheRowsOfAScrapeTheWindowMade) {
+  ScrapeRig rig;
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  MemoryWindow window;
+  {
+    scrape::SharedText rule;
+    rule.Set(sample_site::kLinkRule);
+    threads::Thread job_thread;
+    threads::ThreadPool pool;
+    window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/news/list.html");
+    window.SetFieldText(ui::kFieldPageCount, "2");
+    window.SetFieldText(ui::kFieldLinkPrefix, rig.site.Root());
+    scrape::ScrapeContext context{.window = &window,
+                                  .run_directory = rig.run_directory,
+                                  .link_rule = &rule,
+                                  .job_thread = &job_thread,
+                                  .job_pool = &pool,
+                                  .open_history = history::ArticleHistoryIn(rig.run_directory)};
+    scrape::RunScrapeJob(context);
+  }
+  const auto rows = window.Rows(ui::Table::kResults);
+  ASSERT_EQ(rows.size(), 6u);
+
+  const ChildResult posted =
+      RunProgram({"post", "--dir", rig.run_directory.string(), "--site", blog.SiteAddress(),
+                  "--account", "admin", "--category", "3"},
+                 WithPassword());
+  ASSERT_EQ(posted.status, 0) << posted.err;
+  const std::vector<demo_blog::Post> posts = blog.Posts();
+  ASSERT_EQ(posts.size(), rows.size());
+  for (std::size_t i = 0; i < posts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<text::Text>& row = rows[rows.size() - 1 - i];
+    EXPECT_EQ(posts[i].title, AsStored(text::TextToUtf8(row[1])));
+    EXPECT_EQ(posts[i].content, AsStored(text::TextToUtf8(row[2])));
+    EXPECT_EQ(posts[i].sort, 3);
   }
 }
 
