@@ -160,7 +160,8 @@ void BM_RunScrapeProcess(benchmark::State& state) {
     startup += help.seconds;
     peak = std::max(peak, run.peak_rss_bytes);
   }
-  std::filesystem::remove_all(dir);
+  std::error_code ignored;  // a history thread tidying the store may still hold it
+  std::filesystem::remove_all(dir, ignored);
   state.counters["seconds_in_process"] = in_process / state.iterations();
   state.counters["seconds_process"] = process / state.iterations();
   state.counters["vs_in_process"] = process / in_process;

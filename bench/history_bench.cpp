@@ -28,6 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kArticles = 500;
 
+// Removes a store's folder, whatever a history thread that tidies the store
+// after a run still holds open there.
+void RemoveStore(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
 // One whole run; with `history_dir`, the history there records it, as the
 // program's one history in its run directory records every run.
 double RunSeconds(SampleSite& site, const std::filesystem::path* history_dir, bool& complete) {
@@ -51,7 +58,7 @@ void BM_ScrapeWithHistory(benchmark::State& state) {
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
   const std::filesystem::path history_dir =
       std::filesystem::temp_directory_path() / "ferrowick-history-bench-store";
-  std::filesystem::remove_all(history_dir);
+  RemoveStore(history_dir);
   std::filesystem::create_directories(history_dir);
   bool complete = true;
   // Untimed: the site's first answers, and the history's file being made.
@@ -70,7 +77,7 @@ void BM_ScrapeWithHistory(benchmark::State& state) {
   state.counters["seconds_off"] = off / runs;
   state.counters["seconds_on"] = on / runs;
   state.counters["history_vs_off"] = on / off;
-  std::filesystem::remove_all(history_dir);
+  RemoveStore(history_dir);
   if (!complete) state.SkipWithError("a run did not fill every row or record its articles");
 }
 BENCHMARK(BM_ScrapeWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -78,7 +85,7 @@ BENCHMARK(BM_ScrapeWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_SkipCheck(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "ferrowick-history-skip-bench";
-  std::filesystem::remove_all(dir);
+  RemoveStore(dir);
   std::filesystem::create_directories(dir);
   {
     ferrowick::history::HistoryStore store(dir);
@@ -116,7 +123,7 @@ void BM_SkipCheck(benchmark::State& state) {
   state.counters["vs_goal"] = ms / 20;
   state.counters["known"] = static_cast<double>(known);
   history.reset();
-  std::filesystem::remove_all(dir);
+  RemoveStore(dir);
   if (known != 1000) state.SkipWithError("the check did not find the stored half");
 }
 BENCHMARK(BM_SkipCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -46,7 +46,12 @@ class SampleScrapeJob {
     context_.job_thread = &job_thread_;
     context_.job_pool = &pool_;
   }
-  ~SampleScrapeJob() { std::filesystem::remove_all(run_directory_); }
+  // Whatever a history thread that tidies the run's store still holds there
+  // is left to the temporary folder.
+  ~SampleScrapeJob() {
+    std::error_code ignored;
+    std::filesystem::remove_all(run_directory_, ignored);
+  }
   SampleScrapeJob(const SampleScrapeJob&) = delete;
   SampleScrapeJob& operator=(const SampleScrapeJob&) = delete;
 

@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kFileName = "user.ini";
 constexpr std::string_view kSectionUtf8 = "规则";
 constexpr std::string_view kLinkRuleKeyUtf8 = "列表正则";
+constexpr std::string_view kCategoryKeyUtf8 = "组合框1";
 
 constexpr std::array<std::string_view, 10> kRuleFields = {
     ui::kFieldTarget,           ui::kFieldPageCount,    ui::kFieldLinkPrefix,
@@ -55,6 +56,9 @@ bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
     entries.emplace_back(text::Utf8ToText(box), window.IsChecked(box) ? "1" : "0");
   }
   entries.emplace_back(text::Utf8ToText(kLinkRuleKeyUtf8), EncodeProfileValue(link_rule));
+  if (const std::optional<Text> category = window.SelectedCategory()) {
+    entries.emplace_back(text::Utf8ToText(kCategoryKeyUtf8), EncodeProfileValue(*category));
+  }
   return WriteProfileStrings(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), entries);
 }
 
@@ -69,6 +73,20 @@ Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
     if (value == "1" || value == "0") window.SetChecked(box, *value == "1");
   }
   return ReadValue(file, section, kLinkRuleKeyUtf8).value_or(Text());
+}
+
+std::optional<Text> SavedCategory(const std::filesystem::path& run_directory) {
+  std::optional<Text> category =
+      ReadValue(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), kCategoryKeyUtf8);
+  if (category && category->empty()) return std::nullopt;
+  return category;
+}
+
+bool SelectSavedCategory(ui::Window& window, const std::filesystem::path& run_directory) {
+  // A second login lists the ids again and keeps the operator's choice.
+  if (window.SelectedCategory()) return false;
+  const std::optional<Text> category = SavedCategory(run_directory);
+  return category && window.SelectListedCategory(*category);
 }
 
 }  // namespace ferrowick::account

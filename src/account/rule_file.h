@@ -1,8 +1,9 @@
 // The rule set remembered between runs, in the run directory's "user.ini"
 // beside the account: section "规则" holds every rule field of the 规则配置
 // page, the thread count, the run options (只采集新文章, 跳过已发布, 存为草稿,
-// 图片上传到博客; "1" or "0") and the imported link rule.
-// Keys are the controls' form names (the link rule's key is "列表正则"); each
+// 图片上传到博客; "1" or "0"), the imported link rule and the category selected
+// in 组合框1. Keys are the controls' form names (the link rule's key is
+// "列表正则"); each
 // value is EncodeProfileValue of the text (GB18030, as the rest of the file),
 // so line breaks, blanks and any byte but NUL come back unchanged. Other
 // sections and keys of the file stay as they were, and the file is replaced
@@ -10,14 +11,17 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "text/text.h"
 #include "ui/window.h"
 
 namespace ferrowick::account {
 
-// Writes the fields, the option boxes and `link_rule`. False when the file
-// cannot be written (the caller's work goes on regardless).
+// Writes the fields, the option boxes, `link_rule` and the selected category;
+// with none selected (the box is empty until a login fills it) the saved
+// category stays as it was. False when the file cannot be written (the
+// caller's work goes on regardless).
 bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
                const text::Text& link_rule);
 
@@ -26,5 +30,15 @@ bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
 // control as it is (the defaults at start-up). Returns the saved link rule,
 // empty when there is none.
 text::Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory);
+
+// The category saved from 组合框1 (the blog's category id as the box lists
+// it); nullopt when none is saved or the value does not decode.
+std::optional<text::Text> SavedCategory(const std::filesystem::path& run_directory);
+
+// After a login has filled 组合框1 with the blog's categories: selects the
+// saved one when the box lists it and nothing is selected yet (a second
+// login keeps the operator's choice). False, and the box as it was,
+// otherwise.
+bool SelectSavedCategory(ui::Window& window, const std::filesystem::path& run_directory);
 
 }  // namespace ferrowick::account

@@ -28,6 +28,10 @@ CoreActions DefaultCoreActions() {
              const text::Text& link_rule) {
             account::SaveRules(window, run_directory, link_rule);  // a failed write is not reported
           },
+      .select_saved_category =
+          [](ui::Window& window, const std::filesystem::path& run_directory) {
+            account::SelectSavedCategory(window, run_directory);
+          },
       .forget_posts =
           [](ui::Window& window, const std::filesystem::path& run_directory,
              const text::Text& site) { history::ForgetPostsOf(run_directory, site, window); },

@@ -162,19 +162,25 @@ void Program::OnStop() {
 
 // Login: the site field's text as it is now, spaces and one trailing "/"
 // cut, becomes the blog site address for this login and the postings after
-// it; then the login runs on its own thread, and the Account file is written
+// it; then the login runs on its own thread, which then selects the saved
+// category among those the blog listed, and the Account file is written
 // while it already works.
 void Program::OnLogin() {
   session_.SetSite(publish::SiteAddress(core_window_->FieldText(ui::kFieldSite)));
   if (actions_.login) {
     // A thread that cannot be started leaves the click without effect.
-    threads::StartDetached(
-        [login = actions_.login, context = &publish_context_] { login(*context); });
+    threads::StartDetached([login = actions_.login, select = actions_.select_saved_category,
+                            context = &publish_context_, run_directory = run_directory_] {
+      if (login(*context) && select) select(*context->window, run_directory);
+    });
   }
   if (actions_.save_account) actions_.save_account(*core_window_, run_directory_);
 }
 
+// Posting: the rule set, with the category the run posts to, is remembered
+// first.
 void Program::OnPosting() {
+  SaveRules();
   if (actions_.posting) {
     threads::StartDetached(
         [posting = actions_.posting, context = &publish_context_] { posting(*context); });

@@ -33,6 +33,10 @@ struct CoreActions {
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
                      const text::Text& link_rule)>
       save_rules = nullptr;
+  // After a login that succeeded (on the login's thread): selects in 组合框1,
+  // which the login has just filled, the category the rule set saved.
+  std::function<void(ui::Window& window, const std::filesystem::path& run_directory)>
+      select_saved_category = nullptr;
   // 清除发布记录: forgets the posts to `site` (on a thread of its own).
   std::function<void(ui::Window& window, const std::filesystem::path& run_directory,
                      const text::Text& site)>

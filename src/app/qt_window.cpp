@@ -68,6 +68,17 @@ void QtWindow::AddCategory(const text::Text& item) {
   });
 }
 
+bool QtWindow::SelectListedCategory(const text::Text& item) {
+  bool listed = false;
+  RunOnThreadOf(&context_, [&] {
+    QComboBox* box = window_.Categories();
+    const int index = box->findText(FromText(item), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    listed = index >= 0;
+    if (listed) box->setCurrentIndex(index);
+  });
+  return listed;
+}
+
 void QtWindow::ShowStatusLabel() {
   RunOnThreadOf(&context_, [&] { window_.StatusLabel()->show(); });
 }

@@ -33,6 +33,7 @@ class QtWindow : public ui::Window {
   void SetChoiceIndex(std::string_view form_name, int index) override;
   std::optional<text::Text> SelectedCategory() override;
   void AddCategory(const text::Text& item) override;
+  bool SelectListedCategory(const text::Text& item) override;
   void ShowStatusLabel() override;
   void SetStatusText(const text::Text& caption) override;
   int AppendRow(ui::Table table) override;

@@ -40,7 +40,7 @@ void AddRuleOptions(CLI::App& command, RunOptions& options) {
 }
 
 void AddPostOptions(CLI::App& command, RunOptions& options) {
-  command.add_option("--category", options.category, "blog category id (default 0)")
+  command.add_option("--category", options.category, "blog category id (default: the one the window saved, else 0)")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--site", options.site, "blog site address (default: the saved one)");
   command.add_option("--account", options.account, "blog account (default: the saved one)");

@@ -36,7 +36,7 @@ struct RunOptions {
   bool again = false;               // all: posts and fetches every article again
   std::optional<std::string> json;  // a file, or "-" for standard output
   RuleOverrides rules;
-  std::optional<int> category;  // left out: none selected, which posts as "0"
+  std::optional<int> category;  // left out: the saved one, else none, which posts as "0"
   std::optional<std::string> site;
   std::optional<std::string> account;
   std::optional<std::filesystem::path> password_file;

@@ -6,6 +6,7 @@
 #include "cli/console_printer.h"
 #include "cli/console_window.h"
 #include "cli/json_rows.h"
+#include "cli/last_scrape.h"
 #include "cli/progress_bar.h"
 #include "cli/run_fields.h"
 #include "cli/run_lock.h"
@@ -91,9 +92,7 @@ int RunHeadless(const RunOptions& options) {
   }
   if (options.command == Command::kPost) {
     LoadSavedRules(window, options);
-    return Refuse("post cannot run yet: the history store of " + options.directory.string() +
-                  " keeps no rows of the last scrape to post; ferrowick-run all scrapes and "
-                  "posts in one run");
+    if (!HasHistory(options.directory)) return Refuse(LoadLastScrape(window, options.directory));
   }
   if (posts) {
     if (std::string problem = PrepareAccount(window, options); !problem.empty()) {
@@ -130,6 +129,14 @@ int RunHeadless(const RunOptions& options) {
     if (json == nullptr) return Refuse(problem);
   }
 
+  if (options.command == Command::kPost) {
+    // Read under the run directory's lock: a scrape of another ferrowick-run
+    // has ended and recorded its rows.
+    if (std::string problem = LoadLastScrape(window, options.directory); !problem.empty()) {
+      return Refuse(problem);
+    }
+  }
+
   bool stopped = false;
   bool login_failed = false;
   if (scrapes) {
@@ -148,7 +155,9 @@ int RunHeadless(const RunOptions& options) {
   if (posts && !stopped) {
     if (window.RowCount(ui::Table::kResults) > 0) {
       state->tally.SetPhase(RunPhase::kLogin);
-      if (options.category) window.SelectCategory(text::Text(std::to_string(*options.category)));
+      if (const std::optional<text::Text> category = PostingCategory(options)) {
+        window.SelectCategoryText(*category);
+      }
       const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
         state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
         state->tally.SetPhase(RunPhase::kPost);

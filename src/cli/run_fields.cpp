@@ -80,6 +80,11 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, Text*
   return {};
 }
 
+std::optional<Text> PostingCategory(const RunOptions& options) {
+  if (options.category) return Text(std::to_string(*options.category));
+  return account::SavedCategory(options.directory);
+}
+
 std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
   account::AccountEntry entry = account::ReadAccountEntry(options.directory);
   if (options.site) entry.site = text::Utf8ToText(*options.site);

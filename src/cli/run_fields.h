@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cli/command_line.h"
@@ -26,6 +27,10 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, text:
 // The saved rule set alone, for a run that posts without scraping (the
 // drafts option).
 void LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
+
+// The category the posting sends: --category, else the one the window saved
+// from 组合框1 with the rule set; nullopt: none, which posts as "0".
+std::optional<text::Text> PostingCategory(const RunOptions& options);
 
 // The account, password and site fields: the account file of the run
 // directory, --site and --account over it; the password from --password-file,

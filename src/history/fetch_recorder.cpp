@@ -9,8 +9,22 @@
 
 namespace ferrowick::history {
 
+namespace {
+
+std::size_t TextBytes(const scrape::FetchRecord& record) {
+  return record.row_id.size() + record.url.size() + record.outcome.size() + record.title.size() +
+         record.content.size();
+}
+
+}  // namespace
+
 FetchRecorder::FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window)
-    : store_(std::move(store)), window_(window), writer_([this] { WriteLoop(); }) {}
+    : store_(std::move(store)),
+      window_(window),
+      started_at_(NowSeconds()) {
+  store_->DeferLogMerge();
+  writer_ = std::thread([this] { WriteLoop(); });
+}
 
 FetchRecorder::~FetchRecorder() {
   {
@@ -19,6 +33,7 @@ FetchRecorder::~FetchRecorder() {
   }
   wake_.notify_one();
   writer_.join();
+  store_->TidyInBackground();
 }
 
 std::vector<bool> FetchRecorder::FetchedBefore(const std::vector<text::Text>& urls) {
@@ -32,8 +47,11 @@ std::vector<bool> FetchRecorder::FetchedBefore(const std::vector<text::Text>& ur
 }
 
 void FetchRecorder::RecordFetch(scrape::FetchRecord record) {
+  const std::size_t bytes = TextBytes(record);
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queued_bytes_ == 0 || queued_bytes_ + bytes <= kQueueBytes; });
+    queued_bytes_ += bytes;
     queue_.push_back(std::move(record));
   }
   wake_.notify_one();
@@ -48,28 +66,47 @@ void FetchRecorder::WriteLoop() {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return done_ || !queue_.empty(); });
       batch.swap(queue_);
-      last = done_ && batch.empty();
+      // No record follows the end: this batch is the run's last.
+      last = done_;
     }
-    if (last) return;
-    if (failed) continue;  // a failed write stops recording for this run
-    try {
-      std::vector<ArticleRow> rows;
-      rows.reserve(batch.size());
-      const std::int64_t now = NowSeconds();
-      for (scrape::FetchRecord& record : batch) {
-        rows.push_back({.url = std::move(record.url),
-                        .fetched_at = now,
-                        .outcome = std::move(record.outcome),
-                        .has_body = record.has_body,
-                        .content_hash = ArticleHash(record.title, record.content)});
+    std::size_t bytes = 0;
+    for (const scrape::FetchRecord& record : batch) bytes += TextBytes(record);
+    if (!failed) {  // a failed write stops recording for this run
+      try {
+        Write(batch, last);
+      } catch (const std::exception& error) {
+        failed = true;
+        ReportOnce(kWriteFailed, error.what());
       }
-      std::lock_guard lock(store_mutex_);
-      store_->RecordArticles(rows);
-    } catch (const std::exception& error) {
-      failed = true;
-      ReportOnce(kWriteFailed, error.what());
     }
+    std::vector<scrape::FetchRecord>().swap(batch);
+    {
+      std::lock_guard lock(mutex_);
+      queued_bytes_ -= bytes;
+    }
+    room_.notify_all();
+    if (last) return;
   }
+}
+
+void FetchRecorder::Write(std::vector<scrape::FetchRecord>& batch, bool last) {
+  ScrapeBatch write{.run = run_, .started_at = started_at_, .finished = last};
+  write.articles.reserve(batch.size());
+  write.rows.reserve(batch.size());
+  const std::int64_t now = NowSeconds();
+  for (scrape::FetchRecord& record : batch) {
+    write.articles.push_back({.url = record.url,
+                              .fetched_at = now,
+                              .outcome = std::move(record.outcome),
+                              .has_body = record.has_body,
+                              .content_hash = ArticleHash(record.title, record.content)});
+    write.rows.push_back({.row_id = std::move(record.row_id),
+                          .url = std::move(record.url),
+                          .title = std::move(record.title),
+                          .content = std::move(record.content)});
+  }
+  std::lock_guard lock(store_mutex_);
+  run_ = store_->RecordScrape(write);
 }
 
 void FetchRecorder::ReportOnce(std::string_view message_utf8, const std::string& reason) {

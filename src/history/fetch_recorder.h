@@ -1,12 +1,25 @@
 // The scrape's side of the history store: the skip check before a run's
-// downloads, and the run's articles recorded on a writer thread of its own,
-// so that hashing and SQLite (a lock another program holds included) never
-// hold up the Scrape task. Records are written in batches, one transaction
-// each; destroying the recorder writes what is left and ends the thread.
-// A failed read or write is logged once; the scrape goes on regardless.
+// downloads, and the run's articles and Results rows recorded on a writer
+// thread of its own, so that hashing and SQLite (a lock another program
+// holds included) never hold up the Scrape task. Records are written in
+// batches, one transaction each, as one scrape run of the store; destroying
+// the recorder writes what is left, marks the run whole and ends the thread;
+// the older runs' rows are then dropped and the write-ahead log merged into
+// the file by a thread of its own that nothing waits for, since the merge's
+// disk sync can take longer than the whole scrape. A failed read or write is logged once; the scrape goes on regardless.
+//
+// The records wait for the writer in a queue of at most kQueueBytes of text:
+// a scrape that gets that far ahead of the writer waits for it to catch up,
+// so a run's memory never holds a second copy of every article beside the
+// Results table. The writer takes tens of megabytes a second, far more than
+// the downloads bring; only a store another program keeps locked holds it
+// up, and then for no longer than the busy timeout, after which the writer
+// gives up recording and the scrape goes on unhindered.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +32,11 @@ namespace ferrowick::history {
 
 class FetchRecorder : public scrape::ArticleHistory {
  public:
+  // The most text (titles, contents, addresses) the queue holds before
+  // RecordFetch waits for the writer; a record larger than this alone still
+  // goes in once the queue is empty.
+  static constexpr std::size_t kQueueBytes = std::size_t{1} << 20;
+
   FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window);
   ~FetchRecorder() override;
 
@@ -27,13 +45,18 @@ class FetchRecorder : public scrape::ArticleHistory {
 
  private:
   void WriteLoop();
+  void Write(std::vector<scrape::FetchRecord>& batch, bool last);
   void ReportOnce(std::string_view message_utf8, const std::string& reason);
 
   std::unique_ptr<HistoryStore> store_;  // the writer thread's, and the skip check's before it
   ui::Window& window_;
+  const std::int64_t started_at_;
+  std::int64_t run_ = 0;  // the writer thread's: the store's number of this run once written
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_;  // the writer: records queued, or the end
+  std::condition_variable room_;  // RecordFetch: the writer freed queued bytes
   std::vector<scrape::FetchRecord> queue_;
+  std::size_t queued_bytes_ = 0;  // of queue_ and of the batch being written
   bool done_ = false;
   bool reported_ = false;
   std::mutex store_mutex_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "threads/detached.h"
+
 namespace ferrowick::history {
 
 namespace {
@@ -36,6 +38,24 @@ CREATE TABLE posts (
 CREATE INDEX posts_by_url ON posts (site, source_url, status);
 CREATE INDEX posts_by_title ON posts (site, title_hash, status);
 )sql",
+    // 2: the scrape runs and their Results rows, for a posting run that
+    // follows a scrape made by another program run.
+    R"sql(
+CREATE TABLE scrape_runs (
+  id INTEGER PRIMARY KEY,
+  started_at INTEGER NOT NULL,
+  finished_at INTEGER
+);
+CREATE TABLE scrape_rows (
+  run INTEGER NOT NULL REFERENCES scrape_runs (id),
+  position INTEGER NOT NULL,
+  row_id BLOB NOT NULL,
+  url BLOB NOT NULL,
+  title BLOB NOT NULL,
+  content BLOB NOT NULL,
+  PRIMARY KEY (run, position)
+);
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -61,7 +81,7 @@ std::int64_t NowSeconds() {
 }
 
 HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptions options)
-    : connection_(run_directory / kHistoryFileName) {
+    : file_(run_directory / kHistoryFileName), options_(options), connection_(file_) {
   connection_.Check(sqlite3_busy_timeout(connection_.handle(), options.busy_timeout_ms));
   // Closing leaves the write-ahead log to be merged by a later run's
   // automatic checkpoint (every 1000 pages) instead of merging and syncing it
@@ -119,6 +139,57 @@ void HistoryStore::Migrate() {
   transaction.Commit();
 }
 
+void HistoryStore::DeferLogMerge() {
+  sqlite3_wal_hook(
+      connection_.handle(),
+      [](void* pages, sqlite3*, const char*, int log_pages) {
+        *static_cast<int*>(pages) = log_pages;
+        return SQLITE_OK;
+      },
+      &log_pages_);
+}
+
+namespace {
+
+// The rows of the runs older than the newest kKeptScrapeRuns.
+constexpr std::string_view kOldScrapeRows =
+    "scrape_rows WHERE run <= (SELECT id FROM scrape_runs ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+
+void DropOldScrapeRows(Connection& connection) {
+  Statement drop(connection, "DELETE FROM " + std::string(kOldScrapeRows));
+  drop.Bind(1, std::int64_t{kKeptScrapeRuns}).Run();
+}
+
+}  // namespace
+
+void HistoryStore::TidyInBackground() {
+  // SQLite's own point for an automatic merge.
+  constexpr int kMergePages = 1000;
+  const bool merge = log_pages_ >= kMergePages;
+  log_pages_ = 0;
+  bool drop = false;
+  try {
+    Statement old_rows(connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
+    drop = old_rows.Bind(1, std::int64_t{kKeptScrapeRuns}).Step();
+  } catch (const std::exception&) {
+    return;  // a store that cannot be read now is not tidied now
+  }
+  if (!drop && !merge) return;
+  threads::StartDetached([file = file_, options = options_, drop, merge] {
+    try {
+      // A store removed meanwhile is not made again.
+      Connection tidier(file, false);
+      tidier.Check(sqlite3_busy_timeout(tidier.handle(), options.busy_timeout_ms));
+      tidier.Check(
+          sqlite3_db_config(tidier.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+      if (drop) DropOldScrapeRows(tidier);
+      if (merge) tidier.Query("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception&) {
+      // Left to the next run's tidying: the rows and the log stay whole.
+    }
+  });
+}
+
 int HistoryStore::SchemaVersion() { return ReadVersion(connection_); }
 
 std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& urls) {
@@ -138,6 +209,12 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
 void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
   Transaction transaction(connection_, true);
+  InsertArticles(rows);
+  transaction.Commit();
+}
+
+void HistoryStore::InsertArticles(const std::vector<ArticleRow>& rows) {
+  if (rows.empty()) return;
   Statement insert(connection_,
                    "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash) "
                    "VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -149,7 +226,60 @@ void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
         .Bind(5, row.content_hash)
         .Run();
   }
+}
+
+std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
+  Transaction transaction(connection_, true);
+  std::int64_t run = batch.run;
+  if (run == 0) {
+    Statement start(connection_, "INSERT INTO scrape_runs (started_at) VALUES (?1)");
+    start.Bind(1, batch.started_at).Run();
+    run = sqlite3_last_insert_rowid(connection_.handle());
+  }
+  InsertArticles(batch.articles);
+  if (!batch.rows.empty()) {
+    Statement next(connection_,
+                   "SELECT coalesce(max(position), 0) FROM scrape_rows WHERE run = ?1");
+    next.Bind(1, run);
+    next.Step();
+    std::int64_t position = next.Integer(0);
+    Statement insert(connection_,
+                     "INSERT INTO scrape_rows (run, position, row_id, url, title, content) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    for (const ScrapeRow& row : batch.rows) {
+      insert.Bind(1, run)
+          .Bind(2, ++position)
+          .Bind(3, row.row_id)
+          .Bind(4, row.url)
+          .Bind(5, row.title)
+          .Bind(6, row.content)
+          .Run();
+    }
+  }
+  if (batch.finished) {
+    Statement finish(connection_, "UPDATE scrape_runs SET finished_at = ?1 WHERE id = ?2");
+    finish.Bind(1, NowSeconds()).Bind(2, run).Run();
+  }
   transaction.Commit();
+  return run;
+}
+
+std::optional<LastScrape> HistoryStore::LastScrapeRun() {
+  Transaction transaction(connection_, false);
+  Statement newest(connection_,
+                   "SELECT id, finished_at FROM scrape_runs ORDER BY id DESC LIMIT 1");
+  if (!newest.Step()) return std::nullopt;
+  LastScrape last{.run = newest.Integer(0), .finished = !newest.IsNull(1)};
+  Statement rows(connection_,
+                 "SELECT row_id, url, title, content FROM scrape_rows WHERE run = ?1 ORDER BY "
+                 "position");
+  rows.Bind(1, last.run);
+  while (rows.Step()) {
+    last.rows.push_back(
+        {.row_id = rows.Bytes(0), .url = rows.Bytes(1), .title = rows.Bytes(2), .content = rows.Bytes(3)});
+  }
+  transaction.Commit();
+  return last;
 }
 
 std::optional<std::string> HistoryStore::SourceUrlOf(std::string_view content_hash) {

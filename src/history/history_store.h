@@ -10,6 +10,11 @@
 //   articles(url, fetched_at, outcome, has_body, content_hash)
 //   posts(site, source_url or NULL, title_hash, title, category, postdate,
 //         status, posted_at)
+//   scrape_runs(started_at, finished_at or NULL while its rows are still
+//               being recorded)
+//   scrape_rows(run, position, row_id, url, title, content): the Results
+//               rows of a run in their order, as the table held them; only
+//               the newest kKeptScrapeRuns runs keep theirs (TidyInBackground)
 // Texts are stored as their GB18030 bytes (BLOB) and compared byte for byte;
 // times are seconds since 1970 (UTC); hashes are SHA-256 in hexadecimal.
 //
@@ -31,7 +36,10 @@
 namespace ferrowick::history {
 
 inline constexpr std::string_view kHistoryFileName = "ferrowick.db";
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
+// How many of the newest scrape runs keep their rows: the last one for a
+// posting run without a scrape, and those of runs that overlapped it.
+inline constexpr int kKeptScrapeRuns = 3;
 
 struct OpenOptions {
   int busy_timeout_ms = 5000;  // how long a lock held by another program is waited for
@@ -56,6 +64,32 @@ struct PostRow {
   std::int64_t posted_at = 0;
 };
 
+// One Results row of a scrape run, as the table held it.
+struct ScrapeRow {
+  std::string row_id{};  // the ID column
+  std::string url{};     // the link it was fetched from
+  std::string title{};
+  std::string content{};
+};
+
+// What one write of the scrape's recorder adds: the fetched articles and the
+// Results rows they filled, appended to scrape run `run` (0: a new run,
+// started at `started_at`, is added first); `finished` marks the run whole.
+struct ScrapeBatch {
+  std::int64_t run = 0;
+  std::int64_t started_at = 0;
+  std::vector<ArticleRow> articles{};
+  std::vector<ScrapeRow> rows{};
+  bool finished = false;
+};
+
+// The rows of the newest scrape run.
+struct LastScrape {
+  std::int64_t run = 0;
+  bool finished = false;  // false: its rows were not all recorded (yet)
+  std::vector<ScrapeRow> rows{};
+};
+
 // Every method throws SqliteError when SQLite fails (a lock not released
 // within the busy timeout, a full disk, a damaged file).
 class HistoryStore {
@@ -70,6 +104,11 @@ class HistoryStore {
   std::vector<bool> FetchedWithBody(const std::vector<std::string>& urls);
   // Adds the rows in one write transaction.
   void RecordArticles(const std::vector<ArticleRow>& rows);
+  // Writes `batch` in one write transaction and returns its run's number.
+  std::int64_t RecordScrape(const ScrapeBatch& batch);
+  // The newest scrape run with its rows in order; nullopt when no scrape
+  // run was ever recorded.
+  std::optional<LastScrape> LastScrapeRun();
   // The address of the newest article with `content_hash`.
   std::optional<std::string> SourceUrlOf(std::string_view content_hash);
 
@@ -81,13 +120,30 @@ class HistoryStore {
   // Removes every post record of `site`; returns how many went.
   int ForgetPosts(std::string_view site);
 
+  // From now on this connection leaves the write-ahead log to grow at its
+  // commits instead of merging it into the file (a merge syncs the disk,
+  // which can take longer than a whole scrape); TidyInBackground merges it
+  // once the connection's writes are done.
+  void DeferLogMerge();
+  // On a detached thread with a connection of its own, which nothing waits
+  // for: drops the rows of the scrape runs older than the newest
+  // kKeptScrapeRuns (freeing a run's text costs as much as writing it), and
+  // merges the log when it holds at least the pages after which SQLite would
+  // merge it itself. Work cut off by the end of the process, or that fails,
+  // is taken up by the next run's; the store stays whole either way.
+  void TidyInBackground();
+
   Connection& connection() { return connection_; }
 
  private:
   void Prepare();
   void Migrate();
+  void InsertArticles(const std::vector<ArticleRow>& rows);
 
+  std::filesystem::path file_;
+  OpenOptions options_;
   Connection connection_;
+  int log_pages_ = 0;  // the log's pages after the last commit, once merges are deferred
 };
 
 // Seconds since 1970, now.

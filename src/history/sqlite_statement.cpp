@@ -2,10 +2,10 @@
 
 namespace ferrowick::history {
 
-Connection::Connection(const std::filesystem::path& file) {
-  const int code =
-      sqlite3_open_v2(file.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+Connection::Connection(const std::filesystem::path& file, bool create) {
+  const int code = sqlite3_open_v2(
+      file.c_str(), &db_,
+      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (code != SQLITE_OK) {
     SqliteError error{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
     sqlite3_close(db_);

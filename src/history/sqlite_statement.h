@@ -54,8 +54,9 @@ class Statement {
 
 class Connection {
  public:
-  // Opens or creates `file` for reading and writing. Throws SqliteError.
-  explicit Connection(const std::filesystem::path& file);
+  // Opens `file` for reading and writing, creating it when missing unless
+  // `create` is false. Throws SqliteError.
+  explicit Connection(const std::filesystem::path& file, bool create = true);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

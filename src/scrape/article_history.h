@@ -15,6 +15,7 @@ namespace ferrowick::scrape {
 
 // One article download of this run, as the task filled its Results row.
 struct FetchRecord {
+  text::Text row_id{};  // the row's ID cell
   text::Text url{};
   text::Text outcome{};     // "200 OK", "404 Not Found", or the numbered failure text
   bool has_body = false;  // a 2xx answer with a non-empty page
@@ -27,8 +28,8 @@ class ArticleHistory {
   virtual ~ArticleHistory() = default;
   // For each of `urls`, whether it was fetched with a body in an earlier run.
   virtual std::vector<bool> FetchedBefore(const std::vector<text::Text>& urls) = 0;
-  // Records one download; may finish the work after it returns, but before
-  // the object is destroyed.
+  // Records one download and its Results row, in the order of the rows; may
+  // finish the work after it returns, but before the object is destroyed.
   virtual void RecordFetch(FetchRecord record) = 0;
 };
 

@@ -132,7 +132,8 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     const bool has_body = HasBody(status, page);
     Article article = FillResult(window, row, j, std::move(page), failure);
     if (history) {
-      history->RecordFetch({.url = url,
+      history->RecordFetch({.row_id = Text(std::to_string(j)),
+                            .url = url,
                             .outcome = std::move(status),
                             .has_body = has_body,
                             .title = std::move(article.title),

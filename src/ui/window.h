@@ -69,6 +69,9 @@ class Window {
   virtual std::optional<text::Text> SelectedCategory() = 0;
   // Appends an item to 组合框1 without changing the selection.
   virtual void AddCategory(const text::Text& item) = 0;
+  // Selects the item of 组合框1 whose text is `item`; false, and the
+  // selection as it was, when the box does not list it.
+  virtual bool SelectListedCategory(const text::Text& /*item*/) { return false; }
 
   // Makes 标签_状态 visible / sets its caption.
   virtual void ShowStatusLabel() = 0;

@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 
 #include "cli/cli_rig.h"
+#include "cli/failing_blog.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/publish_rig.h"
 #include "support/wait_until.h"
@@ -71,7 +71,7 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
            {"run directory is a file", {"scrape", "--dir", rig.rule_file.string()},
             "is no directory"},
            {"no blog site", rig.Args("all", {"--account", "admin"}), "no blog site address"},
-           {"post without rows of a scrape", {"post", "--dir", dir}, "post cannot run yet"},
+           {"post without a scrape on record", {"post", "--dir", dir}, "no scrape is on record"},
            {"no password", rig.Args("all", {"--site", blog, "--account", "admin"}), "no password"},
            {"group-readable password file",
             rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
@@ -132,25 +132,18 @@ TEST(ExitStatus, FailedPostAmongGoodOnesGivesOne) {
   site.list_pages = 1;
   site.articles_per_page = 3;
   ScrapeRig rig(site);
-  demo_blog::Options blog_options = publish::testing::BlogRig::DefaultOptions();
-  std::atomic<int> saves{0};
-  // Set once the blog runs; read on its server's thread.
-  std::atomic<demo_blog::DemoBlog*> blog_pointer{nullptr};
-  blog_options.on_save = [&](const demo_blog::Post&) {
-    if (++saves == 2) blog_pointer.load()->StopListening();
-  };
-  BlogRig blog(blog_options);
-  blog_pointer.store(&blog.blog);
+  FailingBlog failing(2);
+  demo_blog::DemoBlog& blog = failing.blog();
   ChildOptions options;
   options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
   const ChildResult result = RunProgram(
-      rig.Args("all", {"--site", blog.blog.SiteAddress(), "--account", "admin"}, 1), options);
+      rig.Args("all", {"--site", blog.SiteAddress(), "--account", "admin"}, 1), options);
   EXPECT_EQ(result.status, 1) << result.err;
   const std::vector<std::string> messages = Messages(result.out);
   EXPECT_EQ(Count(messages, "正在发布："), 2) << result.out;
   EXPECT_EQ(Count(messages, "文章发布失败：" + sample_site::ArticleTitle(1)), 1) << result.out;
   EXPECT_EQ(messages.back(), "本次运行：采集 3 篇（失败 0 篇），发布 3 篇（失败 1 篇）");
-  EXPECT_EQ(blog.blog.Posts().size(), 2u);
+  EXPECT_EQ(blog.Posts().size(), 2u);
 }
 
 TEST(ExitStatus, LockedRunDirectoryWaitsOrFailsAtOnceWithNoWait) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "account/account_file.h"
+#include "account/profile_file.h"
+#include "account/rule_file.h"
 #include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/fixture_blog.h"
@@ -64,6 +66,25 @@ class PublishWindow : public ::testing::Test {
     StartProgram(blog_->SiteAddress(), password, save_account);
   }
 
+  // A login is done when it failed, or else when the saved category has been
+  // looked for among those it listed.
+  void CountLogins(CoreActions& actions) {
+    actions.login = [this](publish::PublishContext& context) {
+      const bool ok = publish::RunLogin(context);
+      if (!ok) {
+        ++done_;
+        WakeWindowThread();
+      }
+      return ok;
+    };
+    actions.select_saved_category = [this](ui::Window& window,
+                                           const std::filesystem::path& run_directory) {
+      account::SelectSavedCategory(window, run_directory);
+      ++done_;
+      WakeWindowThread();
+    };
+  }
+
   void StartProgram(const std::string& site, const std::string& password, bool save_account) {
     CoreActions actions = DefaultCoreActions();
     actions.load_account = [site, password](ui::Window& window, const std::filesystem::path&) {
@@ -72,12 +93,7 @@ class PublishWindow : public ::testing::Test {
       window.SetFieldText(ui::kFieldPassword, text::Utf8ToText(password));
     };
     if (!save_account) actions.save_account = nullptr;
-    actions.login = [this](publish::PublishContext& context) {
-      const bool ok = publish::RunLogin(context);
-      ++done_;
-      WakeWindowThread();
-      return ok;
-    };
+    CountLogins(actions);
     actions.posting = [this](publish::PublishContext& context) {
       publish::RunPosting(context);
       ++done_;
@@ -91,12 +107,7 @@ class PublishWindow : public ::testing::Test {
   // directory fills the fields and 登录 writes it back.
   void StartRealProgram() {
     CoreActions actions = DefaultCoreActions();
-    actions.login = [this](publish::PublishContext& context) {
-      const bool ok = publish::RunLogin(context);
-      ++done_;
-      WakeWindowThread();
-      return ok;
-    };
+    CountLogins(actions);
     actions.posting = [this](publish::PublishContext& context) {
       publish::RunPosting(context);
       ++done_;
@@ -176,6 +187,60 @@ TEST_F(PublishWindow, LoginListsTheCategoriesAndKeepsNoSelection) {
   LogIn();
   EXPECT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3", "1", "2", "3"}));
   EXPECT_EQ(window().Categories()->currentIndex(), 2);
+}
+
+// The category chosen in 组合框1 is saved with the rule set when 发帖测试 is
+// pressed and when the window closes, and selected again once the next
+// login has listed it; never before, since the ids come from the blog.
+TEST_F(PublishWindow, TheChosenCategoryIsSavedAndSelectedAgainAfterTheNextLogin) {
+  struct Case {
+    std::string name;
+    bool post;  // 发帖测试 pressed before the window closes
+    int chosen;
+  };
+  for (const Case& c : std::vector<Case>{{"saved by 发帖测试", true, 1}, {"saved at close", false, 2}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.path() / "user.ini");
+    Start();
+    LogIn();
+    ASSERT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(window().Categories()->currentIndex(), -1);  // nothing saved yet
+    window().Categories()->setCurrentIndex(c.chosen);
+    const std::string chosen = Categories()[c.chosen];
+    if (c.post) {
+      Post();
+      EXPECT_EQ(account::SavedCategory(dir_.path()), chosen);
+    }
+    window().close();
+    EXPECT_EQ(account::SavedCategory(dir_.path()), chosen);
+    program_.reset();
+
+    StartProgram(blog_->SiteAddress(), kPassword, false);
+    EXPECT_EQ(window().Categories()->count(), 0);
+    EXPECT_EQ(program_->core_window().SelectedCategory(), std::nullopt);
+    LogIn();
+    EXPECT_EQ(window().Categories()->currentIndex(), c.chosen);
+    EXPECT_EQ(program_->core_window().SelectedCategory(), chosen);
+
+    window().close();
+    program_.reset();
+
+    // A window closed before any login keeps the saved category.
+    StartProgram(blog_->SiteAddress(), kPassword, false);
+    window().close();
+    program_.reset();
+    EXPECT_EQ(account::SavedCategory(dir_.path()), chosen);
+  }
+}
+
+TEST_F(PublishWindow, ASavedCategoryTheBlogDoesNotListSelectsNothing) {
+  ASSERT_TRUE(account::WriteProfileString(dir_.path() / "user.ini", text::Utf8ToText("规则"),
+                                          text::Utf8ToText("组合框1"), "9"));
+  Start();
+  LogIn();
+  EXPECT_EQ(Categories(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(window().Categories()->currentIndex(), -1);
+  EXPECT_EQ(program_->core_window().SelectedCategory(), std::nullopt);
 }
 
 TEST_F(PublishWindow, WrongPasswordShowsTheBlogsMessage) {
