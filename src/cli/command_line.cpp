@@ -46,6 +46,11 @@ void AddPostOptions(CLI::App& command, RunOptions& options) {
   command.add_option("--account", options.account, "blog account (default: the saved one)");
   command.add_option("--password-file", options.password_file,
                      "read the password from the first line of FILE (mode 0600 or stricter)");
+  command.add_option("--blog-kind", options.blog_kind, "emlog6 or emlog-pro (default: the saved one)")
+      ->check(CLI::IsMember({"emlog6", "emlog-pro"}));
+  command.add_option("--api-key-file", options.api_key_file,
+                     "emlog pro: read the API key from the first line of FILE (mode 0600 or "
+                     "stricter)");
 }
 
 }  // namespace

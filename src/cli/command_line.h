@@ -40,6 +40,8 @@ struct RunOptions {
   std::optional<std::string> site;
   std::optional<std::string> account;
   std::optional<std::filesystem::path> password_file;
+  std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
+  std::optional<std::filesystem::path> api_key_file;
 };
 
 // The options, or the exit status when the command line ends the program

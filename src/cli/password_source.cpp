@@ -14,22 +14,23 @@
 
 namespace ferrowick::cli {
 
-PasswordResult ReadPasswordFile(const std::filesystem::path& file) {
+PasswordResult ReadPasswordFile(const std::filesystem::path& file, std::string_view what) {
   const std::string name = file.string();
+  const std::string the_file = "the " + std::string(what) + " ";
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    return {std::nullopt, "cannot open the password file " + name + ": " + std::strerror(errno)};
+    return {std::nullopt, "cannot open " + the_file + name + ": " + std::strerror(errno)};
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return {std::nullopt, "the password file " + name + " is no regular file"};
+    return {std::nullopt, the_file + name + " is no regular file"};
   }
   if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     ::close(fd);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    return {std::nullopt, "the password file " + name + " has mode " + mode +
+    return {std::nullopt, the_file + name + " has mode " + mode +
                               ", which lets group or others at it; make it readable by its "
                               "owner alone (chmod 600 " + name + ")"};
   }

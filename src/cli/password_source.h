@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,9 @@ struct PasswordResult {
 // Refused, with the reason, when the file cannot be opened, is no regular
 // file, or its mode gives any access to group or others (the file is then
 // not read at all).
-PasswordResult ReadPasswordFile(const std::filesystem::path& file);
+// `what` names the file in those reasons ("password file", "API key file").
+PasswordResult ReadPasswordFile(const std::filesystem::path& file,
+                                std::string_view what = "password file");
 
 // The value of FERROWICK_PASSWORD as Text from UTF-8, removed from the
 // environment once read so that no process started later inherits it;

@@ -11,6 +11,7 @@
 #include "scrape/field_number.h"
 #include "scrape/link_rule_file.h"
 #include "text/codecs.h"
+#include "ui/blog_kind.h"
 
 namespace ferrowick::cli {
 namespace {
@@ -89,27 +90,46 @@ std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
   account::AccountEntry entry = account::ReadAccountEntry(options.directory);
   if (options.site) entry.site = text::Utf8ToText(*options.site);
   if (options.account) entry.account = text::Utf8ToText(*options.account);
+  if (options.blog_kind) {
+    entry.kind = ui::BlogKindFromName(*options.blog_kind).value_or(ui::BlogKind::kEmlog6);
+  }
+  const bool pro = entry.kind == ui::BlogKind::kEmlogPro;
   if (entry.site.empty()) {
     return "no blog site address: log in once from the window in this run directory, or give "
            "--site URL";
   }
-  if (entry.account.empty()) return "no blog account: give --account NAME";
+  // emlog pro signs its requests with the API key; the account is not used.
+  if (!pro && entry.account.empty()) return "no blog account: give --account NAME";
   std::optional<Text> password;
-  if (options.password_file) {
-    PasswordResult read = ReadPasswordFile(*options.password_file);
-    if (!read.password) return read.problem;
-    password = std::move(read.password);
-  } else if (auto variable = TakePasswordVariable()) {
-    password = std::move(variable);
-  } else if (entry.uses_saved_password) {
-    password = account::LoadSavedPassword();
-  } else if (!entry.password.empty()) {
-    password = std::move(entry.password);
+  if (pro) {
+    if (options.api_key_file) {
+      PasswordResult read = ReadPasswordFile(*options.api_key_file, "API key file");
+      if (!read.password) return read.problem;
+      password = std::move(read.password);
+    } else {
+      password = account::LoadSavedApiKey();
+    }
+    if (!password || password->empty()) {
+      return "no API key: none is saved in the Secret Service; give --api-key-file FILE";
+    }
+  } else {
+    if (options.password_file) {
+      PasswordResult read = ReadPasswordFile(*options.password_file);
+      if (!read.password) return read.problem;
+      password = std::move(read.password);
+    } else if (auto variable = TakePasswordVariable()) {
+      password = std::move(variable);
+    } else if (entry.uses_saved_password) {
+      password = account::LoadSavedPassword();
+    } else if (!entry.password.empty()) {
+      password = std::move(entry.password);
+    }
+    if (!password || password->empty()) {
+      return "no password: none is saved in the Secret Service; give --password-file FILE or "
+             "set FERROWICK_PASSWORD";
+    }
   }
-  if (!password || password->empty()) {
-    return "no password: none is saved in the Secret Service; give --password-file FILE or "
-           "set FERROWICK_PASSWORD";
-  }
+  window.SetChoiceIndex(ui::kChoiceBlogKind, static_cast<int>(entry.kind));
   window.SetFieldText(ui::kFieldSite, entry.site);
   window.SetFieldText(ui::kFieldAccount, entry.account);
   window.SetFieldText(ui::kFieldPassword, *password);

@@ -7,8 +7,7 @@
 
 #include "cli/stop_signals.h"
 #include "history/history_openers.h"
-#include "publish/login.h"
-#include "publish/posting.h"
+#include "publish/blog_runs.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -81,12 +80,12 @@ PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_
                                   .session = session,
                                   .open_history = history::PostingHistoryIn(run_directory)};
   auto logged_in = std::make_shared<std::atomic<bool>>(false);
-  if (!WaitForWork([context, logged_in] { logged_in->store(publish::RunLogin(*context)); })) {
+  if (!WaitForWork([context, logged_in] { logged_in->store(publish::RunBlogLogin(*context)); })) {
     return PostOutcome::kStopped;
   }
   if (!logged_in->load()) return PostOutcome::kLoginFailed;
   if (before_posting) before_posting();
-  if (!WaitForWork([context] { publish::RunPosting(*context); })) return PostOutcome::kStopped;
+  if (!WaitForWork([context] { publish::RunBlogPosting(*context); })) return PostOutcome::kStopped;
   return StopSignal() != 0 ? PostOutcome::kStopped : PostOutcome::kPosted;
 }
 
