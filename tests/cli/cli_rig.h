@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,15 +43,27 @@ inline ChildResult RunProgram(const std::vector<std::string>& args, ChildOptions
 
 // The messages of the printed lines, without "[hh:mm:ss] "; each line must
 // have that form and end with LF alone.
+// Whether `line` starts with "[hh:mm:ss] ". Checked by hand rather than with
+// std::regex, whose compiler shares a locale cache with the in-process demo
+// blog's server thread without a lock.
+inline bool HasTimePrefix(std::string_view line) {
+  constexpr std::string_view kForm = "[00:00:00] ";
+  if (line.size() < kForm.size()) return false;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = kForm[i] == '0';
+    if (digit ? (line[i] < '0' || line[i] > '9') : line[i] != kForm[i]) return false;
+  }
+  return true;
+}
+
 inline std::vector<std::string> Messages(const std::string& out) {
-  static const std::regex line_form(R"(\[\d\d:\d\d:\d\d\] .*)");
   std::vector<std::string> messages;
   std::size_t start = 0;
   while (start < out.size()) {
     const std::size_t end = out.find('\n', start);
     EXPECT_NE(end, std::string::npos) << "unended line: " << out.substr(start);
     std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    EXPECT_TRUE(std::regex_match(line, line_form)) << line;
+    EXPECT_TRUE(HasTimePrefix(line)) << line;
     EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     messages.push_back(line.size() >= 11 ? line.substr(11) : line);
     if (end == std::string::npos) break;

@@ -215,7 +215,7 @@ TEST(ProPosting, EmojiGoAsPlainUtf8AsTheBlogStoredThem) {
   rig.AddRow(title, content);
   RunBlogPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
-  const std::string& body = blog.Requests()[0].body;
+  const std::string body = blog.Requests()[0].body;
   EXPECT_EQ(FormValue(body, "title"), FormValue(captured.body, "title"));
   EXPECT_EQ(FormValue(body, "content"), FormValue(captured.body, "content"));
   EXPECT_EQ(body.find("%26%23"), std::string::npos);  // no numeric reference

@@ -2,7 +2,11 @@
 // sample site, uploaded through the API's upload call (answered as a real
 // emlog pro 2.6.27 answered) and their src rewritten; an unreachable image
 // keeps its address.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -42,11 +46,21 @@ std::string Decoded(const std::string& encoded) {
 TEST(ProImages, UploadsTheArticlesImagesOnceAndRewritesTheirAddresses) {
   sample_site::SampleSite site;
   ASSERT_TRUE(site.Start());
-  std::string unreachable;
-  {
-    ferrowick::testing::RawServer gone(ferrowick::testing::RawServer::Reply(""));
-    unreachable = gone.Url("/gone/picture.png");
-  }
+  // A port held bound but never listening: connections to it are refused,
+  // and no other server of a test running beside this one can take it.
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string unreachable =
+      "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/gone/picture.png";
+  struct CloseHeld {
+    int fd;
+    ~CloseHeld() { ::close(fd); }
+  } close_held{held};
   const std::string root = site.Root();
   const std::string content =
       "<p><img src=\"" + root + "/uploads/2026/12/photo-1.jpg\" alt=\"1\"></p>"
