@@ -12,10 +12,9 @@ packages=(
   libsqlite3-dev sqlite3
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
-  nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
-  dpkg-dev desktop-file-utils xdotool
+  dpkg-dev file desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
 )

@@ -5,8 +5,10 @@
 # A build folder not configured yet (build-package/ by default) is set up as a
 # Release build of the programs alone, without tests; one configured already
 # is built and packaged as it is (the package test does this with build/).
+# Installs the Debian packages the build needs first (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh >&2
 dir=${1:-build-package}
 shift || true
 if [ ! -f "$dir/CMakeCache.txt" ]; then
