@@ -8,13 +8,49 @@
 namespace ferrowick::cli {
 namespace {
 
-void AddCommonOptions(CLI::App& command, RunOptions& options) {
-  command.add_option("--dir", options.directory,
+// The options every sub-command has, as given at one level of the command
+// line: before the sub-command's name (the program's own options) or after it.
+struct CommonOptions {
+  std::optional<std::filesystem::path> directory;
+  bool quiet = false;
+  bool no_wait = false;
+};
+
+void AddCommonOptions(CLI::App& command, CommonOptions& common) {
+  command.add_option("--dir", common.directory,
                      "run directory: its user.ini, rules, history and run log (default: .)");
-  command.add_flag("-q,--quiet", options.quiet, "print only failures and the summary");
-  command.add_flag("--no-wait", options.no_wait,
+  command.add_flag("-q,--quiet", common.quiet, "print only failures and the summary");
+  command.add_flag("--no-wait", common.no_wait,
                    "fail at once (status 2) when another run holds the run directory");
 }
+
+// A box of the window as two flags, --NAME and --no-NAME; the last one given
+// wins, and neither keeps the value the window saved.
+struct Switch {
+  CLI::Option* on = nullptr;
+  CLI::Option* off = nullptr;
+};
+
+Switch AddSwitch(CLI::App& command, const std::string& name, const std::string& on_text,
+                 const std::string& off_text) {
+  return {command.add_flag("--" + name, on_text)->disable_flag_override(),
+          command.add_flag("--no-" + name, off_text)->disable_flag_override()};
+}
+
+std::optional<bool> SwitchValue(const CLI::App& command, const Switch& box) {
+  std::optional<bool> value;
+  for (const CLI::Option* option : command.parse_order()) {
+    if (option == box.on) value = true;
+    if (option == box.off) value = false;
+  }
+  return value;
+}
+
+// The switches of the posting's option boxes.
+struct PostSwitches {
+  Switch drafts;
+  Switch images;
+};
 
 void AddRuleOptions(CLI::App& command, RunOptions& options) {
   RuleOverrides& rules = options.rules;
@@ -39,7 +75,7 @@ void AddRuleOptions(CLI::App& command, RunOptions& options) {
                      "write the Results rows as JSON Lines to FILE, or - for standard output");
 }
 
-void AddPostOptions(CLI::App& command, RunOptions& options) {
+PostSwitches AddPostOptions(CLI::App& command, RunOptions& options) {
   command.add_option("--category", options.category, "blog category id (default: the one the window saved, else 0)")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--site", options.site, "blog site address (default: the saved one)");
@@ -51,6 +87,13 @@ void AddPostOptions(CLI::App& command, RunOptions& options) {
   command.add_option("--api-key-file", options.api_key_file,
                      "emlog pro: read the API key from the first line of FILE (mode 0600 or "
                      "stricter)");
+  return {.drafts = AddSwitch(command, "draft", "post as drafts (存为草稿; default: the saved one)",
+                              "publish, not as drafts (default: the saved 存为草稿)"),
+          .images = AddSwitch(command, "images",
+                              "emlog pro: upload the articles' http images to the blog first "
+                              "(图片上传到博客; default: the saved one)",
+                              "post the images' addresses as they are (default: the saved "
+                              "图片上传到博客)")};
 }
 
 }  // namespace
@@ -61,15 +104,27 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
                "without a window"};
   app.name("ferrowick-run");
   app.require_subcommand(1);
+  app.footer(
+      "--dir, --quiet and --no-wait stand before or after the sub-command; "
+      "ferrowick-run SUBCOMMAND --help lists the sub-command's options.");
+  // --dir, --quiet and --no-wait are the program's own and each sub-command's,
+  // so that they may stand on either side of the sub-command's name.
+  CommonOptions before;
+  AddCommonOptions(app, before);
   CLI::App* scrape = app.add_subcommand("scrape", "scrape with the saved rules; writes 运行日志.txt");
-  CLI::App* post = app.add_subcommand(
-      "post", "log in and post the rows of the last scrape (not yet: the history keeps no rows)");
+  CLI::App* post =
+      app.add_subcommand("post", "log in and post the rows of the run directory's last scrape");
   CLI::App* all = app.add_subcommand("all", "scrape, then post the new articles");
-  for (CLI::App* command : {scrape, post, all}) AddCommonOptions(*command, options);
+  CommonOptions after_scrape;
+  CommonOptions after_post;
+  CommonOptions after_all;
+  AddCommonOptions(*scrape, after_scrape);
+  AddCommonOptions(*post, after_post);
+  AddCommonOptions(*all, after_all);
   AddRuleOptions(*scrape, options);
   AddRuleOptions(*all, options);
-  AddPostOptions(*post, options);
-  AddPostOptions(*all, options);
+  const PostSwitches post_switches = AddPostOptions(*post, options);
+  const PostSwitches all_switches = AddPostOptions(*all, options);
   all->add_flag("--again", options.again,
                 "fetch and post every article, also those fetched or posted before");
   try {
@@ -80,9 +135,31 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "ferrowick-run: %s (see ferrowick-run --help)\n", error.what());
     return 2;
   }
+  const CommonOptions* after = &after_scrape;
   if (scrape->parsed()) options.command = Command::kScrape;
-  if (post->parsed()) options.command = Command::kPost;
-  if (all->parsed()) options.command = Command::kAll;
+  if (post->parsed()) {
+    options.command = Command::kPost;
+    after = &after_post;
+  }
+  if (all->parsed()) {
+    options.command = Command::kAll;
+    after = &after_all;
+  }
+  if (before.directory && after->directory) {
+    std::fprintf(stderr,
+                 "ferrowick-run: --dir is given both before and after the sub-command (see "
+                 "ferrowick-run --help)\n");
+    return 2;
+  }
+  options.directory = after->directory.value_or(before.directory.value_or("."));
+  options.quiet = before.quiet || after->quiet;
+  options.no_wait = before.no_wait || after->no_wait;
+  if (options.command != Command::kScrape) {
+    const PostSwitches& switches = post->parsed() ? post_switches : all_switches;
+    const CLI::App& command = post->parsed() ? *post : *all;
+    options.drafts = SwitchValue(command, switches.drafts);
+    options.upload_images = SwitchValue(command, switches.images);
+  }
   return options;
 }
 

@@ -1,6 +1,8 @@
 // The command line of ferrowick-run, read with CLI11: the sub-command (scrape,
 // post or all), the run directory and the options that override the saved
-// rule fields, the account and the output. No option takes a password.
+// rule fields, the run options, the account and the output. The options every
+// sub-command has (--dir, --quiet, --no-wait) may stand before or after the
+// sub-command's name. No option takes a password.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +44,8 @@ struct RunOptions {
   std::optional<std::filesystem::path> password_file;
   std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
   std::optional<std::filesystem::path> api_key_file;
+  std::optional<bool> drafts;         // 存为草稿 for post and all; left out: the saved one
+  std::optional<bool> upload_images;  // 图片上传到博客 for post and all; left out: the saved one
 };
 
 // The options, or the exit status when the command line ends the program

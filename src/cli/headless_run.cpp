@@ -40,7 +40,10 @@ int Refuse(const std::string& problem) {
   return kStatusBadRun;
 }
 
-std::string Summary(const RunOptions& options, const RunCounts& counts) {
+// "本次运行：" and what the run did: the scrape's articles, then the posts, or
+// "登录失败" where the posts would stand when the login failed. A `post` whose
+// last scrape holds no rows posts none and says so.
+std::string Summary(const RunOptions& options, const RunCounts& counts, bool login_failed) {
   std::string summary = "本次运行：";
   if (options.command != Command::kPost) {
     summary += "采集 " + std::to_string(counts.articles) + " 篇（失败 " +
@@ -53,7 +56,10 @@ std::string Summary(const RunOptions& options, const RunCounts& counts) {
     }
     summary += "）";
   }
-  if (counts.posts_total >= 0) {
+  if (login_failed) {
+    if (options.command != Command::kPost) summary += "，";
+    summary += "登录失败";
+  } else if (counts.posts_total >= 0 || options.command == Command::kPost) {
     if (options.command != Command::kPost) summary += "，";
     summary += "发布 " + std::to_string(counts.posts - counts.posts_skipped) + " 篇（失败 " +
                std::to_string(counts.post_failures) + " 篇";
@@ -177,7 +183,7 @@ int RunHeadless(const RunOptions& options) {
     std::fprintf(stderr, "ferrowick-run: the login failed: %s\n",
                  message.empty() ? "the blog gave no message" : message.c_str());
   }
-  state->printer.Print(Summary(options, counts));
+  state->printer.Print(Summary(options, counts, login_failed));
   if (stopped) return StopStatus(StopSignal());
   if (login_failed) return kStatusLoginFailed;
   return counts.Failures() > 0 ? kStatusFailures : kStatusDone;

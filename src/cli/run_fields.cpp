@@ -38,10 +38,18 @@ bool Readable(const std::filesystem::path& file) {
   return !failed;
 }
 
+// --draft / --no-draft and --images / --no-images tick or clear the boxes the
+// posting reads, over what the window saved.
+void OverridePostingBoxes(ConsoleWindow& window, const RunOptions& options) {
+  if (options.drafts) window.SetChecked(ui::kCheckDrafts, *options.drafts);
+  if (options.upload_images) window.SetChecked(ui::kCheckUploadImages, *options.upload_images);
+}
+
 }  // namespace
 
 void LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
   account::LoadRules(window, options.directory);
+  OverridePostingBoxes(window, options);
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, Text* link_rule) {
@@ -50,6 +58,7 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, Text*
     window.SetChecked(ui::kCheckNewArticlesOnly, !options.again);
     window.SetChecked(ui::kCheckSkipPosted, !options.again);
   }
+  OverridePostingBoxes(window, options);
   const RuleOverrides& rules = options.rules;
   Override(window, ui::kFieldTarget, rules.target);
   Override(window, ui::kFieldPageCount, rules.pages);

@@ -122,6 +122,8 @@ TEST(ExitStatus, FailedLoginGivesThreeWithTheBlogsMessage) {
     EXPECT_EQ(Count(messages, "正在采集内容:"), 6);
     EXPECT_EQ(Count(messages, "正在发布："), 0);
     EXPECT_NE(result.out.find(c.message), std::string::npos) << "the login's log line";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "本次运行：采集 6 篇（失败 0 篇），登录失败");
     EXPECT_TRUE(rig_blog.blog.Posts().empty());
   }
 }

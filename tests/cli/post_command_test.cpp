@@ -201,6 +201,55 @@ TEST(PostCommand, ScrapesLastRowsAreWhatIsPostedAndSkippedPerTheSavedRules) {
   EXPECT_EQ(blog.SaveRequests().size(), 9u);
 }
 
+// The summary says what happened when nothing could be posted: the login
+// failed (status 3), or the last scrape found no rows (no login at all).
+TEST(PostCommand, TheSummarySaysWhenTheLoginFailedOrThereWasNothingToPost) {
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  struct Case {
+    std::string name;
+    std::string site;
+    std::string password;
+    bool rows;  // the last scrape found the six articles, else none
+    int status;
+    std::string summary;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"wrong password", blog.SiteAddress(), "not the password", true, 3,
+            "本次运行：登录失败"},
+           {"unreachable blog",
+            "http://127.0.0.1:" + std::to_string(publish::testing::ClosedPort()), kPassword, true,
+            3, "本次运行：登录失败"},
+           {"no rows", blog.SiteAddress(), kPassword, false, 0, "本次运行：发布 0 篇（失败 0 篇）"},
+       }) {
+    SCOPED_TRACE(c.name);
+    ScrapeRig rig;
+    // A link rule that matches nothing on the list pages.
+    if (!c.rows) {
+      std::ofstream(rig.rule_file, std::ios::binary) << "<a href=\"(/nowhere/[0-9]+\\.html)\">";
+    }
+    ASSERT_EQ(RunProgram(rig.Args("scrape")).status, 0);
+    const std::size_t logins = blog.Logins().size();
+
+    ChildOptions options;
+    options.set_env = {"FERROWICK_PASSWORD=" + c.password};
+    for (const bool quiet : {false, true}) {
+      SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+      std::vector<std::string> args = {
+          "post", "--dir", rig.run_directory.string(), "--site", c.site, "--account", "admin"};
+      if (quiet) args.push_back("--quiet");
+      const ChildResult result = RunProgram(args, options);
+      EXPECT_EQ(result.status, c.status) << result.err;
+      const std::vector<std::string> messages = Messages(result.out);
+      ASSERT_FALSE(messages.empty());
+      EXPECT_EQ(messages.back(), c.summary);
+      EXPECT_EQ(Count(messages, "正在发布："), 0);
+    }
+    if (!c.rows) EXPECT_EQ(blog.Logins().size(), logins) << "no rows, no login";
+  }
+  EXPECT_TRUE(blog.Posts().empty());
+}
+
 // The blog goes away after accepting the second post: the third fails.
 TEST(PostCommand, AFailedPostAmongGoodOnesGivesOne) {
   sample_site::SiteOptions site;

@@ -288,6 +288,16 @@ TEST(ProDemoBlogRuns, TheArticlesImagesGoIntoTheBlogAndItsContentPointsThere) {
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return line.starts_with("图片未上传："); }),
             1);
+  // Each upload names the image's source address and the blog's address of it.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.starts_with("图片已上传："); }),
+            3);
+  for (const demo_blog::Upload& upload : uploads) {
+    const std::string stem = upload.file_name.substr(0, upload.file_name.find('.'));
+    EXPECT_EQ(
+        Count(log, "图片已上传：" + root + "/uploads/2026/12/" + stem + ".jpg → " + upload.url), 1u)
+        << upload.url;
+  }
   // Each uploaded file is served back at its address.
   for (const demo_blog::Upload& upload : uploads) EXPECT_TRUE(upload.bytes.starts_with("GIF8"));
 }

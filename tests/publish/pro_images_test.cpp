@@ -122,12 +122,21 @@ TEST(ProImages, UploadsTheArticlesImagesOnceAndRewritesTheirAddresses) {
     }
   }
   EXPECT_EQ(posted, expected);
+  // One line an image, uploaded or not, in the order the article first names
+  // them; photo-1 again gives none.
   const std::vector<std::string> log = LogMessages(window);
-  ASSERT_GE(log.size(), 1u);
-  EXPECT_TRUE(log[0].starts_with("图片未上传：" + unreachable + " 711")) << log[0];
+  ASSERT_GE(log.size(), 4u);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(log[n], "图片已上传：" + root + "/uploads/2026/12/photo-" + std::to_string(n + 1) +
+                          ".jpg → " + kUploaded);
+  }
+  EXPECT_TRUE(log[3].starts_with("图片未上传：" + unreachable + " 711")) << log[3];
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return line.starts_with("图片未上传："); }),
             1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.starts_with("图片已上传："); }),
+            3);
 }
 
 TEST(ProImages, TheFileTypeComesFromTheFirstBytes) {

@@ -38,6 +38,10 @@ inline constexpr std::size_t kReasonChars = 200;
 inline constexpr int kImagesAtOnce = 4;
 
 inline constexpr std::string_view kTitleTooLong = "标题超过 512 个字符";
+// One log line an image: "图片已上传：" address " → " the blog's address, or
+// "图片未上传：" address, a space and the reason.
+inline constexpr std::string_view kImageUploaded = "图片已上传：";
+inline constexpr std::string_view kImageUploadedTo = " → ";
 inline constexpr std::string_view kImageNotUploaded = "图片未上传：";
 inline constexpr std::string_view kNotAnImage = "不是 jpg、png 或 gif 图片";
 inline constexpr std::string_view kNoImageAddress = "博客没有给出图片地址";

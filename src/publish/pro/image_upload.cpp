@@ -222,7 +222,11 @@ std::string ImageUploads::Rewrite(const std::string& content_utf8, ui::Window& w
   std::size_t copied = 0;
   std::lock_guard lock(mutex_);
   for (std::size_t n = 0; n < pending.size(); ++n) {
-    if (!outcomes[n].uploaded) {
+    if (outcomes[n].uploaded) {
+      ui::AppendLog(window, text::Message(kImageUploaded) + text::Utf8ToText(pending[n]) +
+                                text::Message(kImageUploadedTo) +
+                                text::Utf8ToText(outcomes[n].blog_address));
+    } else {
       ui::AppendLog(window, text::Message(kImageNotUploaded) + text::Utf8ToText(pending[n]) + " " +
                                 outcomes[n].reason);
     }

@@ -57,9 +57,12 @@ class ImageUploads {
 
   // `content_utf8` with the src of every http or https image rewritten to the
   // blog's address of its upload; up to kImagesAtOnce of the article's images
-  // are fetched and uploaded at once. An image that cannot be fetched or
-  // uploaded, or is not jpg, png or gif, keeps its src, and one line
-  // "图片未上传：" address and the reason goes to the log.
+  // are fetched and uploaded at once. Each uploaded image gives one log line
+  // "图片已上传：" address " → " the blog's address. An image that cannot be
+  // fetched or uploaded, or is not jpg, png or gif, keeps its src, and one
+  // line "图片未上传：" address and the reason goes to the log. The lines of
+  // an article come in the order its images first appear, once an address
+  // a run.
   std::string Rewrite(const std::string& content_utf8, ui::Window& window);
 
  private:
