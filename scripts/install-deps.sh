@@ -18,6 +18,7 @@ packages=(
   dpkg-dev desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
+  tzdata
 )
 
 missing=()
