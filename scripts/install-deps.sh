@@ -17,6 +17,7 @@ packages=(
   dpkg-dev file desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
+  tzdata
 )
 
 missing=()

@@ -1,8 +1,11 @@
 #include "history/sqlite_statement.h"
 
+#include "history/owner_only_files.h"
+
 namespace ferrowick::history {
 
 Connection::Connection(const std::filesystem::path& file, bool create) {
+  MakeOwnerOnly(file, create);
   const int code = sqlite3_open_v2(
       file.c_str(), &db_,
       SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX, nullptr);

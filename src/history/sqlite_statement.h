@@ -55,7 +55,8 @@ class Statement {
 class Connection {
  public:
   // Opens `file` for reading and writing, creating it when missing unless
-  // `create` is false. Throws SqliteError.
+  // `create` is false; the file and its -wal and -shm files are made owner
+  // only (MakeOwnerOnly) first. Throws SqliteError.
   explicit Connection(const std::filesystem::path& file, bool create = true);
   ~Connection();
   Connection(const Connection&) = delete;

@@ -32,6 +32,11 @@ inline constexpr std::string_view kAlertEnd = "</div>";
 inline constexpr std::string_view kTokenStart = "<input name=\"token\" id=\"token\" value=\"";
 inline constexpr std::string_view kTokenEnd = "\"";
 
+// The write page's publish time input, which the blog fills with its own
+// current time: the time stands between these.
+inline constexpr std::string_view kPostdateStart = "name=\"postdate\" id=\"postdate\" value=\"";
+inline constexpr std::string_view kPostdateEnd = "\"";
+
 // One category option of the write page; group 1 is its id.
 inline constexpr std::string_view kCategoryPattern = "<option value=\"(.*?)\" >(.*?)</option>";
 

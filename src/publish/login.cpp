@@ -1,10 +1,13 @@
 #include "publish/login.h"
 
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include "http/com_request.h"
 #include "http/web_request.h"
 #include "publish/admin_pages.h"
+#include "publish/blog_clock.h"
 #include "publish/form_encoding.h"
 #include "publish/page_text.h"
 #include "regex/regex.h"
@@ -91,9 +94,12 @@ bool Login(PublishContext& context) {
   write_options.cookie_text = &cookies;
   write_options.merge_cookies = false;
   http::WebResponse write = http::WebRequest(site + Text(kWritePath), write_options);
+  const auto arrived = static_cast<std::int64_t>(std::time(nullptr));
   if (merge) session.MergeCookies(write.returned_cookies.value_or(""));
 
   session.SetToken(text::Between(write.text, kTokenStart, kTokenEnd));
+  // The write page shows the blog's own time: the posts are dated in it.
+  session.SetBlogUtcOffset(BlogUtcOffset(WritePagePostdate(write.text), arrived));
   if (regex.Search(kCategoryPattern, write.text)) {
     for (int n = 1; n <= regex.MatchCount(); ++n) window.AddCategory(regex.SubMatchText(n, 1));
   }

@@ -20,7 +20,9 @@ inline constexpr std::size_t kLoginMessageChars = 200;
 // Reads 编辑框_账号 and 编辑框_密码 from the window and the site from the
 // session. The login post goes out with redirects off and the Chrome
 // user-agent line; then the admin start page is read; on status 302 the write
-// page's token replaces the session's form token, its category ids are
+// page's token replaces the session's form token, the blog's offset from UTC
+// that its postdate field shows (BlogUtcOffset, empty when it shows none)
+// replaces the session's, its category ids are
 // appended to 组合框1 (the selection is not changed), and only then do the
 // label and the log say "登录成功". Otherwise the label and the log show the
 // blog's message (LoginMessage), or, when it is empty because a request got

@@ -4,10 +4,10 @@
 
 #include "http/com_request.h"
 #include "publish/admin_pages.h"
+#include "publish/blog_clock.h"
 #include "publish/post_body.h"
 #include "publish/save_answer.h"
 #include "text/codecs.h"
-#include "text/time_text.h"
 #include "ui/log.h"
 
 namespace ferrowick::publish {
@@ -25,8 +25,8 @@ void Post(PublishContext& context) {
   ui::Window& window = *context.window;
   Session& session = *context.session;
 
-  const Text publish_time =
-      text::DateTimeText(text::Now(), "-", ":", text::DateTimeStyle::kDateSpaceTime);
+  // In the blog's time, as the blog reads it.
+  const Text publish_time = BlogPublishTime(session.Snapshot().blog_utc_offset);
   // The run posts all its rows the same way, as the box was when it started.
   const bool draft = window.IsChecked(ui::kCheckDrafts);
   const int rows = window.RowCount(ui::Table::kResults);

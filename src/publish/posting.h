@@ -8,8 +8,9 @@ namespace ferrowick::publish {
 
 // Runs the whole posting run on the calling thread.
 //
-// One publish time (DateTimeStyle::kDateSpaceTime) is taken before the first
-// post, the row count and the 存为草稿 box are read once. For each row from the
+// One publish time, "YYYY-MM-DD HH:MM:SS" in the blog's time when the login
+// learnt its offset from UTC (BlogPublishTime), is taken before the first
+// post; the row count and the 存为草稿 box are read once. For each row from the
 // last to the first: title and content from the "标题" and "内容" columns, the
 // category id of 组合框1 read afresh, the post form built field by field with
 // a fresh boundary (BuildPostForm; a draft when the box was ticked), and one

@@ -1,11 +1,13 @@
 // The blog session shared by the login and the posting runs: the blog site
-// address, the session cookie text and the form token. Readers get a whole,
-// consistent copy; writers replace whole values, and the cookies a response
-// sets are merged in under the same lock, so a login and a posting run that
-// overlap never see a half-written value and never undo each other's cookies.
+// address, the session cookie text, the form token and the blog's offset
+// from UTC. Readers get a whole, consistent copy; writers replace whole
+// values, and the cookies a response sets are merged in under the same lock,
+// so a login and a posting run that overlap never see a half-written value
+// and never undo each other's cookies.
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "publish/posting_history.h"
@@ -18,6 +20,10 @@ struct SessionState {
   text::Text site;     // blog site address: the site field at window creation, then at each login
   text::Text cookies;  // session cookie text
   text::Text token;    // form token of the write page
+  // The emlog 6 blog's offset from UTC in seconds east, learnt from the
+  // write page's postdate at the login (BlogUtcOffset); empty when the page
+  // showed no readable time, and the posts are dated on the local clock.
+  std::optional<int> blog_utc_offset;
 };
 
 class Session {
@@ -37,6 +43,10 @@ class Session {
   void SetToken(text::Text token) {
     std::lock_guard lock(mutex_);
     state_.token = std::move(token);
+  }
+  void SetBlogUtcOffset(std::optional<int> offset) {
+    std::lock_guard lock(mutex_);
+    state_.blog_utc_offset = offset;
   }
 
   // Merges the cookies one response set (name=value pairs joined by "; ")

@@ -28,6 +28,8 @@ constexpr std::size_t kMaxFormatted = 49;
 // Days from 1970-01-01 to 1899-12-30, the automation date's day zero.
 constexpr std::chrono::sys_days kDayZero = std::chrono::sys_days{std::chrono::year_month_day{
     std::chrono::year{1899}, std::chrono::December, std::chrono::day{30}}};
+// 1 January 1970, the Unix time's day zero, as an automation date (25569).
+constexpr double kUnixDayZero = static_cast<double>((std::chrono::sys_days{} - kDayZero).count());
 
 // Splits an automation date into calendar fields, rounding to the nearest
 // second. The integral part counts days; the fraction is the time of day even
@@ -331,6 +333,33 @@ Text DateTimeText(double time, std::string_view date_separator, std::string_view
     default:  // kDateTime
       return date + clock;
   }
+}
+
+int LocalUtcOffset(std::int64_t unix_time) {
+  const std::time_t seconds = static_cast<std::time_t>(unix_time);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return 0;
+  return static_cast<int>(local.tm_gmtoff);
+}
+
+Text ZoneTimeText(std::int64_t unix_time, int utc_offset) {
+  // The zone's clock as an automation date: whole seconds, so the rounding
+  // to the nearest second gives them back exactly.
+  const double time = static_cast<double>(unix_time + utc_offset) / kSecondsPerDay + kUnixDayZero;
+  return DateTimeText(time, "-", ":", DateTimeStyle::kDateSpaceTime);
+}
+
+Text ZoneTimeWithOffsetText(std::int64_t unix_time, int utc_offset) {
+  Text out = ZoneTimeText(unix_time, utc_offset);
+  const std::size_t space = out.find(' ');
+  if (space == Text::npos) return {};
+  out[space] = 'T';
+  const int minutes = (utc_offset < 0 ? -utc_offset : utc_offset) / 60;
+  out += utc_offset < 0 ? '-' : '+';
+  AppendNumber(out, minutes / 60, 2);
+  out += ':';
+  AppendNumber(out, minutes % 60, 2);
+  return out;
 }
 
 }  // namespace ferrowick::text

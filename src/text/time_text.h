@@ -1,8 +1,10 @@
 // Time of day and date texts from pictures ("yyyy-MM-dd ", "hh:mm:ss" …) on
 // the local clock. A time value is an automation date: days since
-// 30 December 1899, the fraction giving the time of day.
+// 30 December 1899, the fraction giving the time of day. Besides, a Unix time
+// as the clock of a given zone shows it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -77,6 +79,22 @@ enum class DateTimeStyle : int {
 Text DateTimeText(double time, std::string_view date_separator = "-",
                   std::string_view time_separator = ":",
                   DateTimeStyle style = DateTimeStyle::kTime);
+
+// The offset of the local time zone from UTC at the Unix time `unix_time`, in
+// seconds east of UTC: 28800 under Asia/Shanghai, −18000 under
+// America/New_York in January and −14400 in July, 0 under UTC.
+int LocalUtcOffset(std::int64_t unix_time);
+
+// The Unix time `unix_time` as the clock of a zone `utc_offset` seconds east
+// of UTC shows it, year in full, the other fields in two digits:
+//   ZoneTimeText(1625465109, 28800) == "2021-07-05 14:05:09"
+Text ZoneTimeText(std::int64_t unix_time, int utc_offset);
+
+// The same moment in ISO 8601 with the zone's offset, which says the moment
+// whatever zone the reader is in:
+//   ZoneTimeWithOffsetText(1625465109, 28800) == "2021-07-05T14:05:09+08:00"
+//   ZoneTimeWithOffsetText(1625465109, -36000) == "2021-07-04T20:05:09-10:00"
+Text ZoneTimeWithOffsetText(std::int64_t unix_time, int utc_offset);
 
 // Replaces the clock and the 24-hour test, for tests; empty functions restore
 // the real ones.

@@ -2,6 +2,7 @@
 // and posts nothing new; an article new on the site is fetched and posted
 // alone; --again fetches and posts everything once more.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cli/cli_rig.h"
 #include "demo-blog/demo_blog.h"
@@ -65,6 +66,31 @@ TEST(HistoryRun, AllTwicePostsNothingNewAndANewArticleAlone) {
   ASSERT_EQ(repeated.status, 0) << repeated.err;
   EXPECT_EQ(Count(Messages(repeated.out), "正在采集内容:"), 4);
   EXPECT_EQ(Count(Messages(repeated.out), "正在发布："), 4);
+}
+
+// Under the usual umask (022), which the program inherits, the history
+// store a scrape and a posting run leave in the run directory is its owner's
+// only, the log files SQLite keeps beside it too.
+TEST(HistoryRun, TheStoreAndItsLogFilesAreTheOwnersOnly) {
+  ScrapeRig rig(Articles(2));
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  ChildOptions options;
+  options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
+  const mode_t earlier = ::umask(022);
+  const ChildResult run =
+      RunProgram(rig.Args("all", {"--site", blog.SiteAddress(), "--account", "admin"}, 1), options);
+  ::umask(earlier);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(blog.Posts().size(), 2u);
+  const std::filesystem::path store = rig.run_directory / "ferrowick.db";
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    const std::filesystem::path file = store.string() + suffix;
+    SCOPED_TRACE(file);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+  }
 }
 
 }  // namespace

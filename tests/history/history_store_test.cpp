@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -204,6 +205,50 @@ TEST_F(Store, TwoConnectionsWritingAtOnceKeepTheFileWhole) {
   EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(raw.One("SELECT count(*) FROM articles"), "2000");
   EXPECT_EQ(raw.One("SELECT count(*) FROM posts"), "100");
+}
+
+// The permission bits of a file.
+mode_t ModeOf(const std::filesystem::path& file) {
+  struct stat status {};
+  EXPECT_EQ(stat(file.c_str(), &status), 0) << file;
+  return status.st_mode & 07777;
+}
+
+// Sets the process's umask for one test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+  ~ScopedUmask() { umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Under the usual umask (022) SQLite would make a new store and its log
+// files 0644; the store's, a new one or one an older version left 0644, are
+// its owner's only while it is open (the -wal and -shm files exist then).
+TEST_F(Store, TheFileAndItsLogFilesAreTheOwnersOnlyUnderTheUsualUmask) {
+  const ScopedUmask usual(022);
+  const std::vector<std::filesystem::path> files = {File(), File().string() + "-wal",
+                                                    File().string() + "-shm"};
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "left 0644 by an older version" : "new");
+    for (const auto& file : files) std::filesystem::remove(file);
+    std::unique_ptr<RawDb> earlier;
+    if (older) {
+      // SQLite alone, as the store was opened before; kept open so that its
+      // log files stay.
+      earlier = std::make_unique<RawDb>(File());
+      ASSERT_EQ(earlier->Exec("PRAGMA journal_mode = WAL; CREATE TABLE t (x);"), SQLITE_OK);
+      for (const auto& file : files) ASSERT_EQ(ModeOf(file), 0644u) << file;
+    }
+    HistoryStore store(dir_.path());
+    store.RecordArticles({{.url = "http://a/1", .has_body = true, .content_hash = "h"}});
+    for (const auto& file : files) {
+      ASSERT_TRUE(std::filesystem::exists(file)) << file;
+      EXPECT_EQ(ModeOf(file), 0600u) << file;
+    }
+  }
 }
 
 TEST(ContentHash, Sha256InHexAndTitleAndContentNeverRunTogether) {

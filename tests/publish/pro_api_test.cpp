@@ -4,6 +4,7 @@
 // run's forms, its outcomes, and the unregistered-install limit.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,13 @@ TEST(ProPosting, PostsEveryRowFromTheLastWithOnePublishTimeAndTheChosenCategory)
     EXPECT_EQ(FormValue(sent.body, "content"), "%3Cp%3E" + encoded[n] + "%3C%2Fp%3E");
     EXPECT_EQ(FormValue(sent.body, "sort_id"), "2");
     EXPECT_EQ(FormValue(sent.body, "draft"), FormValue(captured.body, "draft"));
-    EXPECT_EQ(FormValue(sent.body, "post_date").size(), FormValue(captured.body, "post_date").size());
+    // The captured form's date without a zone was read in the blog's; this
+    // one carries the local clock's offset (ISO 8601, "+" encoded).
+    EXPECT_TRUE(std::regex_match(
+        FormValue(sent.body, "post_date"),
+        std::regex(
+            "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}%3A[0-9]{2}%3A[0-9]{2}(%2B|-)[0-9]{2}%3A[0-9]{2}")))
+        << FormValue(sent.body, "post_date");
     EXPECT_EQ(FormValue(sent.body, "post_date"), FormValue(requests[0].body, "post_date"));
   }
   EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"已发布 (id 2)", "已发布 (id 2)", "已发布 (id 2)"}));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "publish/publish_rig.h"
 #include "sample_site.h"
 #include "support/raw_server.h"
+#include "text/time_text.h"
 #include "ui/blog_kind.h"
 
 namespace ferrowick::publish::testing {
@@ -108,10 +111,16 @@ TEST(ProDemoBlogRuns, ThreeRowsGoLastToFirstWithOnePostdateAndTheChosenCategory)
   for (const char* title : {"第一篇", "第二篇", "第三篇"}) {
     rig.AddRow(title, std::string("<p>") + title + "的正文</p>");
   }
+  const auto before = static_cast<std::int64_t>(std::time(nullptr));
   RunBlogPosting(rig.context);
+  const auto after = static_cast<std::int64_t>(std::time(nullptr));
 
   const std::vector<demo_blog::Post> posts = rig.blog.Posts();
   ASSERT_EQ(posts.size(), 3u);
+  // Sent as the local time with its offset, stored as that moment in the
+  // blog's own zone (UTC+8), whatever zone this machine is in.
+  EXPECT_LE(text::ZoneTimeText(before, 8 * 3600), posts[0].postdate);
+  EXPECT_GE(text::ZoneTimeText(after, 8 * 3600), posts[0].postdate);
   const std::vector<std::string> order = {"第三篇", "第二篇", "第一篇"};
   for (std::size_t n = 0; n < posts.size(); ++n) {
     SCOPED_TRACE(n);
@@ -126,7 +135,11 @@ TEST(ProDemoBlogRuns, ThreeRowsGoLastToFirstWithOnePostdateAndTheChosenCategory)
   for (const auto& request : sent) {
     EXPECT_EQ(request.http_method, "POST");
     EXPECT_EQ(request.content_type, "application/x-www-form-urlencoded");
-    EXPECT_EQ(Field(request.fields, "post_date"), posts[0].postdate);
+    EXPECT_EQ(Field(request.fields, "post_date"), Field(sent[0].fields, "post_date"));
+    EXPECT_LE(text::ZoneTimeWithOffsetText(before, text::LocalUtcOffset(before)),
+              Field(request.fields, "post_date"));
+    EXPECT_GE(text::ZoneTimeWithOffsetText(after, text::LocalUtcOffset(after)),
+              Field(request.fields, "post_date"));
     EXPECT_EQ(Field(request.fields, "draft"), "n");
     EXPECT_EQ(request.raw_body.find(kKey), std::string::npos);
   }

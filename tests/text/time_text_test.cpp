@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <initializer_list>
 #include <limits>
@@ -230,6 +231,32 @@ TEST(DateTimeText, Styles) {
   EXPECT_EQ(DateTimeText(std::numeric_limits<double>::quiet_NaN(), "-", ":",
                          DateTimeStyle::kDateSpaceTime),
             "");
+}
+
+TEST(ZoneTimeText, AUnixTimeOnTheClockOfAZoneWithAndWithoutItsOffset) {
+  constexpr std::int64_t kAt060509Utc = 1625465109;  // 5 July 2021, 06:05:09 UTC
+  struct Case {
+    std::int64_t unix_time;
+    int utc_offset;
+    std::string plain, with_offset;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {kAt060509Utc, 0, "2021-07-05 06:05:09", "2021-07-05T06:05:09+00:00"},
+           {kAt060509Utc, 8 * 3600, "2021-07-05 14:05:09", "2021-07-05T14:05:09+08:00"},
+           {kAt060509Utc, -10 * 3600, "2021-07-04 20:05:09", "2021-07-04T20:05:09-10:00"},
+           {kAt060509Utc, 5 * 3600 + 45 * 60, "2021-07-05 11:50:09", "2021-07-05T11:50:09+05:45"},
+           {kAt060509Utc, -(4 * 3600 + 30 * 60), "2021-07-05 01:35:09",
+            "2021-07-05T01:35:09-04:30"},
+           // The last second of a leap day, and the next day's start east of it.
+           {1709251199, 0, "2024-02-29 23:59:59", "2024-02-29T23:59:59+00:00"},
+           {1709251199, 3600, "2024-03-01 00:59:59", "2024-03-01T00:59:59+01:00"},
+           {1704038400, 8 * 3600, "2024-01-01 00:00:00", "2024-01-01T00:00:00+08:00"},
+           {-1, 0, "1969-12-31 23:59:59", "1969-12-31T23:59:59+00:00"},
+       }) {
+    SCOPED_TRACE(std::to_string(c.unix_time) + " " + std::to_string(c.utc_offset));
+    EXPECT_EQ(ZoneTimeText(c.unix_time, c.utc_offset), c.plain);
+    EXPECT_EQ(ZoneTimeWithOffsetText(c.unix_time, c.utc_offset), c.with_offset);
+  }
 }
 
 }  // namespace

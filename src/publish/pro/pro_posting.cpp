@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "publish/admin_pages.h"
+#include "publish/blog_clock.h"
 #include "publish/form_encoding.h"
 #include "publish/post_body.h"
 #include "publish/pro/api_call.h"
@@ -11,7 +12,6 @@
 #include "publish/pro/api_texts.h"
 #include "publish/pro/image_upload.h"
 #include "text/codecs.h"
-#include "text/time_text.h"
 #include "ui/log.h"
 
 namespace ferrowick::publish::pro {
@@ -55,8 +55,8 @@ void Post(PublishContext& context) {
   const Text site = context.session->Snapshot().site;
   const ApiKey key(window);
 
-  const Text publish_time =
-      text::DateTimeText(text::Now(), "-", ":", text::DateTimeStyle::kDateSpaceTime);
+  // The local time with its offset: the blog converts it to its own zone.
+  const Text publish_time = ZonedPublishTime();
   const bool draft = window.IsChecked(ui::kCheckDrafts);
   std::optional<ImageUploads> images;
   if (window.IsChecked(ui::kCheckUploadImages)) images.emplace(site, key.utf8());

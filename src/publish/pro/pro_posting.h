@@ -33,7 +33,7 @@ text::Text PostedStatus(bool draft, std::string_view article_id);
 
 // Runs the whole posting run on the calling thread.
 //
-// As the emlog 6 run: one publish time, the row count, 存为草稿 and
+// As the emlog 6 run: one publish time (ZonedPublishTime), the row count, 存为草稿 and
 // 图片上传到博客 read once; the key (编辑框_密码) and the site read once at
 // the start; rows from the last to the first, the category of 组合框1 read
 // afresh for each. A title of more than 512 characters is refused before
