@@ -28,15 +28,42 @@ if [ -n "${QT_QPA_PLATFORM:-}" ]; then
   done
   if ! $usable; then
     echo "run.sh: QT_QPA_PLATFORM=$QT_QPA_PLATFORM cannot show a window here (xcb needs DISPLAY, wayland needs WAYLAND_DISPLAY)." >&2
-    echo "run.sh: start it from a desktop session, or pick another platform, such as QT_QPA_PLATFORM=vnc (then view it with a VNC client on port 5900) or QT_QPA_PLATFORM=offscreen (runs without showing anything)." >&2
+    echo "run.sh: start it from a desktop session, or pick another platform, such as QT_QPA_PLATFORM=vnc (served on 127.0.0.1:5900; from another machine: ssh -L 5900:127.0.0.1:5900 host, then a VNC client on localhost:5900) or QT_QPA_PLATFORM=offscreen (runs without showing anything)." >&2
     exit 1
   fi
+  # Qt's vnc platform has no password: the window (and the blog password in
+  # it) is served on loopback only unless an addr= option says otherwise.
+  vnc_entries=()
+  vnc_note=""
+  chosen=false  # Qt shows the window on the first entry that can start
+  for entry in "${entries[@]}"; do
+    first=false
+    if ! $chosen && platform_can_start "$entry"; then chosen=true first=true; fi
+    if [ "${entry%%:*}" = vnc ]; then
+      case ":$entry:" in
+        *:addr=*) ;;
+        *) entry="$entry:addr=127.0.0.1" ;;
+      esac
+      addr=$(tr ':' '\n' <<< "$entry" | sed -n 's/^addr=//p' | tail -n 1)
+      port=$(tr ':' '\n' <<< "$entry" | sed -n 's/^port=//p' | tail -n 1)
+      port=${port:-5900}
+      if $first; then
+        vnc_note="run.sh: the window is served by VNC, without a password, on ${addr}:${port}"
+        if [ "$addr" = 127.0.0.1 ]; then
+          vnc_note+="; from another machine: ssh -L ${port}:127.0.0.1:${port} host, then a VNC client on localhost:${port}"
+        fi
+      fi
+    fi
+    vnc_entries+=("$entry")
+  done
+  QT_QPA_PLATFORM=$(IFS=';'; echo "${vnc_entries[*]}")
+  export QT_QPA_PLATFORM
 elif [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
   # Only a Wayland display: Qt would try X first.
   export QT_QPA_PLATFORM=wayland
 elif [ -z "${DISPLAY:-}" ]; then
   echo "run.sh: nothing can show a window: DISPLAY and WAYLAND_DISPLAY are unset and QT_QPA_PLATFORM is not set." >&2
-  echo "run.sh: start it from a desktop session (X11 or Wayland), over ssh with X forwarding (ssh -X), or with QT_QPA_PLATFORM=vnc bash scripts/run.sh and a VNC client on port 5900." >&2
+  echo "run.sh: start it from a desktop session (X11 or Wayland), over ssh with X forwarding (ssh -X), or with QT_QPA_PLATFORM=vnc bash scripts/run.sh (served on 127.0.0.1:5900; from another machine: ssh -L 5900:127.0.0.1:5900 host, then a VNC client on localhost:5900)." >&2
   exit 1
 fi
 
@@ -56,4 +83,5 @@ build/tools/sample-site/ferrowick-sample-site --port 18631 --pages 5 --articles 
 build/tools/demo-blog/ferrowick-demo-blog --port 18632 --password-file "$password_file" & pids+=($!)
 echo "run.sh: demo blog http://127.0.0.1:18632, account admin, password in $password_file"
 echo "run.sh: the link rule for the sample site: tools/sample-site/rules/link-rule.txt (导入正则)"
+if [ -n "${vnc_note:-}" ]; then echo "$vnc_note"; fi
 build/src/app/ferrowick

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test:
-#   1. the window's pictures in docs/, taken through a real run by the build
+#   1. the window's pictures in build/screenshots/, taken through a real run by the build
 #      in build/ (scripts/screenshot.sh), then the whole suite there;
 #   2. the concurrency, scrape, publishing, soak, fault, history and
 #      ferrowick-run tests under ThreadSanitizer in build-tsan/;
@@ -18,7 +18,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh build
-bash scripts/screenshot.sh build
+bash scripts/screenshot.sh build build/screenshots
 bash scripts/with-keyring.sh ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 bash scripts/build.sh build-tsan -DFERROWICK_SANITIZER=thread -DFERROWICK_BENCHMARKS=OFF -DFERROWICK_WITH_QT=OFF

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/program.h"
+#include "app/vnc_listener.h"
 #include "files/run_directory.h"
 
 namespace {
@@ -22,23 +25,24 @@ void ExitRoutine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // 0. --help and --version need no window: answered before the platform
+  // (which may need a display) is loaded.
+  ferrowick::app::AnswerHelpAndVersion(argc, argv, QStringLiteral(FERROWICK_VERSION));
+
   // 1. The run time: Qt's application object (and with it the locale).
-  // Qt takes its own arguments (-platform, -style, …) out of argv here.
+  // Qt takes its own arguments (-platform, -style, …) out of argv here. The
+  // vnc platform's listener is moved to one address before anything shows.
+  const std::string platform = ferrowick::app::RequestedPlatform(argc, argv);
   QApplication application(argc, argv);
   QCoreApplication::setApplicationVersion(QStringLiteral(FERROWICK_VERSION));
+  if (!ferrowick::app::BindVncListener(platform)) return 1;
 
   // --dir DIR: the folder for every file the program writes; without it, the
   // executable's folder when the program may write there, else the user's
   // data folder.
   QCommandLineParser options;
-  options.setApplicationDescription(QStringLiteral("Ferrowick"));
-  options.addHelpOption();
-  options.addVersionOption();
-  const QCommandLineOption dir_option(
-      QStringLiteral("dir"), QStringLiteral("Keep the account file and the run log in DIR."),
-      QStringLiteral("DIR"));
-  options.addOption(dir_option);
-  options.process(application);  // --help, --version and a wrong option end here
+  const QCommandLineOption dir_option = ferrowick::app::AddProgramOptions(options);
+  options.process(application);  // --help-all and a wrong option end here
   std::optional<std::filesystem::path> chosen;
   if (options.isSet(dir_option)) chosen = options.value(dir_option).toStdString();
   const ferrowick::files::RunDirectory run = ferrowick::files::ResolveRunDirectory(

@@ -19,12 +19,15 @@
 #include <QTabWidget>
 #include <QTreeView>
 
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
+#include "app/column_fit.h"
+#include "app/status_column.h"
 #include "app/table_feed.h"
 #include "ui/blog_kind.h"
 #include "ui/defaults.h"
@@ -35,6 +38,11 @@ namespace {
 
 // Index of the 规则配置 page in the tab control.
 constexpr int kRulePage = 1;
+
+// The Results column that takes the room the others leave.
+constexpr int kResultsContentColumn = 2;
+// The narrowest 内容 gets when the view is too narrow for the other columns.
+constexpr int kContentMinimumWidth = 80;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -161,14 +169,16 @@ void MainWindow::BuildLeftColumn() {
   auto* login = Place(new QGroupBox(Utf8("账号登录"), this), "分组框_登录", {0, 0, 312, 112});
   MakeLabel(login, "标签19", {8, 20, 40, 24}, "网站：");
   field(login, ui::kFieldSite, {64, 20, 160, 24});
-  // 博客类型: right of the site field, above the status label. For emlog pro
-  // the password field holds the API key and the account field is not used.
-  auto* kind = Place(new QComboBox(login), ui::kChoiceBlogKind, {230, 20, 76, 24});
-  for (std::string_view caption : ui::kBlogKindCaptions) kind->addItem(Utf8(caption));
+  // 博客类型: right of the site field (as far as the group box's edge, so
+  // "emlog pro" reads whole), above the status label. For emlog pro the
+  // password field holds the API key and the account field is not used.
+  auto* kind = Place(new QComboBox(login), ui::kChoiceBlogKind, {226, 20, 84, 24});
+  for (std::size_t i = 0; i < ui::kBlogKindCaptions.size(); ++i) {
+    kind->addItem(Utf8(ui::kBlogKindCaptions[i]));
+    kind->setItemData(static_cast<int>(i), Utf8(ui::kBlogKindDescriptions[i]), Qt::ToolTipRole);
+  }
   kind->setCurrentIndex(static_cast<int>(ui::BlogKind::kEmlog6));
   kind->setToolTip(Utf8("博客类型"));
-  // The captions are wider than the box: the list opens wide enough to read them.
-  kind->view()->setMinimumWidth(kind->view()->sizeHintForColumn(0) + 8);
   choices_.emplace(std::string(ui::kChoiceBlogKind), kind);
   MakeLabel(this, "标签1", {8, 52, 40, 24}, "账号：");
   field(this, ui::kFieldAccount, {64, 52, 88, 24});
@@ -209,8 +219,13 @@ void MainWindow::BuildTabs() {
   tabs_->addTab(notes, Utf8("必读说明"));
   auto* placement = new TabPlacement(tabs_, tabs_->findChild<QStackedWidget*>());
 
+  // 内容 and 状态 get their widths below.
   results_ = MakeReportView(home, "超级列表框1",
-                            {{"ID", 30}, {"标题", 180}, {"内容", 380}, {"状态", 90}}, results_feed_);
+                            {{"ID", 30}, {"标题", 180}, {"内容", 0}, {"状态", 0}}, results_feed_);
+  // 状态 as wide as the texts a posting usually leaves there, 内容 the room
+  // that is left, so that after 发帖测试 each row's outcome is in view.
+  results_->setColumnWidth(ui::kResultsStatusColumn, StatusColumnWidth(*results_));
+  new ColumnFit(results_, kResultsContentColumn, kContentMinimumWidth);
   placement->Add(home, results_, {4, 24, 588, 448});
 
   BuildRulePage(rules);

@@ -17,9 +17,12 @@ enum class BlogKind {
   kEmlogPro = 1,
 };
 
-// The items of 博客类型 in order (UTF-8).
-inline constexpr std::array<std::string_view, 2> kBlogKindCaptions = {"emlog 6（后台表单）",
-                                                                      "emlog pro（REST API）"};
+// The items of 博客类型 in order (UTF-8): short enough to read in the box.
+inline constexpr std::array<std::string_view, 2> kBlogKindCaptions = {"emlog 6", "emlog pro"};
+
+// Each item's tooltip (UTF-8): the kind and how the program speaks to it.
+inline constexpr std::array<std::string_view, 2> kBlogKindDescriptions = {"emlog 6（后台表单）",
+                                                                          "emlog pro（REST API）"};
 
 // The kind's name where it is written down (the Account file, the command line).
 inline constexpr std::string_view BlogKindName(BlogKind kind) {

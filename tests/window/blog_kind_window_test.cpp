@@ -2,10 +2,13 @@
 // control, its items and default, and an emlog pro login from the window
 // that saves the kind with the account and the API key in the Secret Service.
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <string>
 
@@ -30,10 +33,16 @@ TEST_F(BlogKindWindow, TheChoiceSitsBesideTheSiteFieldAndOverlapsNothing) {
   QComboBox* kind = window().findChild<QComboBox*>(QString::fromUtf8("组合框_博客类型"));
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->parentWidget()->objectName(), QString::fromUtf8("分组框_登录"));
-  EXPECT_EQ(kind->geometry(), QRect(230, 20, 76, 24));
+  EXPECT_EQ(kind->geometry(), QRect(226, 20, 84, 24));
   ASSERT_EQ(kind->count(), 2);
-  EXPECT_EQ(kind->itemText(0), QString::fromUtf8("emlog 6（后台表单）"));
-  EXPECT_EQ(kind->itemText(1), QString::fromUtf8("emlog pro（REST API）"));
+  EXPECT_EQ(kind->itemText(0), QString::fromUtf8("emlog 6"));
+  EXPECT_EQ(kind->itemText(1), QString::fromUtf8("emlog pro"));
+  // Each item's tooltip says how the program speaks to that kind.
+  EXPECT_EQ(kind->itemData(0, Qt::ToolTipRole).toString(),
+            QString::fromUtf8("emlog 6（后台表单）"));
+  EXPECT_EQ(kind->itemData(1, Qt::ToolTipRole).toString(),
+            QString::fromUtf8("emlog pro（REST API）"));
+  EXPECT_EQ(kind->toolTip(), QString::fromUtf8("博客类型"));
   EXPECT_EQ(kind->currentIndex(), 0);
   EXPECT_EQ(program().core_window().ChoiceIndex(ui::kChoiceBlogKind), 0);
 
@@ -62,6 +71,30 @@ TEST_F(BlogKindWindow, TheChoiceSitsBesideTheSiteFieldAndOverlapsNothing) {
   program().core_window().SetChoiceIndex(ui::kChoiceBlogKind, 5);  // no such item
   EXPECT_EQ(kind->currentIndex(), 0);
   EXPECT_EQ(program().core_window().ChoiceIndex("no such box"), -1);
+}
+
+// Every item reads whole in the box, in the plain look and in the skin the
+// program attaches: its text fits the box's text field (less the pixel the
+// styles leave each side) in the box's font.
+TEST_F(BlogKindWindow, EveryItemFitsTheBoxInItsFont) {
+  for (const bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin" : "plain");
+    if (skin) Start(DefaultCoreActions());
+    QCoreApplication::processEvents();
+    QComboBox* kind = window().findChild<QComboBox*>(QString::fromUtf8("组合框_博客类型"));
+    ASSERT_NE(kind, nullptr);
+    const QFontMetrics metrics(kind->font());
+    for (int item = 0; item < kind->count(); ++item) {
+      SCOPED_TRACE(kind->itemText(item).toStdString());
+      kind->setCurrentIndex(item);
+      QStyleOptionComboBox option;
+      option.initFrom(kind);
+      option.currentText = kind->currentText();
+      const QRect field = kind->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, kind);
+      EXPECT_LE(metrics.horizontalAdvance(kind->itemText(item)), field.width() - 2);
+    }
+  }
 }
 
 TEST_F(BlogKindWindow, AProLoginFillsTheCategoriesAndSavesTheKindAndTheKeyApart) {

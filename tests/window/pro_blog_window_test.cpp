@@ -5,9 +5,13 @@
 // 跳过已发布 keeps a second run from posting again.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/table_feed.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/blog_runs.h"
 #include "sample_site.h"
@@ -138,6 +143,47 @@ TEST_F(ProBlogWindow, TheLoginListsTheCategoriesAndThePostingUsesTheChosenOne) {
   EXPECT_EQ(Status(0), "已发布 (id 3)");
   EXPECT_EQ(Status(2), "已发布 (id 1)");
   EXPECT_EQ(LogMessages().back(), "所有文章发布完成~！");
+}
+
+// After 发帖测试 each row's outcome is on screen: the 状态 column lies inside
+// the Results view (also once the rows need a vertical scroll bar), wide
+// enough for its texts in the window's font, and a status cell's tooltip is
+// its whole text.
+TEST_F(ProBlogWindow, AfterAPostingTheStatusColumnIsInViewWithTheWholeTextInItsTooltip) {
+  Start();
+  LogIn();
+  constexpr int kRows = 30;
+  constexpr int kRefused = 7;  // an empty content: the blog answers "parameter error"
+  for (int i = 0; i < kRows; ++i) {
+    AddResult("文章" + std::to_string(i + 1), i == kRefused ? "" : "<p>正文</p>");
+  }
+  Post();
+  window().Feed(ui::Table::kResults)->Refresh();
+  QCoreApplication::processEvents();
+
+  QTreeView* view = window().Results();
+  ASSERT_EQ(view->model()->rowCount(), kRows);
+  EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+  const QHeaderView* header = view->header();
+  const int left = header->sectionViewportPosition(ui::kResultsStatusColumn);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(left + header->sectionSize(ui::kResultsStatusColumn), view->viewport()->width());
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);  // nothing to scroll to sideways
+
+  // The item view styles draw a cell's text inside this margin on each side.
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const QFontMetrics metrics(view->font());
+  int next_id = 1;  // the blog numbers its articles in the order they come, last row first
+  for (int row = kRows - 1; row >= 0; --row) {
+    SCOPED_TRACE(row);
+    const QModelIndex cell = view->model()->index(row, ui::kResultsStatusColumn);
+    const std::string want =
+        row == kRefused ? "失败：parameter error" : "已发布 (id " + std::to_string(next_id++) + ")";
+    EXPECT_EQ(cell.data().toString().toStdString(), want);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().toStdString(), want);
+    EXPECT_LE(metrics.horizontalAdvance(cell.data().toString()) + 2 * margin,
+              view->columnWidth(ui::kResultsStatusColumn));
+  }
 }
 
 TEST_F(ProBlogWindow, ADraftRunStoresDrafts) {

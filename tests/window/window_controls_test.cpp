@@ -1,8 +1,10 @@
 // The control tree of the main window: names, kinds, places, texts, defaults,
 // columns and pages, as the program shows them.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,6 +21,7 @@
 
 #include <initializer_list>
 
+#include "app/table_feed.h"
 #include "window_fixture.h"
 
 namespace ferrowick::app::testing {
@@ -176,12 +180,12 @@ TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
     const char* view;
     int index;
     const char* title;
-    int width;
+    int width;  // 0: as below
   };
   for (const Column& c : std::initializer_list<Column>{{"超级列表框1", 0, "ID", 30},
                                                        {"超级列表框1", 1, "标题", 180},
-                                                       {"超级列表框1", 2, "内容", 380},
-                                                       {"超级列表框1", 3, "状态", 90},
+                                                       {"超级列表框1", 2, "内容", 0},
+                                                       {"超级列表框1", 3, "状态", 0},
                                                        {"超级列表框2", 0, "ID", 50},
                                                        {"超级列表框2", 1, "链接", 400}}) {
     SCOPED_TRACE(std::string(c.view) + " " + c.title);
@@ -189,9 +193,27 @@ TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model()->columnCount(), std::string(c.view) == "超级列表框1" ? 4 : 2);
     EXPECT_EQ(view->model()->headerData(c.index, Qt::Horizontal).toString(), Utf8(c.title));
-    EXPECT_EQ(view->columnWidth(c.index), c.width);
+    if (c.width > 0) {
+      EXPECT_EQ(view->columnWidth(c.index), c.width);
+    }
+    // The operator may resize every column.
+    EXPECT_EQ(view->header()->sectionResizeMode(c.index), QHeaderView::Interactive);
     EXPECT_EQ(view->model()->rowCount(), 0);
   }
+  // 状态 holds the texts a posting usually leaves there without eliding them
+  // (the item view styles draw a cell's text inside a margin on each side),
+  // and 内容 takes the room that is left, so every column is in view.
+  auto* results = qobject_cast<QTreeView*>(Find(window(), "超级列表框1"));
+  const int margin =
+      results->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, results) + 1;
+  for (const char* text : {"已发布 (id 12)", "已发布 (id 12345)", "草稿 (id 12345)",
+                           "失败：parameter error", "草稿"}) {
+    SCOPED_TRACE(text);
+    EXPECT_LE(QFontMetrics(results->font()).horizontalAdvance(Utf8(text)) + 2 * margin,
+              results->columnWidth(ui::kResultsStatusColumn));
+  }
+  EXPECT_EQ(results->header()->length(), results->viewport()->width());
+  EXPECT_GE(results->columnWidth(2), 200);
 
   auto* password = qobject_cast<QLineEdit*>(Find(window(), "编辑框_密码"));
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -209,6 +231,46 @@ TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(dialog->windowTitle().isEmpty());
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+}
+
+// 内容 follows the Results view's width (here: a vertical scroll bar comes
+// with more rows than fit) so that 状态 stays in view, until the operator
+// resizes a column; from then on the widths are the operator's.
+TEST_F(ControlTree, ResultsColumnsFitTheViewUntilTheOperatorResizesOne) {
+  QTreeView* results = window().Results();
+  ui::Window& core = program().core_window();
+  auto add_rows = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const int row = core.AppendRow(ui::Table::kResults);
+      core.SetCell(ui::Table::kResults, row, 1, "t");
+    }
+    window().Feed(ui::Table::kResults)->Refresh();
+    results->doItemsLayout();  // what the view's delayed layout would do next
+    QCoreApplication::processEvents();
+  };
+  const int status_width = results->columnWidth(ui::kResultsStatusColumn);
+  const int wide_viewport = results->viewport()->width();
+  EXPECT_FALSE(results->verticalScrollBar()->isVisible());
+  add_rows(60);
+  ASSERT_TRUE(results->verticalScrollBar()->isVisible());
+  ASSERT_LT(results->viewport()->width(), wide_viewport);
+  EXPECT_EQ(results->header()->length(), results->viewport()->width());
+  EXPECT_EQ(results->columnWidth(ui::kResultsStatusColumn), status_width);
+  EXPECT_EQ(results->horizontalScrollBar()->maximum(), 0);
+
+  // The operator drags 标题 wider (a drag ends in this call): 内容 keeps its
+  // width, now and when the view's width changes again.
+  const int content_width = results->columnWidth(2);
+  results->header()->resizeSection(1, 260);
+  EXPECT_EQ(results->columnWidth(2), content_width);
+  window().MenuAction(ui::Table::kResults, kClearList)->trigger();  // 清空列表
+  window().Feed(ui::Table::kResults)->Refresh();
+  results->doItemsLayout();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(results->verticalScrollBar()->isVisible());
+  EXPECT_EQ(results->columnWidth(1), 260);
+  EXPECT_EQ(results->columnWidth(2), content_width);
+  EXPECT_EQ(results->columnWidth(ui::kResultsStatusColumn), status_width);
 }
 
 TEST_F(ControlTree, StatusLabelIsHiddenUntilShown) {

@@ -1,5 +1,6 @@
 // The window's pictures (tools/screenshot) taken through a real run on the
-// offscreen platform: every step ends, and each picture shows a filled table.
+// offscreen platform: every step ends, each picture shows a filled table,
+// and the one after posting shows every row's 状态.
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -37,9 +38,8 @@ TEST(WindowShots, ARealRunGivesThreePicturesOfFilledTables) {
     int page;
     bool logged_in;
   };
-  const Want wants[] = {{"window.png", 0, false},
-                        {"window-rules.png", 1, false},
-                        {"window-posted.png", 1, true}};
+  const Want wants[] = {
+      {"window.png", 0, false}, {"window-rules.png", 1, false}, {"window-posted.png", 0, true}};
   for (std::size_t i = 0; i < run.shots.size(); ++i) {
     const Shot& shot = run.shots[i];
     SCOPED_TRACE(wants[i].file);
@@ -62,6 +62,13 @@ TEST(WindowShots, ARealRunGivesThreePicturesOfFilledTables) {
   }
   // The log after posting holds the posting's lines too.
   EXPECT_GT(run.shots[2].log_lines, run.shots[0].log_lines);
+  // Before posting no 状态 is filled; after it every row's is, and in view.
+  EXPECT_EQ(run.shots[0].status_cells, 0);
+  const Shot& posted = run.shots[2];
+  EXPECT_EQ(posted.status_cells, 10);
+  EXPECT_TRUE(posted.status_in_view);
+  const QImage image(QString::fromStdString(posted.file.string()));
+  EXPECT_GT(InkIn(image, posted.first_status), 20);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // ferrowick-screenshot <out-dir> <link-rule-file>
 // Takes the window's pictures through one real run (see window_shots.h) and
-// fails when a step fails or a picture would show an empty table.
+// fails when a step fails, a picture would show an empty table, or the
+// picture after posting would show a 状态 cell empty or out of view.
 #include <QApplication>
 
 #include <cstdio>
@@ -22,11 +23,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   // What each picture is for: the Results rows, the Link table, the
-  // categories of the login.
+  // categories of the login and the posting's 状态 of every row.
   const bool filled = run.shots.size() == 3 && run.shots[0].result_rows > 0 &&
                       run.shots[1].link_rows > 0 && run.shots[2].categories > 0;
   if (!filled) {
     std::fprintf(stderr, "ferrowick-screenshot: a picture would show an empty table\n");
+    return 1;
+  }
+  const ferrowick::window_shots::Shot& posted = run.shots[2];
+  if (posted.status_cells != posted.result_rows || !posted.status_in_view) {
+    std::fprintf(stderr,
+                 "ferrowick-screenshot: the picture after posting would show %d of %d 状态 "
+                 "cells filled, the column %s\n",
+                 posted.status_cells, posted.result_rows,
+                 posted.status_in_view ? "in view" : "out of view");
     return 1;
   }
   for (const auto& shot : run.shots) {

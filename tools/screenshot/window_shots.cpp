@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -34,6 +35,7 @@
 #include "publish/posting.h"
 #include "sample_site.h"
 #include "scrape/messages.h"
+#include "ui/window.h"
 
 namespace ferrowick::window_shots {
 namespace {
@@ -109,7 +111,7 @@ class ShotDriver {
     if (!ImportRule() || !Scrape()) return false;
     if (!TakeShot(run, "window.png", 0) || !TakeShot(run, "window-rules.png", 1)) return false;
     if (!LogInAndPost()) return false;
-    return TakeShot(run, "window-posted.png", 1);
+    return TakeShot(run, "window-posted.png", 0);
   }
 
   bool Fail(std::string why) {
@@ -243,6 +245,21 @@ class ShotDriver {
     shot.categories = window.Categories()->count();
     shot.selected_category = window.Categories()->currentIndex();
     shot.log_lines = LogLines();
+    QTreeView* results = window.Results();
+    for (int row = 0; row < shot.result_rows; ++row) {
+      const QModelIndex status = results->model()->index(row, ui::kResultsStatusColumn);
+      if (!status.data().toString().isEmpty()) ++shot.status_cells;
+    }
+    const QHeaderView* header = results->header();
+    const int status_left = header->sectionViewportPosition(ui::kResultsStatusColumn);
+    shot.status_in_view =
+        status_left >= 0 &&
+        status_left + header->sectionSize(ui::kResultsStatusColumn) <= results->viewport()->width();
+    if (shot.result_rows > 0) {
+      shot.first_status =
+          RectIn(window, results,
+                 results->visualRect(results->model()->index(0, ui::kResultsStatusColumn)));
+    }
     QTreeView* table = page == 0 ? window.Results() : window.Links();
     const int rows = table->model()->rowCount();
     if (rows > 0) {

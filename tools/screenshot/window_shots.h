@@ -7,7 +7,7 @@
 // pictures are taken on the way:
 //   window.png         采集首页 with the Results rows and the log of the scrape
 //   window-rules.png   规则配置 with the Link table
-//   window-posted.png  规则配置 after posting: the category box and the log
+//   window-posted.png  采集首页 after posting: each row's 状态 and the log
 // The run needs a QApplication (any platform; scripts/screenshot.sh uses
 // offscreen) and runs the window's events itself until each step is done.
 #pragma once
@@ -28,10 +28,14 @@ struct Shot {
   int categories = 0;      // items of the category box
   int selected_category = -1;
   int log_lines = 0;       // lines of the log box
+  int status_cells = 0;    // Results rows whose 状态 is filled
+  bool status_in_view = false;  // the 状态 column lies whole inside the Results view
   int width = 0, height = 0;  // of the picture
   // In the picture, the first row of the shown page's table and a band as
   // high just below its last row (x, y, width, height).
   std::array<int, 4> first_row{}, below_last_row{};
+  // The 状态 cell of the Results table's first row, in the picture.
+  std::array<int, 4> first_status{};
 };
 
 struct ShotRun {
