@@ -1,6 +1,6 @@
-#include "history/sqlite_statement.h"
+#include "history/internal/sqlite_statement.h"
 
-namespace ferrowick::history {
+namespace ferrowick::history::internal {
 
 Connection::Connection(const std::filesystem::path& file, bool create) {
   const int code = sqlite3_open_v2(
@@ -122,4 +122,4 @@ void Transaction::Commit() {
   open_ = false;
 }
 
-}  // namespace ferrowick::history
+}  // namespace ferrowick::history::internal
