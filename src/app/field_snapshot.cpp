@@ -69,14 +69,6 @@ void FieldSnapshot::HoldCategory(bool hold) {
 
 void FieldSnapshot::TakeCategory() {
   if (held_) return;
-  for (const auto& [name, choice] : window_.Choices()) {
-    choices_.emplace(name, choice->currentIndex());
-    QObject::connect(choice, &QComboBox::currentIndexChanged, &receiver_,
-                     [this, name = name](int index) {
-                       std::lock_guard lock(mutex_);
-                       choices_[name] = index;
-                     });
-  }
   QComboBox* box = window_.Categories();
   std::optional<text::Text> category;
   if (box->currentIndex() >= 0) category = ToText(box->currentText());

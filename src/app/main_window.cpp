@@ -43,6 +43,10 @@ constexpr int kRulePage = 1;
 constexpr int kResultsContentColumn = 2;
 // The narrowest 内容 gets when the view is too narrow for the other columns.
 constexpr int kContentMinimumWidth = 80;
+// 编辑框_任务数: a read-only box that always shows one task. The core never
+// reads it, so it is the window's own rather than one of the core's fields.
+constexpr std::string_view kTaskCountField = "编辑框_任务数";
+constexpr std::string_view kTaskCountText = "1";
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -50,6 +54,7 @@ QString Utf8(std::string_view text) {
 
 // The default text of an edit box, "" when it has none.
 QString DefaultText(std::string_view form_name) {
+  if (form_name == kTaskCountField) return Utf8(kTaskCountText);
   for (const auto& [name, value] : ui::kFieldDefaults) {
     if (name == form_name) return Utf8(value);
   }
@@ -197,7 +202,7 @@ void MainWindow::BuildLeftColumn() {
   MakeLabel(threads, "标签17", {8, 24, 48, 24}, "线程数：");
   field(threads, ui::kFieldThreadCount, {64, 24, 80, 24});
   MakeLabel(threads, "标签18", {160, 24, 48, 24}, "任务数：");
-  field(threads, ui::kFieldTaskCount, {216, 24, 80, 24})->setReadOnly(true);
+  field(threads, kTaskCountField, {216, 24, 80, 24})->setReadOnly(true);
   button("按钮_开始任务", {8, 168, 80, 32}, "开始采集");
   button("按钮_线程结束", {112, 168, 80, 32}, "结束采集");
   button("按钮5", {216, 168, 80, 32}, "发帖测试");

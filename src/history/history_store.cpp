@@ -4,9 +4,14 @@
 #include <string>
 #include <thread>
 
+#include "history/internal/sqlite_statement.h"
 #include "threads/detached.h"
 
 namespace ferrowick::history {
+
+using internal::Connection;
+using internal::Statement;
+using internal::Transaction;
 
 namespace {
 
@@ -81,13 +86,15 @@ std::int64_t NowSeconds() {
 }
 
 HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptions options)
-    : file_(run_directory / kHistoryFileName), options_(options), connection_(file_) {
-  connection_.Check(sqlite3_busy_timeout(connection_.handle(), options.busy_timeout_ms));
+    : file_(run_directory / kHistoryFileName),
+      options_(options),
+      connection_(std::make_unique<internal::Connection>(file_)) {
+  connection_->Check(sqlite3_busy_timeout(connection_->handle(), options.busy_timeout_ms));
   // Closing leaves the write-ahead log to be merged by a later run's
   // automatic checkpoint (every 1000 pages) instead of merging and syncing it
   // at the end of every run, which the Scrape task would wait for.
-  connection_.Check(
-      sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+  connection_->Check(
+      sqlite3_db_config(connection_->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
   // Two programs opening a new file at once can meet where SQLite answers
   // "busy" without waiting (the switch to WAL, a schema read racing the other
   // program's migration): the setup is tried again until the busy timeout
@@ -106,34 +113,38 @@ HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptio
   }
 }
 
+HistoryStore::~HistoryStore() = default;
+
+Connection& HistoryStore::connection() { return *connection_; }
+
 void HistoryStore::Prepare() {
   // Readers never wait on the writer in WAL mode, and a commit needs no sync
   // of the main file: a crash can lose the last records, never the file.
-  if (connection_.Query("PRAGMA journal_mode") != "wal") {
-    connection_.Query("PRAGMA journal_mode = WAL");
+  if (connection_->Query("PRAGMA journal_mode") != "wal") {
+    connection_->Query("PRAGMA journal_mode = WAL");
   }
-  connection_.Execute("PRAGMA synchronous = NORMAL");
+  connection_->Execute("PRAGMA synchronous = NORMAL");
   Migrate();
 }
 
 void HistoryStore::Migrate() {
-  int version = ReadVersion(connection_);
+  int version = ReadVersion(*connection_);
   if (version == kSchemaVersion) return;
   if (version > kSchemaVersion) {
     throw SqliteError{SQLITE_ERROR, "schema version " + std::to_string(version) +
                                         " is newer than this program's " +
                                         std::to_string(kSchemaVersion)};
   }
-  Transaction transaction(connection_, true);
-  connection_.Execute(kVersionTable);
-  version = ReadVersion(connection_);  // another program may have migrated meanwhile
+  Transaction transaction(*connection_, true);
+  connection_->Execute(kVersionTable);
+  version = ReadVersion(*connection_);  // another program may have migrated meanwhile
   if (version > kSchemaVersion) throw SqliteError{SQLITE_ERROR, "schema version is newer"};
   for (int next = version + 1; next <= kSchemaVersion; ++next) {
-    connection_.Execute(kMigrations[next - 1]);
+    connection_->Execute(kMigrations[next - 1]);
   }
   if (version != kSchemaVersion) {
-    connection_.Execute("DELETE FROM schema_version");
-    Statement set(connection_, "INSERT INTO schema_version (version) VALUES (?1)");
+    connection_->Execute("DELETE FROM schema_version");
+    Statement set(*connection_, "INSERT INTO schema_version (version) VALUES (?1)");
     set.Bind(1, std::int64_t{kSchemaVersion}).Run();
   }
   transaction.Commit();
@@ -141,7 +152,7 @@ void HistoryStore::Migrate() {
 
 void HistoryStore::DeferLogMerge() {
   sqlite3_wal_hook(
-      connection_.handle(),
+      connection_->handle(),
       [](void* pages, sqlite3*, const char*, int log_pages) {
         *static_cast<int*>(pages) = log_pages;
         return SQLITE_OK;
@@ -169,7 +180,7 @@ void HistoryStore::TidyInBackground() {
   log_pages_ = 0;
   bool drop = false;
   try {
-    Statement old_rows(connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
+    Statement old_rows(*connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
     drop = old_rows.Bind(1, std::int64_t{kKeptScrapeRuns}).Step();
   } catch (const std::exception&) {
     return;  // a store that cannot be read now is not tidied now
@@ -190,13 +201,13 @@ void HistoryStore::TidyInBackground() {
   });
 }
 
-int HistoryStore::SchemaVersion() { return ReadVersion(connection_); }
+int HistoryStore::SchemaVersion() { return ReadVersion(*connection_); }
 
 std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& urls) {
   std::vector<bool> found;
   found.reserve(urls.size());
-  Transaction transaction(connection_, false);
-  Statement lookup(connection_, "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 LIMIT 1");
+  Transaction transaction(*connection_, false);
+  Statement lookup(*connection_, "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 LIMIT 1");
   for (const std::string& url : urls) {
     lookup.Bind(1, url);
     found.push_back(lookup.Step());
@@ -208,14 +219,14 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
 
 void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
-  Transaction transaction(connection_, true);
+  Transaction transaction(*connection_, true);
   InsertArticles(rows);
   transaction.Commit();
 }
 
 void HistoryStore::InsertArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
-  Statement insert(connection_,
+  Statement insert(*connection_,
                    "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash) "
                    "VALUES (?1, ?2, ?3, ?4, ?5)");
   for (const ArticleRow& row : rows) {
@@ -229,21 +240,21 @@ void HistoryStore::InsertArticles(const std::vector<ArticleRow>& rows) {
 }
 
 std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
-  Transaction transaction(connection_, true);
+  Transaction transaction(*connection_, true);
   std::int64_t run = batch.run;
   if (run == 0) {
-    Statement start(connection_, "INSERT INTO scrape_runs (started_at) VALUES (?1)");
+    Statement start(*connection_, "INSERT INTO scrape_runs (started_at) VALUES (?1)");
     start.Bind(1, batch.started_at).Run();
-    run = sqlite3_last_insert_rowid(connection_.handle());
+    run = sqlite3_last_insert_rowid(connection_->handle());
   }
   InsertArticles(batch.articles);
   if (!batch.rows.empty()) {
-    Statement next(connection_,
+    Statement next(*connection_,
                    "SELECT coalesce(max(position), 0) FROM scrape_rows WHERE run = ?1");
     next.Bind(1, run);
     next.Step();
     std::int64_t position = next.Integer(0);
-    Statement insert(connection_,
+    Statement insert(*connection_,
                      "INSERT INTO scrape_rows (run, position, row_id, url, title, content) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const ScrapeRow& row : batch.rows) {
@@ -257,7 +268,7 @@ std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
     }
   }
   if (batch.finished) {
-    Statement finish(connection_, "UPDATE scrape_runs SET finished_at = ?1 WHERE id = ?2");
+    Statement finish(*connection_, "UPDATE scrape_runs SET finished_at = ?1 WHERE id = ?2");
     finish.Bind(1, NowSeconds()).Bind(2, run).Run();
   }
   transaction.Commit();
@@ -265,12 +276,12 @@ std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
 }
 
 std::optional<LastScrape> HistoryStore::LastScrapeRun() {
-  Transaction transaction(connection_, false);
-  Statement newest(connection_,
+  Transaction transaction(*connection_, false);
+  Statement newest(*connection_,
                    "SELECT id, finished_at FROM scrape_runs ORDER BY id DESC LIMIT 1");
   if (!newest.Step()) return std::nullopt;
   LastScrape last{.run = newest.Integer(0), .finished = !newest.IsNull(1)};
-  Statement rows(connection_,
+  Statement rows(*connection_,
                  "SELECT row_id, url, title, content FROM scrape_rows WHERE run = ?1 ORDER BY "
                  "position");
   rows.Bind(1, last.run);
@@ -283,7 +294,7 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
 }
 
 std::optional<std::string> HistoryStore::SourceUrlOf(std::string_view content_hash) {
-  Statement lookup(connection_,
+  Statement lookup(*connection_,
                    "SELECT url FROM articles WHERE content_hash = ?1 ORDER BY id DESC LIMIT 1");
   lookup.Bind(1, content_hash);
   if (!lookup.Step()) return std::nullopt;
@@ -294,13 +305,13 @@ bool HistoryStore::PostedBefore(std::string_view site, const std::optional<std::
                                 std::string_view title_hash) {
   if (source_url) {
     // A post recorded without an address is known by its title.
-    Statement lookup(connection_,
+    Statement lookup(*connection_,
                      "SELECT 1 FROM posts WHERE site = ?1 AND status = 302 AND (source_url = ?2 "
                      "OR (source_url IS NULL AND title_hash = ?3)) LIMIT 1");
     lookup.Bind(1, site).Bind(2, *source_url).Bind(3, title_hash);
     return lookup.Step();
   }
-  Statement lookup(connection_,
+  Statement lookup(*connection_,
                    "SELECT 1 FROM posts WHERE site = ?1 AND title_hash = ?2 AND status = 302 "
                    "LIMIT 1");
   lookup.Bind(1, site).Bind(2, title_hash);
@@ -308,7 +319,7 @@ bool HistoryStore::PostedBefore(std::string_view site, const std::optional<std::
 }
 
 void HistoryStore::RecordPost(const PostRow& row) {
-  Statement insert(connection_,
+  Statement insert(*connection_,
                    "INSERT INTO posts (site, source_url, title_hash, title, category, postdate, "
                    "status, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   insert.Bind(1, row.site);
@@ -327,9 +338,9 @@ void HistoryStore::RecordPost(const PostRow& row) {
 }
 
 int HistoryStore::ForgetPosts(std::string_view site) {
-  Statement forget(connection_, "DELETE FROM posts WHERE site = ?1");
+  Statement forget(*connection_, "DELETE FROM posts WHERE site = ?1");
   forget.Bind(1, site).Run();
-  return sqlite3_changes(connection_.handle());
+  return sqlite3_changes(connection_->handle());
 }
 
 }  // namespace ferrowick::history

@@ -31,9 +31,13 @@
 #include <string_view>
 #include <vector>
 
-#include "history/sqlite_statement.h"
+#include "history/sqlite_error.h"
 
 namespace ferrowick::history {
+
+namespace internal {
+class Connection;
+}  // namespace internal
 
 inline constexpr std::string_view kHistoryFileName = "ferrowick.db";
 inline constexpr int kSchemaVersion = 2;
@@ -97,6 +101,7 @@ class HistoryStore {
   // Opens (creating when missing) run_directory/ferrowick.db, in WAL mode,
   // and brings its schema to kSchemaVersion.
   explicit HistoryStore(const std::filesystem::path& run_directory, OpenOptions options = {});
+  ~HistoryStore();
 
   int SchemaVersion();
 
@@ -133,7 +138,9 @@ class HistoryStore {
   // is taken up by the next run's; the store stays whole either way.
   void TidyInBackground();
 
-  Connection& connection() { return connection_; }
+  // The store's own connection (history/internal/sqlite_statement.h), for the
+  // module's tests.
+  internal::Connection& connection();
 
  private:
   void Prepare();
@@ -142,7 +149,7 @@ class HistoryStore {
 
   std::filesystem::path file_;
   OpenOptions options_;
-  Connection connection_;
+  std::unique_ptr<internal::Connection> connection_;
   int log_pages_ = 0;  // the log's pages after the last commit, once merges are deferred
 };
 

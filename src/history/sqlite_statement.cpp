@@ -1,8 +1,8 @@
-#include "history/sqlite_statement.h"
+#include "history/internal/sqlite_statement.h"
 
 #include "history/owner_only_files.h"
 
-namespace ferrowick::history {
+namespace ferrowick::history::internal {
 
 Connection::Connection(const std::filesystem::path& file, bool create) {
   MakeOwnerOnly(file, create);
@@ -125,4 +125,4 @@ void Transaction::Commit() {
   open_ = false;
 }
 
-}  // namespace ferrowick::history
+}  // namespace ferrowick::history::internal

@@ -34,9 +34,9 @@ bool PauseAndPump(int ms) {
 // earlier, stopped run left behind is dealt with first, so the job never waits
 // on something that cannot happen: a pool still Closing (its task running to
 // its end) or Creating is waited for in 60 ms pauses; a pool left Running by a
-// job stopped before it closed is closed in mode 1 (its queued task runs
-// first). When Create fails on a Closed pool the run goes on with nothing to
-// queue. False only when the job has been asked to stop.
+// job stopped before it closed is closed with CloseMode::kRunAndWait (its
+// queued task runs first). When Create fails on a Closed pool the run goes on
+// with nothing to queue. False only when the job has been asked to stop.
 bool PreparePool(threads::ThreadPool& pool, int workers) {
   for (;;) {
     if (Is(pool, PoolState::kClosed)) {

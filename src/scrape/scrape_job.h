@@ -72,15 +72,16 @@ void StopScrapeJob(ScrapeContext& context);
 // 2. The pool is brought to Running with n workers. A pool that a stopped
 //    earlier run left behind is dealt with first, so the job never waits
 //    forever: one still Closing (its task running to its end) is waited for in
-//    60 ms pauses, one left Running is closed in mode 1. A Create that fails
-//    leaves nothing to queue into, and the run goes on to its last line.
+//    60 ms pauses, one left Running is closed with CloseMode::kRunAndWait. A
+//    Create that fails leaves nothing to queue into, and the run goes on to
+//    its last line.
 // 3. In the first 60 ms turn that finds an idle worker (read afresh each
 //    turn), the Scrape task and n - 1 download helpers are queued, all
 //    stopped by `stop`. A task that throws (memory running out on a huge
 //    page) logs one line "采集任务出错:" + the reason, writes the run-log file
 //    and ends; the rows already filled stay, and the job goes on to its end.
-// 4. Close in mode 1, then a 500 ms poll until the pool is Closed, then
-//    "程序执行完毕".
+// 4. Close with CloseMode::kRunAndWait, then a 500 ms poll until the pool is
+//    Closed, then "程序执行完毕".
 // A stop request ends the job at any pause or wait, with nothing more written.
 int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop = {});
 

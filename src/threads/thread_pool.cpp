@@ -128,8 +128,10 @@ bool ThreadPool::Close(CloseMode mode, std::optional<int32_t> timeout_ms,
   PoolState was = PoolState::kRunning;
   if (!c.state.compare_exchange_strong(was, PoolState::kClosing)) return was == PoolState::kClosed;
   const uint64_t generation = c.generation.load();
-  const CloseMode m = CloseModeFromNumber(static_cast<int32_t>(mode));
-  if (m == CloseMode::kDropAndWait || m == CloseMode::kDropNoWait) c.run_flag.store(0);
+  // A value outside the four modes counts as kDropAndWait.
+  const bool runs_queue = mode == CloseMode::kRunAndWait || mode == CloseMode::kRunNoWait;
+  const bool waits = mode != CloseMode::kDropNoWait && mode != CloseMode::kRunNoWait;
+  if (!runs_queue) c.run_flag.store(0);
 
   c.task_done.Set();
   c.started.Set();
@@ -156,7 +158,7 @@ bool ThreadPool::Close(CloseMode mode, std::optional<int32_t> timeout_ms,
     c.queue.Post(Packet{});
     if (IsOne(pump) && i > 0 && i % 100 == 0) Pump();
   }
-  if (m == CloseMode::kDropNoWait || m == CloseMode::kRunNoWait) return true;
+  if (!waits) return true;
   if (stopped) return false;
 
   // Wait until the last worker's teardown has set the state Closed (or a

@@ -32,14 +32,6 @@ enum class CloseMode : int32_t {
   kRunNoWait = 3,
 };
 
-// The mode for a caller that holds it as a number: 0 to 3 are the modes
-// above, any other number counts as kDropAndWait.
-//   CloseModeFromNumber(3) == CloseMode::kRunNoWait
-//   CloseModeFromNumber(7) == CloseMode::kDropAndWait
-constexpr CloseMode CloseModeFromNumber(int32_t number) {
-  return number >= 0 && number <= 3 ? static_cast<CloseMode>(number) : CloseMode::kDropAndWait;
-}
-
 class ThreadPool {
  public:
   ThreadPool();

@@ -14,7 +14,6 @@ inline constexpr std::pair<std::string_view, std::string_view> kFieldDefaults[] 
     {kFieldAccount, ""},
     {kFieldPassword, ""},
     {kFieldThreadCount, "5"},
-    {kFieldTaskCount, "1"},
     {kFieldTarget, "http://127.0.0.1:18631/news/list.html"},
     {kFieldPageCount, "1"},
     {kFieldLinkPrefix, "http://127.0.0.1:18631"},

@@ -17,7 +17,6 @@ inline constexpr std::string_view kFieldAccount = "编辑框_账号";
 inline constexpr std::string_view kFieldPassword = "编辑框_密码";
 inline constexpr std::string_view kFieldSite = "编辑框_网址";
 inline constexpr std::string_view kFieldThreadCount = "编辑框_线程数";
-inline constexpr std::string_view kFieldTaskCount = "编辑框_任务数";
 inline constexpr std::string_view kFieldTarget = "编辑框_采集目标";
 inline constexpr std::string_view kFieldPageCount = "编辑框_页数";
 inline constexpr std::string_view kFieldLinkPrefix = "编辑框_补齐链接";

@@ -92,8 +92,7 @@ TEST_F(RuleFile, EveryFieldOptionAndTheLinkRuleComeBackByteForByte) {
   EXPECT_EQ(LoadRules(restored, dir_.path()), rule);
   for (const auto& [field, fallback] : ui::kFieldDefaults) {
     SCOPED_TRACE(std::string(field));
-    if (field == ui::kFieldSite || field == ui::kFieldAccount || field == ui::kFieldPassword ||
-        field == ui::kFieldTaskCount) {
+    if (field == ui::kFieldSite || field == ui::kFieldAccount || field == ui::kFieldPassword) {
       continue;  // not rule fields
     }
     EXPECT_EQ(restored.FieldText(field), saved.FieldText(field));

@@ -9,6 +9,7 @@
 #include "demo-blog/demo_blog.h"
 #include "history/history_openers.h"
 #include "history/history_store.h"
+#include "history/internal/sqlite_statement.h"
 #include "publish/blog_runs.h"
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
@@ -77,7 +78,7 @@ std::vector<std::string> PostedTitles(demo_blog::DemoBlog& blog) {
 std::vector<int> RecordedStatuses(const std::filesystem::path& run_dir) {
   HistoryStore store(run_dir);
   std::vector<int> statuses;
-  Statement query(store.connection(), "SELECT status FROM posts ORDER BY rowid");
+  internal::Statement query(store.connection(), "SELECT status FROM posts ORDER BY rowid");
   while (query.Step()) statuses.push_back(static_cast<int>(query.Integer(0)));
   return statuses;
 }

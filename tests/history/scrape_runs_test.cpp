@@ -11,6 +11,7 @@
 #include "history/content_hash.h"
 #include "history/fetch_recorder.h"
 #include "history/history_store.h"
+#include "history/internal/sqlite_statement.h"
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"

@@ -47,8 +47,8 @@ struct ScrapeRig {
   }
 
   // A run still going ends before the objects it uses go: the pool is brought
-  // to Closed (a pool a stopped job left Running is closed in mode 1) and the
-  // job thread to its end.
+  // to Closed (a pool a stopped job left Running is closed with
+  // CloseMode::kRunAndWait) and the job thread to its end.
   ~ScrapeRig() {
     WaitUntil([this] {
       if (job_pool.State() == threads::PoolState::kRunning) {

@@ -59,7 +59,7 @@ struct BusyPool {
   ThreadPool pool;
 };
 
-TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
+TEST(PoolClose, RunAndWaitRunsTheQueuedTasksFirst) {
   ThreadPool pool;
   ASSERT_TRUE(pool.Create(2, 2));
   std::atomic<int> ran{0};
@@ -72,7 +72,7 @@ TEST(PoolClose, ModeOneRunsTheQueuedTasksFirst) {
   EXPECT_EQ(pool.BusyWorkers(), 0);
 }
 
-TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
+TEST(PoolClose, DropAndWaitLetsRunningTasksEndAndDropsTheRest) {
   BusyPool busy(8);
   EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(CloseMode::kDropAndWait));
   EXPECT_EQ(busy.finished.load(), 2);
@@ -80,7 +80,7 @@ TEST(PoolClose, ModeZeroLetsRunningTasksEndAndDropsTheRest) {
   busy.ExpectEmptyAndClosed();
 }
 
-TEST(PoolClose, ModeTwoReturnsAtOnceAndClosesWithTheLastWorker) {
+TEST(PoolClose, DropNoWaitReturnsAtOnceAndClosesWithTheLastWorker) {
   BusyPool busy(3);
   EXPECT_TRUE(busy.pool.Close(CloseMode::kDropNoWait));
   EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
@@ -94,7 +94,7 @@ TEST(PoolClose, ModeTwoReturnsAtOnceAndClosesWithTheLastWorker) {
   EXPECT_TRUE(busy.pool.Close(CloseMode::kDropNoWait));  // Closed: nothing to do
 }
 
-TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
+TEST(PoolClose, RunNoWaitReturnsAtOnceAndStillRunsTheQueue) {
   BusyPool busy(5);
   EXPECT_TRUE(busy.pool.Close(CloseMode::kRunNoWait));
   EXPECT_EQ(busy.pool.State(), PoolState::kClosing);
@@ -104,26 +104,29 @@ TEST(PoolClose, ModeThreeReturnsAtOnceAndStillRunsTheQueue) {
   busy.ExpectEmptyAndClosed();
 }
 
-TEST(PoolClose, AModeOutsideTheRangeCountsAsZero) {
-  BusyPool busy(4);
-  EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(CloseModeFromNumber(7)));
-  EXPECT_EQ(busy.ran.load(), 0);
+// A CloseMode holding another number drops the queue and waits until Closed.
+TEST(PoolClose, AModeOutsideTheFourCountsAsDropAndWait) {
+  for (const int32_t number : {4, -1, 7}) {
+    SCOPED_TRACE(number);
+    BusyPool busy(4);
+    EXPECT_TRUE(busy.CloseOpeningTheGateWhenItPumps(static_cast<CloseMode>(number)));
+    EXPECT_EQ(busy.finished.load(), 2);
+    EXPECT_EQ(busy.ran.load(), 0);
+    busy.ExpectEmptyAndClosed();
+  }
 }
 
-TEST(PoolClose, ModeNumbersNameTheFourModesAndOthersCountAsZero) {
+TEST(PoolClose, TheFourModesKeepTheirNumbers) {
   struct Case {
     int32_t number;
-    CloseMode want;
+    CloseMode mode;
   };
   for (const Case& c : std::initializer_list<Case>{{0, CloseMode::kDropAndWait},
                                                    {1, CloseMode::kRunAndWait},
                                                    {2, CloseMode::kDropNoWait},
-                                                   {3, CloseMode::kRunNoWait},
-                                                   {4, CloseMode::kDropAndWait},
-                                                   {-1, CloseMode::kDropAndWait},
-                                                   {7, CloseMode::kDropAndWait}}) {
+                                                   {3, CloseMode::kRunNoWait}}) {
     SCOPED_TRACE(c.number);
-    EXPECT_EQ(CloseModeFromNumber(c.number), c.want);
+    EXPECT_EQ(static_cast<int32_t>(c.mode), c.number);
   }
 }
 
@@ -188,7 +191,7 @@ TEST(PoolClose, DestroyingThePoolLeavesARunningTaskSafe) {
       finished = true;
     }));
     ASSERT_TRUE(WaitUntil([&] { return pool.BusyWorkers() == 1; }));
-  }  // closes in mode 2 without waiting
+  }  // closes with CloseMode::kDropNoWait, without waiting
   gate.Open();
   EXPECT_TRUE(WaitUntil([&] { return finished.load(); }));
 }

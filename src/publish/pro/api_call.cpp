@@ -1,5 +1,7 @@
 #include "publish/pro/api_call.h"
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 #include "publish/page_text.h"
@@ -40,7 +42,7 @@ ApiAnswer ReadAnswerBody(const http::ComResponse& response) {
   if (answer.is_object() && answer.contains("code")) {
     const nlohmann::json& code = answer["code"];
     if (status == 200 && code.is_number_integer() && code.get<long long>() == 0) {
-      return {.done = true, .data = answer.value("data", nlohmann::json())};
+      return {.done = true, .data = answer.value("data", nlohmann::json()).dump()};
     }
     const auto msg = answer.find("msg");
     if (msg != answer.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {

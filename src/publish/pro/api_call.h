@@ -6,8 +6,6 @@
 // (SignedFields), in the query of a GET and first in the body of a POST.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 
@@ -19,7 +17,9 @@ namespace ferrowick::publish::pro {
 struct ApiAnswer {
   bool done = false;    // HTTP 200, a JSON object, code 0
   text::Text reason{};  // when not done: why, on one line (Text)
-  nlohmann::json data{};  // when done: the answer's "data"
+  // When done: the answer's "data" as JSON text ("null" when it has none),
+  // which the caller parses for the members it reads.
+  std::string data{};
   int status_code = 0;  // the HTTP status of the answer; 0 for none
 };
 

@@ -1,5 +1,7 @@
 #include "publish/pro/image_upload.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -177,8 +179,9 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
                                       bytes, boundary);
   const ApiAnswer answer = ApiPostMultipart(site_, kUpload, body, boundary);
   if (!answer.done) return {.reason = answer.reason};
-  const auto url = answer.data.is_object() ? answer.data.find("url") : answer.data.end();
-  if (url == answer.data.end() || !url->is_string() ||
+  const nlohmann::json data = nlohmann::json::parse(answer.data, nullptr, false);
+  const auto url = data.is_object() ? data.find("url") : data.end();
+  if (url == data.end() || !url->is_string() ||
       !(StartsWithIgnoreCase(url->get_ref<const std::string&>(), "http://") ||
         StartsWithIgnoreCase(url->get_ref<const std::string&>(), "https://")) ||
       // It goes into the src attribute as it is.

@@ -1,5 +1,7 @@
 #include "publish/pro/pro_login.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "publish/admin_pages.h"
@@ -37,8 +39,9 @@ bool Login(PublishContext& context) {
     return false;
   }
 
+  const nlohmann::json data = nlohmann::json::parse(sorts.data, nullptr, false);
   const nlohmann::json list =
-      sorts.data.is_object() ? sorts.data.value("sorts", nlohmann::json()) : nlohmann::json();
+      data.is_object() ? data.value("sorts", nlohmann::json()) : nlohmann::json();
   if (list.is_array()) {
     for (const nlohmann::json& sort : list) {
       if (!sort.is_object()) continue;

@@ -1,5 +1,7 @@
 #include "publish/pro/pro_posting.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 
@@ -41,7 +43,8 @@ void Failed(ui::Window& window, int row, const Text& title, const Text& reason) 
 // the same way; else the answer's HTTP status (0 for none).
 int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.status_code; }
 
-std::string ArticleId(const nlohmann::json& data) {
+std::string ArticleId(const std::string& data_text) {
+  const nlohmann::json data = nlohmann::json::parse(data_text, nullptr, false);
   if (!data.is_object()) return {};
   const auto id = data.find("article_id");
   if (id == data.end()) return {};

@@ -13,8 +13,8 @@
 #include "demo-blog/form_data.h"
 #include "demo-blog/pages.h"
 #include "demo-blog/save_sql.h"
-#include "publish/demo_blog_client.h"
-#include "publish/demo_blog_program.h"
+#include "tools/demo_blog_client.h"
+#include "tools/demo_blog_program.h"
 
 namespace ferrowick::publish::testing {
 namespace {

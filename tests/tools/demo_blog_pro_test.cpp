@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo-blog/demo_blog.h"
-#include "publish/emlog_pro_fixtures.h"
+#include "tools/emlog_pro_fixtures.h"
 
 namespace ferrowick::publish::testing {
 namespace {

@@ -1,6 +1,7 @@
 // A thin owner of one SQLite connection and its prepared statements, so that
 // every statement is prepared once, bound by position and finalized, and no
-// value is ever pasted into SQL text.
+// value is ever pasted into SQL text. Only the history module (and its tests)
+// include this: SQLite's own header stays behind the module's API.
 #pragma once
 
 #include <sqlite3.h>
@@ -9,19 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace ferrowick::history {
+#include "history/sqlite_error.h"
 
-// An SQLite failure, with the library's message ("database is locked").
-struct SqliteError : std::runtime_error {
-  SqliteError(int code, std::string message)
-      : std::runtime_error(message), code(code), message(std::move(message)) {}
-  int code = SQLITE_OK;
-  std::string message;
-};
+namespace ferrowick::history::internal {
 
 class Connection;
 
@@ -90,4 +84,4 @@ class Transaction {
   bool open_ = true;
 };
 
-}  // namespace ferrowick::history
+}  // namespace ferrowick::history::internal

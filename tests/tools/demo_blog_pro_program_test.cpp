@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "publish/demo_blog_program.h"
 #include "support/temp_dir.h"
+#include "tools/demo_blog_program.h"
 
 namespace ferrowick::publish::testing {
 namespace {

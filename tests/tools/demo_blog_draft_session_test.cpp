@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "publish/emlog_fixtures.h"
+#include "tools/emlog_fixtures.h"
 
 namespace ferrowick::publish::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo-blog/demo_blog.h"
-#include "publish/demo_blog_client.h"
+#include "tools/demo_blog_client.h"
 
 namespace ferrowick::publish::testing {
 
