@@ -8,14 +8,14 @@
 
 #include "app/qt_text.h"
 #include "publish/admin_pages.h"
-#include "publish/pro/pro_posting.h"
+#include "publish/posting_loop.h"
 #include "text/codecs.h"
 
 namespace ferrowick::app {
 
 QStringList UsualStatusTexts() {
-  return {FromText(publish::pro::PostedStatus(false, "12345")),
-          FromText(publish::pro::PostedStatus(true, "12345")),
+  return {FromText(publish::PostedStatus(false, "12345")),
+          FromText(publish::PostedStatus(true, "12345")),
           FromText(text::Message(publish::kStatusFailed) + text::Message("parameter error"))};
 }
 

@@ -66,6 +66,8 @@ inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
 inline constexpr std::string_view kSessionExpired = "登录已失效，请重新登录";
+// 发帖测试 with no login to post with: none yet, or the last one failed.
+inline constexpr std::string_view kLoginNeeded = "请先登录";
 // The status column's texts; a failure is followed by its reason.
 inline constexpr std::string_view kStatusPublished = "已发布";
 inline constexpr std::string_view kStatusDraft = "草稿";

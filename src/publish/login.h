@@ -14,22 +14,10 @@ namespace ferrowick::publish {
 // The most characters of a blog's message shown in the label and the log.
 inline constexpr std::size_t kLoginMessageChars = 200;
 
-// Runs the whole login on the calling thread; true when the login succeeded
-// (the login post answered 302) and the write page was read.
-//
-// Reads 编辑框_账号 and 编辑框_密码 from the window and the site from the
-// session. The login post goes out with redirects off and the Chrome
-// user-agent line; then the admin start page is read; on status 302 the write
-// page's token replaces the session's form token, the blog's offset from UTC
-// that its postdate field shows (BlogUtcOffset, empty when it shows none)
-// replaces the session's, its category ids are
-// appended to 组合框1 (the selection is not changed), and only then do the
-// label and the log say "登录成功". Otherwise the label and the log show the
-// blog's message (LoginMessage), or, when it is empty because a request got
-// no answer, that request's numbered failure text ("711 发送请求失败!").
-// Every response's cookies are merged into the session cookie text. The
-// password goes nowhere but into the login body. Whatever the login throws
-// ends it with one log line, "登录出错:" and the reason (ui::RunLogged).
+// Runs the whole emlog 6 login on the calling thread; true when the login
+// succeeded (the login post answered 302) and the write page was read: the
+// login run (RunClientLogin) with the emlog 6 client (Emlog6Client::Login),
+// the site from the session.
 bool RunLogin(PublishContext& context);
 
 // The message of a failed login: the alert text of the admin start page, or,

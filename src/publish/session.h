@@ -1,7 +1,7 @@
 // The blog session shared by the login and the posting runs: the blog site
-// address, the session cookie text, the form token and the blog's offset
-// from UTC. Readers get a whole, consistent copy; writers replace whole
-// values, and the cookies a response sets are merged in under the same lock,
+// address, the session cookie text, the form token, the blog's offset from
+// UTC and the login that succeeded (its blog kind and site). Readers get a whole, consistent copy;
+// writers replace whole values, and the cookies a response sets are merged in under the same lock,
 // so a login and a posting run that overlap never see a half-written value
 // and never undo each other's cookies.
 #pragma once
@@ -9,12 +9,22 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "publish/posting_history.h"
 #include "text/text.h"
+#include "ui/blog_kind.h"
 #include "ui/window.h"
 
 namespace ferrowick::publish {
+
+// A login that succeeded: the kind of blog it spoke to and the site it
+// logged in to. The posting run that 发帖测试 starts posts to this blog as
+// this kind, whatever 博客类型 and the site field say by then.
+struct BlogLogin {
+  ui::BlogKind kind = ui::BlogKind::kEmlog6;
+  text::Text site;
+};
 
 struct SessionState {
   text::Text site;     // blog site address: the site field at window creation, then at each login
@@ -24,6 +34,9 @@ struct SessionState {
   // write page's postdate at the login (BlogUtcOffset); empty when the page
   // showed no readable time, and the posts are dated on the local clock.
   std::optional<int> blog_utc_offset;
+  // Empty until a login succeeds, and again from the start of every login
+  // until it has succeeded: a failed login leaves no login to post with.
+  std::optional<BlogLogin> login;
 };
 
 class Session {
@@ -47,6 +60,10 @@ class Session {
   void SetBlogUtcOffset(std::optional<int> offset) {
     std::lock_guard lock(mutex_);
     state_.blog_utc_offset = offset;
+  }
+  void SetLogin(std::optional<BlogLogin> login) {
+    std::lock_guard lock(mutex_);
+    state_.login = std::move(login);
   }
 
   // Merges the cookies one response set (name=value pairs joined by "; ")

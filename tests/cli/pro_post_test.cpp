@@ -50,6 +50,45 @@ TEST(ProPostCommand, PostsTheLastScrapeThroughTheApiWithTheKeyFromAFile) {
   EXPECT_EQ(posted.err.find(kKey), std::string::npos);
 }
 
+// A key the blog refuses fails the login: post and all stop with status 3
+// and say so in the summary, and no article_post reaches the blog.
+TEST(ProPostCommand, AWrongKeyStopsAtTheLoginAndSendsNoArticle) {
+  ScrapeRig rig;
+  demo_blog::DemoBlog blog(ProBlog());
+  ASSERT_GT(blog.Start(0), 0);
+  ASSERT_EQ(RunProgram(rig.Args("scrape")).status, 0);
+  const std::filesystem::path wrong_key = rig.dir.path() / "wrong-key";
+  std::ofstream(wrong_key, std::ios::binary) << "ffffffffffffffffffffffffffffffff\n";
+  ::chmod(wrong_key.c_str(), 0600);
+  const std::vector<std::string> pro = {"--site",    blog.SiteAddress(), "--blog-kind",
+                                        "emlog-pro", "--api-key-file",   wrong_key.string()};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* summary;
+  };
+  std::vector<std::string> post = {"post", "--dir", rig.run_directory.string()};
+  post.insert(post.end(), pro.begin(), pro.end());
+  // --again: the articles scraped above are scraped and posted again.
+  std::vector<std::string> all = pro;
+  all.push_back("--again");
+  for (const Case& c : std::vector<Case>{
+           {"post", post, "本次运行：登录失败"},
+           {"all", rig.Args("all", all), "本次运行：采集 6 篇（失败 0 篇），登录失败"},
+       }) {
+    SCOPED_TRACE(c.name);
+    const ChildResult result = RunProgram(c.args);
+    EXPECT_EQ(result.status, 3) << result.err;
+    const std::vector<std::string> messages = Messages(result.out);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), c.summary);
+    EXPECT_EQ(Count(messages, "auth error"), 1) << result.out;
+    EXPECT_EQ(Count(messages, "正在发布："), 0);
+  }
+  for (const auto& request : blog.ApiRequests()) EXPECT_NE(request.api, "article_post");
+  EXPECT_TRUE(blog.Posts().empty());
+}
+
 TEST(ProPostCommand, RefusesAKeyFileOthersCanReadAndAnUnknownKind) {
   ScrapeRig rig;
   demo_blog::DemoBlog blog(ProBlog());

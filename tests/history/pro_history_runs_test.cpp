@@ -10,7 +10,7 @@
 #include "history/history_openers.h"
 #include "history/history_store.h"
 #include "history/internal/sqlite_statement.h"
-#include "publish/blog_runs.h"
+#include "publish/pro/pro_posting.h"
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
 #include "text/codecs.h"
@@ -53,7 +53,7 @@ struct ProInstance {
     }
     context = {.window = &window, .session = &session, .open_history = PostingHistoryIn(run_dir)};
   }
-  void Post() { publish::RunBlogPosting(context); }
+  void Post() { publish::pro::RunProPosting(context); }
 
   MemoryWindow window;
   publish::Session session;

@@ -400,11 +400,23 @@ TEST(RunPosting, EveryOtherStatusIsAFailureOfThatArticle) {
   }
 }
 
+// The progress shows 0 of the rows, then counts every row once handled,
+// also the rows not sent after the session ended, then hides.
+TEST(RunPosting, TheProgressCountsEveryRowHandledThenHides) {
+  BlogRig rig;  // no login: the first post meets the login form
+  for (const char* title : {"一", "二", "三"}) rig.AddResult(title, "x");
+  RunPosting(rig.context);
+  EXPECT_EQ(rig.blog.SaveRequests().size(), 1u);
+  EXPECT_EQ(rig.window.Progress(),
+            (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 0}}));
+}
+
 TEST(RunPosting, EmptyTableLogsOnlyTheClosingLine) {
   BlogRig rig;
   RunPosting(rig.context);
   EXPECT_EQ(LogMessages(rig.window), std::vector<std::string>{"所有文章发布完成~！"});
   EXPECT_TRUE(rig.blog.SaveRequests().empty());
+  EXPECT_EQ(rig.window.Progress(), (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(ProPosting, PostsEveryRowFromTheLastWithOnePublishTimeAndTheChosenCategory)
   rig.window.AddCategory("1");
   rig.window.AddCategory("2");
   rig.window.SelectCategory(1);
-  RunBlogPosting(rig.context);
+  pro::RunProPosting(rig.context);
 
   const RecordedRequest captured = CapturedRequest("09-article_post-form-published");
   const std::vector<RecordedRequest> requests = blog.Requests();
@@ -188,7 +188,7 @@ TEST(ProPosting, ADraftIsSentAsOneAndShownAsOne) {
   ProFixtureBlog blog({ProAnswer("10-article_post-form-draft")});
   ProRig rig(blog.SiteAddress(), {"草稿一篇"});
   rig.window.SetChecked(ui::kCheckDrafts, true);
-  RunBlogPosting(rig.context);
+  pro::RunProPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
   EXPECT_EQ(FormValue(blog.Requests()[0].body, "draft"),
             FormValue(CapturedRequest("10-article_post-form-draft").body, "draft"));
@@ -220,7 +220,7 @@ TEST(ProPosting, EmojiGoAsPlainUtf8AsTheBlogStoredThem) {
   ProFixtureBlog blog({ProAnswer("21-article_post-emoji")});
   ProRig rig(blog.SiteAddress());
   rig.AddRow(title, content);
-  RunBlogPosting(rig.context);
+  pro::RunProPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
   const std::string body = blog.Requests()[0].body;
   EXPECT_EQ(FormValue(body, "title"), FormValue(captured.body, "title"));
@@ -243,7 +243,7 @@ TEST(ProPosting, RefusalsFailTheRowWithTheBlogsReason) {
     SCOPED_TRACE(c.name);
     ProFixtureBlog blog({c.answer, ProAnswer("09-article_post-form-published")});
     ProRig rig(blog.SiteAddress(), {"one", "two"});
-    RunBlogPosting(rig.context);
+    pro::RunProPosting(rig.context);
     EXPECT_EQ(blog.Requests().size(), 2u);
     EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"已发布 (id 2)", "失败：" + c.reason}));
     EXPECT_EQ(LogMessages(rig.window),
@@ -259,7 +259,7 @@ TEST(ProPosting, ATitleLongerThanTheBlogKeepsIsRefusedBeforeSending) {
   for (int n = 0; n < 512; ++n) longest += "字";
   rig.AddRow(longest, "<p>512</p>");
   rig.AddRow(longest + "T", "<p>513</p>");
-  RunBlogPosting(rig.context);
+  pro::RunProPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
   EXPECT_EQ(FormValue(blog.Requests()[0].body, "content"), "%3Cp%3E512%3C%2Fp%3E");
   EXPECT_EQ(rig.Statuses(),
@@ -271,7 +271,7 @@ TEST(ProPosting, TheUnregisteredLimitStopsTheRunOnce) {
   ProFixtureBlog blog({ProAnswer("09-article_post-form-published"),
                        ProAnswer("51-article_post-unregistered-limit")});
   ProRig rig(blog.SiteAddress(), {"a", "b", "c", "d"});
-  RunBlogPosting(rig.context);
+  pro::RunProPosting(rig.context);
   EXPECT_EQ(blog.Requests().size(), 2u);  // d, then c refused; b and a never sent
   EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"失败：未注册的版本", "失败：未注册的版本",
                                                       "失败：未注册的版本", "已发布 (id 2)"}));
@@ -281,10 +281,12 @@ TEST(ProPosting, TheUnregisteredLimitStopsTheRunOnce) {
                                       "所有文章发布完成~！"}));
 }
 
-TEST(ProPosting, TheEmlog6KindStillPostsToTheAdminPages) {
+// The posting speaks the kind of the login, whatever 博客类型 says (emlog pro
+// in this rig).
+TEST(ProPosting, AnEmlog6LoginStillPostsToTheAdminPages) {
   ProFixtureBlog blog({ProAnswer("09-article_post-form-published")});
   ProRig rig(blog.SiteAddress(), {"x"});
-  rig.window.SetChoiceIndex(ui::kChoiceBlogKind, static_cast<int>(ui::BlogKind::kEmlog6));
+  rig.session.SetLogin(BlogLogin{.kind = ui::BlogKind::kEmlog6, .site = blog.SiteAddress()});
   RunBlogPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
   EXPECT_EQ(blog.Requests()[0].request_line, "POST /admin/save_log.php?action=add HTTP/1.1");

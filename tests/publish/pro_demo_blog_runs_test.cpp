@@ -185,13 +185,15 @@ TEST(ProDemoBlogRuns, ARefusedKeyOrAClosedApiShowsTheBlogsReasonAndPostsNothing)
     EXPECT_EQ(LogMessages(rig.window), (std::vector<std::string>{c.reason}));
     EXPECT_TRUE(rig.window.Categories().empty());
 
+    // The failed login left no login to post with: nothing is sent.
     rig.AddRow("不该发出", "<p>x</p>");
     RunBlogPosting(rig.context);
     EXPECT_TRUE(rig.blog.Posts().empty());
-    EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"失败：" + c.reason}));
+    EXPECT_TRUE(rig.ArticlePosts().empty());
+    EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{""}));
     const std::vector<std::string> log = LogMessages(rig.window);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
-              (std::vector<std::string>{"文章发布失败：不该发出", c.reason, "所有文章发布完成~！"}));
+              (std::vector<std::string>{"请先登录"}));
   }
 }
 

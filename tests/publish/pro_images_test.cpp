@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "publish/blog_runs.h"
 #include "publish/pro/image_upload.h"
+#include "publish/pro/pro_posting.h"
 #include "publish/pro_fixture_blog.h"
 #include "publish/publish_rig.h"
 #include "sample_site.h"
@@ -81,7 +81,7 @@ TEST(ProImages, UploadsTheArticlesImagesOnceAndRewritesTheirAddresses) {
   window.SetCell(ui::Table::kResults, row, 1, T("有图的文章"));
   window.SetCell(ui::Table::kResults, row, 2, T(content));
   PublishContext context{.window = &window, .session = &session};
-  RunBlogPosting(context);
+  pro::RunProPosting(context);
 
   const std::vector<RecordedRequest> requests = blog.Requests();
   ASSERT_EQ(requests.size(), 4u);  // three images, each once, then the article

@@ -215,10 +215,15 @@ TEST_F(ProBlogWindow, AWrongKeyOrAClosedApiShowsTheReasonAndPostsNothing) {
     EXPECT_EQ(Label(), c.reason);
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{c.reason}));
     EXPECT_EQ(window().Categories()->count(), 0);
+    // The failed login left no login to post with: no article_post goes out.
     AddResult("不发", "<p>x</p>");
     Post();
     EXPECT_TRUE(blog_->Posts().empty());
-    EXPECT_EQ(Status(0), "失败：" + c.reason);
+    for (const demo_blog::ApiRequest& call : blog_->ApiRequests()) {
+      EXPECT_NE(call.api, "article_post");
+    }
+    EXPECT_EQ(Status(0), "");
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{c.reason, "请先登录"}));
     program_.reset();
   }
 }

@@ -1,0 +1,88 @@
+#include "publish/posting_loop.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "publish/admin_pages.h"
+#include "publish/blog_client.h"
+#include "text/codecs.h"
+#include "ui/log.h"
+
+namespace ferrowick::publish {
+namespace {
+
+using text::Text;
+
+void SetStatus(ui::Window& window, int row, const Text& status) {
+  window.SetCell(ui::Table::kResults, row, ui::kResultsStatusColumn, status);
+}
+
+// The loop itself; RunClientPosting runs it inside its exception boundary.
+void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
+  ui::Window& window = *context.window;
+  const std::unique_ptr<BlogClient> client = OpenBlogClient(kind, context, site);
+  const int rows = window.RowCount(ui::Table::kResults);
+  const std::unique_ptr<PostingHistory> history =
+      context.open_history ? context.open_history(window) : nullptr;
+  const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
+  // The reason of the answer after which the blog takes no more posts.
+  std::optional<Text> stopped;
+  if (rows > 0) window.SetProgress(0, rows);
+  // The step reports each row once it is handled, whichever way.
+  for (int row = rows - 1; row >= 0; window.SetProgress(rows - row, rows), --row) {
+    // The row as scraped: what the history knows it by.
+    const Article article{.title = window.Cell(ui::Table::kResults, row, 1),
+                          .content = window.Cell(ui::Table::kResults, row, 2)};
+    const PostedRow posted_row{site, article.title, article.content};
+    if (skip_posted && history->PostedBefore(posted_row)) {
+      ui::AppendLog(window, text::Message(kAlreadyPosted) + article.title);
+      continue;
+    }
+    if (stopped) {
+      // The blog will not take another post: the rest are not sent, and each
+      // is reported as not posted.
+      SetStatus(window, row, text::Message(kStatusFailed) + *stopped);
+      ui::AppendLog(window, text::Message(kPostFailed) + article.title);
+      continue;
+    }
+    const PostOutcome outcome = client->Post(article);
+    if (history && outcome.sent) {
+      history->RecordPost(posted_row, outcome.sent->category, outcome.sent->publish_time,
+                          outcome.sent->status_code);
+    }
+    switch (outcome.result) {
+      case PostResult::kPublished:
+      case PostResult::kDraft:
+        SetStatus(window, row, PostedStatus(outcome.result == PostResult::kDraft, outcome.blog_id));
+        ui::AppendLog(window, text::Message(kPosting) + article.title);
+        break;
+      case PostResult::kSessionOver:
+      case PostResult::kBlogRefusesMore:
+        stopped = outcome.reason;
+        [[fallthrough]];
+      case PostResult::kFailed:
+        SetStatus(window, row, text::Message(kStatusFailed) + outcome.reason);
+        ui::AppendLog(window, text::Message(kPostFailed) + article.title);
+        ui::AppendLog(window, outcome.reason);
+        break;
+    }
+  }
+  ui::AppendLog(window, text::Message(kAllPosted));
+}
+
+}  // namespace
+
+Text PostedStatus(bool draft, std::string_view blog_id) {
+  Text status = text::Message(draft ? kStatusDraft : kStatusPublished);
+  if (!blog_id.empty()) status += " (id " + std::string(blog_id) + ")";
+  return status;
+}
+
+void RunClientPosting(PublishContext& context, ui::BlogKind kind, const Text& site) {
+  ui::RunLogged(*context.window, text::Message(kPostingError),
+                [&] { PostRows(context, kind, site); });
+  context.window->SetProgress(0, 0);
+}
+
+}  // namespace ferrowick::publish

@@ -1,0 +1,42 @@
+// The one posting loop for every kind of blog: the Results rows from the last
+// to the first, each handed to the blog client, each outcome shown in the
+// row's 状态 cell and the log, recorded in the history, and counted in the
+// progress.
+#pragma once
+
+#include <string_view>
+
+#include "publish/session.h"
+#include "text/text.h"
+#include "ui/blog_kind.h"
+
+namespace ferrowick::publish {
+
+// The 状态 cell of a post the blog took: "已发布" or "草稿", then " (id N)"
+// when the blog named the article's id.
+//   PostedStatus(false, "12") == Message("已发布 (id 12)")
+//   PostedStatus(true, "") == Message("草稿")
+text::Text PostedStatus(bool draft, std::string_view blog_id);
+
+// Runs the whole posting run to the blog at `site` on the calling thread.
+//
+// The client (OpenBlogClient(kind)) is made first and reads its settings
+// once; the row count is read once. For each row from the last to the first:
+// title and content from the "标题" and "内容" columns. With a history
+// (context.open_history, opened once for the run) and 跳过已发布 ticked, a row
+// it knows as posted to `site` is logged "已发布，跳过：" + title and not sent.
+// After a fatal answer (PostResult::kSessionOver, kBlogRefusesMore) no row is
+// sent: each is logged "文章发布失败：" + title and its cell set to "失败：" and
+// that answer's reason. Otherwise the client posts it; a post that went out
+// is recorded in the history; a post the blog took logs "正在发布：" + title
+// and sets the cell to PostedStatus; a refusal logs "文章发布失败：" + title,
+// then the reason, and sets the cell to "失败：" and the reason. The progress
+// shows 0 of the rows when there are any, then after each row handled (sent,
+// refused, skipped or not sent) the rows handled so far, and is hidden when
+// the run ends. The run ends with "所有文章发布完成~！". Columns 0–2 are only
+// read. No pause and no retry between posts. Whatever the run throws ends it
+// with one log line, "发布出错:" and the reason (ui::RunLogged); the posts
+// already sent stay sent.
+void RunClientPosting(PublishContext& context, ui::BlogKind kind, const text::Text& site);
+
+}  // namespace ferrowick::publish

@@ -1,0 +1,113 @@
+#include "publish/pro/pro_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+
+#include "publish/admin_pages.h"
+#include "publish/blog_clock.h"
+#include "publish/post_body.h"
+#include "publish/pro/api_call.h"
+#include "publish/pro/api_texts.h"
+#include "publish/pro/pro_posting.h"
+#include "text/codecs.h"
+
+namespace ferrowick::publish::pro {
+namespace {
+
+using text::Text;
+
+// Characters of a UTF-8 text: every byte that does not continue a character.
+std::size_t Utf8Characters(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The status the history keeps for a post: 302 for one the blog took (code
+// 0), as for a saved post on the admin-page path, so that 跳过已发布 knows it
+// the same way; else the answer's HTTP status (0 for none).
+int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.status_code; }
+
+std::string ArticleId(const std::string& data_text) {
+  const nlohmann::json data = nlohmann::json::parse(data_text, nullptr, false);
+  if (!data.is_object()) return {};
+  const auto id = data.find("article_id");
+  if (id == data.end()) return {};
+  if (id->is_number_integer()) return std::to_string(id->get<long long>());
+  if (id->is_string()) return id->get<std::string>();
+  return {};
+}
+
+}  // namespace
+
+ProClient::ProClient(ui::Window& window, Text site)
+    : window_(window),
+      site_(std::move(site)),
+      key_(window),
+      // The local time with its offset: the blog converts it to its own zone.
+      publish_time_(ZonedPublishTime()),
+      draft_(window.IsChecked(ui::kCheckDrafts)) {
+  if (window.IsChecked(ui::kCheckUploadImages)) images_.emplace(site_, key_.utf8());
+}
+
+LoginOutcome ProClient::Login() {
+  const ApiAnswer sorts = ApiGet(site_, kSortList, key_.utf8());
+  if (!sorts.done) return {.logged_in = false, .message = sorts.reason};
+  // sort_list takes any key: the draft list does not.
+  const ApiAnswer drafts = ApiGet(site_, kDraftList, key_.utf8());
+  if (!drafts.done) return {.logged_in = false, .message = drafts.reason};
+
+  categories_.clear();
+  const nlohmann::json data = nlohmann::json::parse(sorts.data, nullptr, false);
+  const nlohmann::json list =
+      data.is_object() ? data.value("sorts", nlohmann::json()) : nlohmann::json();
+  if (list.is_array()) {
+    for (const nlohmann::json& sort : list) {
+      if (!sort.is_object()) continue;
+      const auto sid = sort.find("sid");
+      if (sid == sort.end()) continue;
+      if (sid->is_number_integer()) {
+        categories_.push_back(std::to_string(sid->get<long long>()));
+      } else if (sid->is_string()) {
+        categories_.push_back(text::Utf8ToText(sid->get<std::string>()));
+      }
+    }
+  }
+  return {.logged_in = true, .message = {}};
+}
+
+PostOutcome ProClient::Post(const Article& article) {
+  const std::string title_utf8 = text::TextToUtf8(article.title);
+  if (Utf8Characters(title_utf8) > kMaxTitleChars) {
+    return {.result = PostResult::kFailed, .reason = text::Message(kTitleTooLong)};
+  }
+  std::string content_utf8 = text::TextToUtf8(article.content);
+  if (images_) content_utf8 = images_->Rewrite(content_utf8, window_);
+  // No category selected: the blog's own "uncategorised", -1.
+  const std::optional<Text> selected = window_.SelectedCategory();
+  const Text category = selected ? CategoryId(selected) : Text("-1");
+
+  const ApiAnswer answer = ApiPostForm(site_, kArticlePost, key_.utf8(),
+                                       ArticleFormFields({.title = title_utf8,
+                                                          .content = content_utf8,
+                                                          .category_id = category,
+                                                          .publish_time = publish_time_,
+                                                          .draft = draft_}));
+  PostOutcome outcome;
+  outcome.sent = SentPost{
+      .category = category, .publish_time = publish_time_, .status_code = HistoryStatus(answer)};
+  if (answer.done) {
+    outcome.result = draft_ ? PostResult::kDraft : PostResult::kPublished;
+    outcome.blog_id = ArticleId(answer.data);
+    return outcome;
+  }
+  outcome.reason = answer.reason;
+  // The blog takes no post past its limit: no later row can succeed.
+  outcome.result = answer.reason == text::Message(kUnregisteredLimit) ? PostResult::kBlogRefusesMore
+                                                                      : PostResult::kFailed;
+  return outcome;
+}
+
+}  // namespace ferrowick::publish::pro
