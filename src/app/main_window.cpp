@@ -27,6 +27,7 @@
 #include "app/cell_viewer.h"
 #include "app/table_feed.h"
 #include "ui/blog_kind.h"
+#include "scrape/rule_table.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
 
@@ -40,10 +41,14 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The default text of an edit box, "" when it has none.
+// The default text of an edit box (a rule's from the rules table), "" when it
+// has none.
 QString DefaultText(std::string_view form_name) {
   for (const auto& [name, value] : ui::kFieldDefaults) {
     if (name == form_name) return Utf8(value);
+  }
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    if (rule.text != nullptr && rule.form_name == form_name) return Utf8(rule.default_value);
   }
   return {};
 }
