@@ -25,7 +25,8 @@ void ShowRules(ui::Window& window, const scrape::Rules& rules) {
   }
 }
 
-std::function<scrape::Rules()> WindowRules(ui::Window& window, const scrape::SharedText& link_rule) {
+std::function<scrape::Rules()> WindowRules(ui::Window& window,
+                                           const scrape::SharedText& link_rule) {
   return [&window, &link_rule] { return ReadRulesFrom(window, link_rule.Get()); };
 }
 

@@ -26,8 +26,8 @@
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
 #include "app/table_feed.h"
-#include "ui/blog_kind.h"
 #include "scrape/rule_table.h"
+#include "ui/blog_kind.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
 

@@ -9,8 +9,8 @@
 #include "account/saved_password.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
-#include "scrape/rule_table.h"
 #include "scrape/link_rule_file.h"
+#include "scrape/rule_table.h"
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "text/text.h"
 #include "scrape/rules.h"
+#include "text/text.h"
 
 namespace ferrowick::scrape {
 

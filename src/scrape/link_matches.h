@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "text/text.h"
 #include "scrape/rules.h"
+#include "text/text.h"
 
 namespace ferrowick::scrape {
 

@@ -18,14 +18,14 @@ int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 
-const RuleField& RuleOf(text::Text Rules::* member) {
+const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {
     if (rule.text == member) return rule;
   }
   std::abort();  // every text member has a row
 }
 
-const RuleField& RuleOf(bool Rules::* member) {
+const RuleField& RuleOf(bool Rules::*member) {
   for (const RuleField& rule : kRuleTable) {
     if (rule.box == member) return rule;
   }

@@ -36,12 +36,12 @@ struct RuleField {
   std::string_view form_name{};      // the window control, UTF-8; empty: none
   std::string_view default_value{};  // UTF-8; a box's "1" or "0"
   RuleOption option = RuleOption::kNone;
-  std::string_view flag{};      // ferrowick-run's option without "--"
-  std::string_view help{};      // what the option does
-  std::string_view off_help{};  // a box: what --no-NAME does
-  text::Text Rules::* text = nullptr;  // kText, kNumber, kLinkRule
-  bool Rules::* box = nullptr;         // kBox
-  int min = 1;                         // kNumber: the option's range
+  std::string_view flag{};            // ferrowick-run's option without "--"
+  std::string_view help{};            // what the option does
+  std::string_view off_help{};        // a box: what --no-NAME does
+  text::Text Rules::*text = nullptr;  // kText, kNumber, kLinkRule
+  bool Rules::*box = nullptr;         // kBox
+  int min = 1;                        // kNumber: the option's range
   int max = INT_MAX;
 };
 
@@ -174,7 +174,7 @@ inline constexpr RuleField kRuleTable[] = {
 };
 
 // The row of a Rules member; the table has one for each.
-const RuleField& RuleOf(text::Text Rules::* member);
-const RuleField& RuleOf(bool Rules::* member);
+const RuleField& RuleOf(text::Text Rules::*member);
+const RuleField& RuleOf(bool Rules::*member);
 
 }  // namespace ferrowick::scrape

@@ -117,9 +117,8 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
 
 RuleTestReport TestRule(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  const bool finished =
-      ui::RunLogged(window, Message(kTestPrefix) + Message("出错："),
-                    [&] { report = Run(window, rules, std::move(stop)); });
+  const bool finished = ui::RunLogged(window, Message(kTestPrefix) + Message("出错："),
+                                      [&] { report = Run(window, rules, std::move(stop)); });
   if (!finished) report.failures.push_back(Message("测试中途出错，详见日志"));
   for (const Text& failure : report.failures) Log(window, failure);
   if (finished && report.failures.empty()) Log(window, Message("规则测试通过"));

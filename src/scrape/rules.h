@@ -27,12 +27,12 @@ struct Rules {
   text::Text image_replacement;  // … to this
   text::Text title_before;
   text::Text title_after;
-  text::Text thread_count;  // article downloads at once, as typed
+  text::Text thread_count;         // article downloads at once, as typed
   bool new_articles_only = false;  // 只采集新文章
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
-  text::Text link_rule;  // the imported link rule (a regular expression), empty: none
+  text::Text link_rule;            // the imported link rule (a regular expression), empty: none
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).

@@ -15,8 +15,9 @@ namespace ferrowick::scrape {
 
 // Runs one Scrape task from start to end with `rules`:
 // 1. Trims the working set.
-// 2. No link rule (rules.link_rule empty): shows "请先导入列表正则表达式" (caption "信息："), waits until
-//    it is dismissed and ends; nothing is logged or written.
+// 2. No link rule (rules.link_rule empty): shows "请先导入列表正则表达式"
+//    (caption "信息："), waits until it is dismissed and ends; nothing is
+//    logged or written.
 // 3. Runs the link rule over CollectListPages; match i (from 1) appends a Link
 //    row "i" | rules.link_prefix + group 1. Logs "列表链接采集完毕！".
 // 4. For each Link table row j (1 … the row count read once, earlier runs' rows
@@ -41,8 +42,7 @@ namespace ferrowick::scrape {
 // board's fetch is expected to use the same object); without one the task
 // keeps its own, as context.keep_connections says.
 void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
-                   const std::shared_ptr<DownloadBoard>& board = nullptr,
-                   std::stop_token stop = {},
+                   const std::shared_ptr<DownloadBoard>& board = nullptr, std::stop_token stop = {},
                    std::shared_ptr<DownloadConnections> connections = nullptr);
 // The same with the rules taken now (TakeRules).
 void RunScrapeTask(const ScrapeContext& context,

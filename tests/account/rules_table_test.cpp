@@ -82,7 +82,7 @@ TEST_F(RulesTable, AFreshFileIsTheSectionInTheTablesOrder) {
 TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
   const Rules rules;
   const struct {
-    Text Rules::* member;
+    Text Rules::*member;
     std::string_view value;
   } texts[] = {
       {&Rules::target, "http://127.0.0.1:18631/news/list.html"},
@@ -121,8 +121,8 @@ TEST(RulesDefaults, AMissingSectionLoadsTheDefaults) {
 TEST(RulesTableRows, EachControlIsNamedAsTheWindowNamesItAndKeyedAsBefore) {
   const struct {
     std::string_view form_name;
-    Text Rules::* text;
-    bool Rules::* box;
+    Text Rules::*text;
+    bool Rules::*box;
   } controls[] = {
       {ui::kFieldTarget, &Rules::target, nullptr},
       {ui::kFieldPageCount, &Rules::page_count, nullptr},

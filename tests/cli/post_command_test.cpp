@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "account/rule_form.h"
 #include "account/profile_file.h"
+#include "account/rule_form.h"
 #include "cli/cli_rig.h"
 #include "cli/failing_blog.h"
 #include "demo-blog/demo_blog.h"

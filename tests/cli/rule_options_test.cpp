@@ -180,7 +180,9 @@ TEST(RuleOptions, HelpSaysWhatEachOptionDoesAndNamesNoControl) {
       EXPECT_EQ(result.out.find(name + " ") != std::string::npos, listed) << name;
       // CLI11 may wrap a long text, so its first words stand for it.
       const std::string start(rule.help.substr(0, rule.help.find(' ', 20)));
-      if (listed) EXPECT_NE(result.out.find(start), std::string::npos) << start;
+      if (listed) {
+        EXPECT_NE(result.out.find(start), std::string::npos) << start;
+      }
     }
   }
 }

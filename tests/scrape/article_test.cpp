@@ -1,5 +1,5 @@
-#include "account/rule_form.h"
 #include "scrape/article.h"
+#include "account/rule_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "account/rule_form.h"
 #include "scrape/list_pages.h"
+#include "account/rule_form.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "app/qt_text.h"
+#include "scrape/rule_table.h"
 #include "support/read_file.h"
 #include "text/codecs.h"
-#include "scrape/rule_table.h"
 #include "ui/defaults.h"
 #include "window_fixture.h"
 
