@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "account/rule_form.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -42,7 +43,7 @@ class SampleScrapeJob {
     window.SetFieldText(ui::kFieldThreadCount, std::to_string(threads));
     context_.window = &window;
     context_.run_directory = run_directory_;
-    context_.link_rule = &rule_;
+    context_.take_rules = ferrowick::account::WindowRules(window, rule_);
     context_.job_thread = &job_thread_;
     context_.job_pool = &pool_;
   }

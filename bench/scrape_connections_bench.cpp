@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "account/rule_form.h"
 #include "http/response_decoding.h"
 #include "http/transport.h"
 #include "sample_scrape_job.h"
@@ -175,7 +176,7 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
     ferrowick::scrape::ScrapeContext context;
     context.window = &window;
     context.run_directory = run_dir;
-    context.link_rule = &rule;
+    context.take_rules = ferrowick::account::WindowRules(window, rule);
     start = Clock::now();
     ferrowick::scrape::RunScrapeTask(context);
     const double scrape_seconds = Seconds(start);

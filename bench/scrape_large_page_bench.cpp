@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "account/rule_form.h"
 #include "process_memory.h"
 #include "sample_site.h"
 #include "scrape/scrape_task.h"
@@ -55,7 +56,7 @@ void BM_SixtyMegabyteArticle(benchmark::State& state) {
     ferrowick::scrape::ScrapeContext context;
     context.window = &window;
     context.run_directory = run_dir;
-    context.link_rule = &rule;
+    context.take_rules = ferrowick::account::WindowRules(window, rule);
     ferrowick::bench::ResetPeak();
     const std::size_t before = ferrowick::bench::StatusBytes("VmRSS");
     ferrowick::scrape::RunScrapeTask(context);

@@ -1,6 +1,5 @@
 #include "account/rule_file.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,8 @@
 
 #include "account/profile_file.h"
 #include "account/profile_value.h"
+#include "account/rule_form.h"
+#include "scrape/rule_table.h"
 #include "text/codecs.h"
 
 namespace ferrowick::account {
@@ -19,18 +20,7 @@ namespace {
 
 constexpr std::string_view kFileName = "user.ini";
 constexpr std::string_view kSectionUtf8 = "规则";
-constexpr std::string_view kLinkRuleKeyUtf8 = "列表正则";
 constexpr std::string_view kCategoryKeyUtf8 = "组合框1";
-
-constexpr std::array<std::string_view, 10> kRuleFields = {
-    ui::kFieldTarget,           ui::kFieldPageCount,    ui::kFieldLinkPrefix,
-    ui::kFieldContentBefore,    ui::kFieldContentAfter, ui::kFieldImagePath,
-    ui::kFieldImageReplacement, ui::kFieldTitleBefore,  ui::kFieldTitleAfter,
-    ui::kFieldThreadCount,
-};
-
-constexpr std::array<std::string_view, 4> kOptionBoxes = {
-    ui::kCheckNewArticlesOnly, ui::kCheckSkipPosted, ui::kCheckDrafts, ui::kCheckUploadImages};
 
 std::filesystem::path RuleFile(const std::filesystem::path& run_directory) {
   return run_directory / kFileName;
@@ -46,33 +36,44 @@ std::optional<Text> ReadValue(const std::filesystem::path& file, const Text& sec
 
 }  // namespace
 
-bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
-               const Text& link_rule) {
+bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules& rules,
+                const std::optional<Text>& category) {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (std::string_view field : kRuleFields) {
-    entries.emplace_back(text::Utf8ToText(field), EncodeProfileValue(window.FieldText(field)));
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
+                                            : EncodeProfileValue(rules.*rule.text);
+    entries.emplace_back(text::Utf8ToText(rule.key), std::move(value));
   }
-  for (std::string_view box : kOptionBoxes) {
-    entries.emplace_back(text::Utf8ToText(box), window.IsChecked(box) ? "1" : "0");
-  }
-  entries.emplace_back(text::Utf8ToText(kLinkRuleKeyUtf8), EncodeProfileValue(link_rule));
-  if (const std::optional<Text> category = window.SelectedCategory()) {
+  if (category) {
     entries.emplace_back(text::Utf8ToText(kCategoryKeyUtf8), EncodeProfileValue(*category));
   }
   return WriteProfileStrings(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), entries);
 }
 
-Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
+scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules) {
   const std::filesystem::path file = RuleFile(run_directory);
   const Text section = text::Utf8ToText(kSectionUtf8);
-  for (std::string_view field : kRuleFields) {
-    if (const auto value = ReadValue(file, section, field)) window.SetFieldText(field, *value);
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    const std::optional<Text> value = ReadValue(file, section, rule.key);
+    if (!value) continue;
+    if (rule.box == nullptr) {
+      rules.*rule.text = *value;
+    } else if (*value == "1" || *value == "0") {
+      rules.*rule.box = *value == "1";
+    }
   }
-  for (std::string_view box : kOptionBoxes) {
-    const auto value = ReadValue(file, section, box);
-    if (value == "1" || value == "0") window.SetChecked(box, *value == "1");
-  }
-  return ReadValue(file, section, kLinkRuleKeyUtf8).value_or(Text());
+  return rules;
+}
+
+bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
+               const Text& link_rule) {
+  return WriteRules(run_directory, ReadRulesFrom(window, link_rule), window.SelectedCategory());
+}
+
+Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
+  scrape::Rules rules = ReadRules(run_directory, ReadRulesFrom(window));
+  ShowRules(window, rules);
+  return std::move(rules.link_rule);
 }
 
 std::optional<Text> SavedCategory(const std::filesystem::path& run_directory) {

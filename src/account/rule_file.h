@@ -1,34 +1,43 @@
 // The rule set remembered between runs, in the run directory's "user.ini"
-// beside the account: section "规则" holds every rule field of the 规则配置
-// page, the thread count, the run options (只采集新文章, 跳过已发布, 存为草稿,
-// 图片上传到博客; "1" or "0"), the imported link rule and the category selected
-// in 组合框1. Keys are the controls' form names (the link rule's key is
-// "列表正则"); each
-// value is EncodeProfileValue of the text (GB18030, as the rest of the file),
-// so line breaks, blanks and any byte but NUL come back unchanged. Other
-// sections and keys of the file stay as they were, and the file is replaced
-// whole.
+// beside the account: section "规则" holds one key for each row of the rules
+// table (scrape/rule_table.h: the rule fields of the 规则配置 page, the thread
+// count, the run options 只采集新文章, 跳过已发布, 存为草稿 and 图片上传到博客 as
+// "1" or "0", and the imported link rule as "列表正则"), in the table's order,
+// and the category selected in 组合框1. Each value is EncodeProfileValue of
+// the text (GB18030, as the rest of the file), so line breaks, blanks and any
+// byte but NUL come back unchanged. Other sections and keys of the file stay
+// as they were, and the file is replaced whole.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 
+#include "scrape/rules.h"
 #include "text/text.h"
 #include "ui/window.h"
 
 namespace ferrowick::account {
 
-// Writes the fields, the option boxes, `link_rule` and the selected category;
-// with none selected (the box is empty until a login fills it) the saved
-// category stays as it was. False when the file cannot be written (the
-// caller's work goes on regardless).
+// Writes `rules` and, when there is one, `category` (with none the saved
+// category stays as it was). False when the file cannot be written.
+bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules& rules,
+                const std::optional<text::Text>& category);
+
+// `rules` with every rule the section holds read over it; a missing file or
+// section, a missing key or a value that does not decode (a box: neither "1"
+// nor "0") leaves that rule as it was.
+scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {});
+
+// The window's rules (its rule controls and `link_rule`) and its selected
+// category, written as WriteRules does; with none selected (the box is empty
+// until a login fills it) the saved category stays. False when the file
+// cannot be written (the caller's work goes on regardless).
 bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
                const text::Text& link_rule);
 
-// Sets each field and option box the section holds; a missing file or
-// section, a missing key or a value that does not decode leaves that
-// control as it is (the defaults at start-up). Returns the saved link rule,
-// empty when there is none.
+// ReadRules over the window's controls, shown in them: each control the
+// section holds a value for is set, the others stay as they are (the defaults
+// at start-up). Returns the saved link rule, empty when there is none.
 text::Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory);
 
 // The category saved from 组合框1 (the blog's category id as the box lists

@@ -29,6 +29,7 @@
 #include "app/column_fit.h"
 #include "app/status_column.h"
 #include "app/table_feed.h"
+#include "scrape/rule_table.h"
 #include "ui/blog_kind.h"
 #include "ui/defaults.h"
 #include "ui/window.h"
@@ -52,11 +53,15 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The default text of an edit box, "" when it has none.
+// The default text of an edit box (a rule's from the rules table), "" when it
+// has none.
 QString DefaultText(std::string_view form_name) {
   if (form_name == kTaskCountField) return Utf8(kTaskCountText);
   for (const auto& [name, value] : ui::kFieldDefaults) {
     if (name == form_name) return Utf8(value);
+  }
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    if (rule.text != nullptr && rule.form_name == form_name) return Utf8(rule.default_value);
   }
   return {};
 }

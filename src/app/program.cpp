@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "account/rule_form.h"
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
 #include "app/table_feed.h"
@@ -63,7 +64,7 @@ void Program::Open() {
   rule_tester_ = std::make_unique<RuleTester>(window_.get(), *core_window_, link_rule_);
   scrape_context_ = {.window = core_window_.get(),
                      .run_directory = run_directory_,
-                     .link_rule = &link_rule_,
+                     .take_rules = account::WindowRules(*core_window_, link_rule_),
                      .job_thread = job_thread_.get(),
                      .job_pool = job_pool_.get(),
                      .open_history = history::ArticleHistoryIn(run_directory_)};

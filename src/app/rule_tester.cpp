@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "account/rule_form.h"
 #include "app/rule_test_dialog.h"
 #include "scrape/rule_test.h"
 
@@ -20,9 +21,10 @@ RuleTester::~RuleTester() {
 bool RuleTester::Start() {
   if (running_.exchange(true)) return false;
   if (trial_.joinable()) trial_.join();  // the last trial has ended: only its thread is left
-  const text::Text rule = link_rule_.Get();
-  trial_ = std::jthread([this, rule](std::stop_token stop) {
-    scrape::RuleTestReport report = scrape::TestRule(window_, rule, stop);
+  // The rules as the fields and the link rule stand at the click.
+  scrape::Rules rules = account::ReadRulesFrom(window_, link_rule_.Get());
+  trial_ = std::jthread([this, rules = std::move(rules)](std::stop_token stop) {
+    scrape::RuleTestReport report = scrape::TestRule(window_, rules, stop);
     // Dropped unread when the tester has gone with its context.
     QMetaObject::invokeMethod(
         &context_,

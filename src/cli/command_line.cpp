@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <climits>
 #include <cstdio>
 
 namespace ferrowick::cli {
@@ -46,36 +45,43 @@ std::optional<bool> SwitchValue(const CLI::App& command, const Switch& box) {
   return value;
 }
 
-// The switches of the posting's option boxes.
-struct PostSwitches {
-  Switch drafts;
-  Switch images;
-};
+// The switches of the option boxes a command has, one per row of the rules
+// table that has them (the others stay empty).
+using BoxSwitches = std::array<Switch, kRuleCount>;
+
+// The rules table's options of `use` for one sub-command, in the table's order.
+BoxSwitches AddTableOptions(CLI::App& command, RuleOverrides& rules, scrape::RuleOption use) {
+  BoxSwitches switches;
+  for (std::size_t i = 0; i < kRuleCount; ++i) {
+    const scrape::RuleField& rule = scrape::kRuleTable[i];
+    if (rule.option != use) continue;
+    const std::string name = "--" + std::string(rule.flag);
+    const std::string help(rule.help);
+    switch (rule.kind) {
+      case scrape::RuleKind::kText:
+        command.add_option(name, rules.texts[i], help);
+        break;
+      case scrape::RuleKind::kNumber:
+        command.add_option(name, rules.numbers[i], help)->check(CLI::Range(rule.min, rule.max));
+        break;
+      case scrape::RuleKind::kBox:
+        switches[i] = AddSwitch(command, std::string(rule.flag), help, std::string(rule.off_help));
+        break;
+      case scrape::RuleKind::kLinkRule:
+        command.add_option(name, rules.rule_file, help)->check(CLI::ExistingFile);
+        break;
+    }
+  }
+  return switches;
+}
 
 void AddRuleOptions(CLI::App& command, RunOptions& options) {
-  RuleOverrides& rules = options.rules;
-  command.add_option("--target", rules.target, "list page address (编辑框_采集目标)");
-  command.add_option("--pages", rules.pages, "number of list pages (编辑框_页数)")
-      ->check(CLI::Range(1, INT_MAX));
-  command.add_option("--prefix", rules.prefix, "put before every link (编辑框_补齐链接)");
-  command.add_option("--rule-file", rules.rule_file, "link rule file, read as 导入正则 reads it")
-      ->check(CLI::ExistingFile);
-  command.add_option("--threads", rules.threads, "article downloads at once (编辑框_线程数)")
-      ->check(CLI::Range(1, 1000));
-  command.add_option("--title-before", rules.title_before, "title start marker (编辑框_标题前)");
-  command.add_option("--title-after", rules.title_after, "title end marker (编辑框_标题后)");
-  command.add_option("--content-before", rules.content_before,
-                     "content start marker (编辑框_文章内容前)");
-  command.add_option("--content-after", rules.content_after,
-                     "content end marker (编辑框_文章内容后)");
-  command.add_option("--image-path", rules.image_path, "image path to rewrite (编辑框_图片替换)");
-  command.add_option("--image-replacement", rules.image_replacement,
-                     "what the image path becomes (编辑框_替换内容)");
+  AddTableOptions(command, options.rules, scrape::RuleOption::kScrape);
   command.add_option("--json", options.json,
                      "write the Results rows as JSON Lines to FILE, or - for standard output");
 }
 
-PostSwitches AddPostOptions(CLI::App& command, RunOptions& options) {
+BoxSwitches AddPostOptions(CLI::App& command, RunOptions& options) {
   command.add_option("--category", options.category, "blog category id (default: the one the window saved, else 0)")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--site", options.site, "blog site address (default: the saved one)");
@@ -87,13 +93,7 @@ PostSwitches AddPostOptions(CLI::App& command, RunOptions& options) {
   command.add_option("--api-key-file", options.api_key_file,
                      "emlog pro: read the API key from the first line of FILE (mode 0600 or "
                      "stricter)");
-  return {.drafts = AddSwitch(command, "draft", "post as drafts (存为草稿; default: the saved one)",
-                              "publish, not as drafts (default: the saved 存为草稿)"),
-          .images = AddSwitch(command, "images",
-                              "emlog pro: upload the articles' http images to the blog first "
-                              "(图片上传到博客; default: the saved one)",
-                              "post the images' addresses as they are (default: the saved "
-                              "图片上传到博客)")};
+  return AddTableOptions(command, options.rules, scrape::RuleOption::kPost);
 }
 
 }  // namespace
@@ -123,8 +123,8 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   AddCommonOptions(*all, after_all);
   AddRuleOptions(*scrape, options);
   AddRuleOptions(*all, options);
-  const PostSwitches post_switches = AddPostOptions(*post, options);
-  const PostSwitches all_switches = AddPostOptions(*all, options);
+  const BoxSwitches post_switches = AddPostOptions(*post, options);
+  const BoxSwitches all_switches = AddPostOptions(*all, options);
   all->add_flag("--again", options.again,
                 "fetch and post every article, also those fetched or posted before");
   try {
@@ -155,10 +155,11 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   options.quiet = before.quiet || after->quiet;
   options.no_wait = before.no_wait || after->no_wait;
   if (options.command != Command::kScrape) {
-    const PostSwitches& switches = post->parsed() ? post_switches : all_switches;
+    const BoxSwitches& switches = post->parsed() ? post_switches : all_switches;
     const CLI::App& command = post->parsed() ? *post : *all;
-    options.drafts = SwitchValue(command, switches.drafts);
-    options.upload_images = SwitchValue(command, switches.images);
+    for (std::size_t i = 0; i < kRuleCount; ++i) {
+      if (switches[i].on != nullptr) options.rules.boxes[i] = SwitchValue(command, switches[i]);
+    }
   }
   return options;
 }

@@ -5,29 +5,30 @@
 // sub-command's name. No option takes a password.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "scrape/rule_table.h"
 
 namespace ferrowick::cli {
 
 enum class Command { kScrape, kPost, kAll };
 
-// Values that replace the saved rule fields of the run directory, as typed
-// (UTF-8); nullopt keeps the saved one.
+inline constexpr std::size_t kRuleCount = std::size(scrape::kRuleTable);
+
+// Values that replace the saved rules of the run directory, one place per row
+// of the rules table, the slot its kind uses: the text as typed (UTF-8), the
+// number, the box's --NAME / --no-NAME, the link rule's file (read as the
+// window's import reads it). nullopt keeps the saved one.
 struct RuleOverrides {
-  std::optional<std::string> target;  // 编辑框_采集目标
-  std::optional<int> pages;           // 编辑框_页数
-  std::optional<std::string> prefix;  // 编辑框_补齐链接
-  std::optional<int> threads;         // 编辑框_线程数
-  std::optional<std::string> title_before;
-  std::optional<std::string> title_after;
-  std::optional<std::string> content_before;
-  std::optional<std::string> content_after;
-  std::optional<std::string> image_path;
-  std::optional<std::string> image_replacement;
-  std::optional<std::filesystem::path> rule_file;  // the link rule, read as the import button reads it
+  std::array<std::optional<std::string>, kRuleCount> texts;
+  std::array<std::optional<int>, kRuleCount> numbers;
+  std::array<std::optional<bool>, kRuleCount> boxes;
+  std::optional<std::filesystem::path> rule_file;
 };
 
 struct RunOptions {
@@ -44,8 +45,6 @@ struct RunOptions {
   std::optional<std::filesystem::path> password_file;
   std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
   std::optional<std::filesystem::path> api_key_file;
-  std::optional<bool> drafts;         // 存为草稿 for post and all; left out: the saved one
-  std::optional<bool> upload_images;  // 图片上传到博客 for post and all; left out: the saved one
 };
 
 // The options, or the exit status when the command line ends the program

@@ -90,9 +90,9 @@ int RunHeadless(const RunOptions& options) {
   const bool scrapes = options.command != Command::kPost;
   const bool posts = options.command != Command::kScrape;
 
-  text::Text link_rule;
+  scrape::Rules rules;
   if (scrapes) {
-    if (std::string problem = PrepareRules(window, options, &link_rule); !problem.empty()) {
+    if (std::string problem = PrepareRules(window, options, &rules); !problem.empty()) {
       return Refuse(problem);
     }
   }
@@ -152,7 +152,7 @@ int RunHeadless(const RunOptions& options) {
     if (rows != nullptr) {
       state->printer.SetArticlesListener([rows](int articles) { rows->RowsFilled(articles); });
     }
-    stopped = RunScrapeStep(window, options.directory, link_rule);
+    stopped = RunScrapeStep(window, options.directory, rules);
     if (rows != nullptr) {
       if (!rows->Finish()) state->printer.Print("JSON 输出写入失败：" + *options.json);
       if (json != stdout) std::fclose(json);

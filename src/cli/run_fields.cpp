@@ -5,11 +5,12 @@
 
 #include "account/account_file.h"
 #include "account/rule_file.h"
+#include "account/rule_form.h"
 #include "account/saved_password.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
-#include "scrape/field_number.h"
 #include "scrape/link_rule_file.h"
+#include "scrape/rule_table.h"
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
 
@@ -17,15 +18,6 @@ namespace ferrowick::cli {
 namespace {
 
 using text::Text;
-
-void Override(ConsoleWindow& window, std::string_view field,
-              const std::optional<std::string>& value) {
-  if (value) window.SetFieldText(field, text::Utf8ToText(*value));
-}
-
-void Override(ConsoleWindow& window, std::string_view field, const std::optional<int>& value) {
-  if (value) window.SetFieldText(field, Text(std::to_string(*value)));
-}
 
 // A file the process can open for reading (a folder cannot be).
 bool Readable(const std::filesystem::path& file) {
@@ -38,53 +30,49 @@ bool Readable(const std::filesystem::path& file) {
   return !failed;
 }
 
-// --draft / --no-draft and --images / --no-images tick or clear the boxes the
-// posting reads, over what the window saved.
-void OverridePostingBoxes(ConsoleWindow& window, const RunOptions& options) {
-  if (options.drafts) window.SetChecked(ui::kCheckDrafts, *options.drafts);
-  if (options.upload_images) window.SetChecked(ui::kCheckUploadImages, *options.upload_images);
+// The command line's values over `rules`, row by row of the rules table: the
+// texts and numbers of scrape and all, the boxes' switches of post and all.
+void Override(scrape::Rules& rules, const RuleOverrides& given) {
+  for (std::size_t i = 0; i < kRuleCount; ++i) {
+    const scrape::RuleField& rule = scrape::kRuleTable[i];
+    if (given.texts[i]) rules.*rule.text = text::Utf8ToText(*given.texts[i]);
+    if (given.numbers[i]) rules.*rule.text = Text(std::to_string(*given.numbers[i]));
+    if (given.boxes[i]) rules.*rule.box = *given.boxes[i];
+  }
 }
 
 }  // namespace
 
 void LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
-  account::LoadRules(window, options.directory);
-  OverridePostingBoxes(window, options);
+  scrape::Rules rules = account::ReadRules(options.directory);
+  Override(rules, options.rules);
+  account::ShowRules(window, rules);
 }
 
-std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, Text* link_rule) {
-  *link_rule = account::LoadRules(window, options.directory);
+std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {
+  *rules = account::ReadRules(options.directory);
   if (options.command == Command::kAll) {
-    window.SetChecked(ui::kCheckNewArticlesOnly, !options.again);
-    window.SetChecked(ui::kCheckSkipPosted, !options.again);
+    rules->new_articles_only = !options.again;
+    rules->skip_posted = !options.again;
   }
-  OverridePostingBoxes(window, options);
-  const RuleOverrides& rules = options.rules;
-  Override(window, ui::kFieldTarget, rules.target);
-  Override(window, ui::kFieldPageCount, rules.pages);
-  Override(window, ui::kFieldLinkPrefix, rules.prefix);
-  Override(window, ui::kFieldThreadCount, rules.threads);
-  Override(window, ui::kFieldTitleBefore, rules.title_before);
-  Override(window, ui::kFieldTitleAfter, rules.title_after);
-  Override(window, ui::kFieldContentBefore, rules.content_before);
-  Override(window, ui::kFieldContentAfter, rules.content_after);
-  Override(window, ui::kFieldImagePath, rules.image_path);
-  Override(window, ui::kFieldImageReplacement, rules.image_replacement);
+  Override(*rules, options.rules);
+  account::ShowRules(window, *rules);
 
+  const RuleOverrides& given = options.rules;
   std::string source = "the saved link rule";
-  if (rules.rule_file) {
-    source = "the rule file " + rules.rule_file->string();
-    if (!Readable(*rules.rule_file)) return "cannot read " + source;
-    *link_rule = scrape::ReadLinkRuleFile(*rules.rule_file);
+  if (given.rule_file) {
+    source = "the rule file " + given.rule_file->string();
+    if (!Readable(*given.rule_file)) return "cannot read " + source;
+    rules->link_rule = scrape::ReadLinkRuleFile(*given.rule_file);
   }
-  if (link_rule->empty()) {
-    return rules.rule_file ? source + " holds no link rule"
+  if (rules->link_rule.empty()) {
+    return given.rule_file ? source + " holds no link rule"
                            : "no link rule is saved in this run directory: give --rule-file FILE";
   }
   regex::Regex regex;
-  if (!regex.Search(*link_rule, "")) return source + " is no valid regular expression";
-  if (window.FieldText(ui::kFieldTarget).empty()) return "no list page address: give --target URL";
-  if (scrape::FieldNumber(window.FieldText(ui::kFieldThreadCount)) < 1) {
+  if (!regex.Search(rules->link_rule, "")) return source + " is no valid regular expression";
+  if (rules->target.empty()) return "no list page address: give --target URL";
+  if (rules->ThreadCount() < 1) {
     return "the thread count must be a number of at least 1: give --threads N";
   }
   return {};

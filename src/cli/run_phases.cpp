@@ -10,7 +10,6 @@
 #include "publish/blog_runs.h"
 #include "publish/session.h"
 #include "scrape/scrape_job.h"
-#include "scrape/shared_text.h"
 #include "threads/detached.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -41,14 +40,12 @@ bool WaitForWork(std::function<void()> work) {
 }  // namespace
 
 bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
-                   const text::Text& link_rule) {
+                   const scrape::Rules& rules) {
   threads::Thread job_thread;
   threads::ThreadPool job_pool;
-  scrape::SharedText rule;
-  rule.Set(link_rule);
   scrape::ScrapeContext context{.window = &window,
                                 .run_directory = run_directory,
-                                .link_rule = &rule,
+                                .take_rules = [rules] { return rules; },
                                 .job_thread = &job_thread,
                                 .job_pool = &job_pool,
                                 .open_history = history::ArticleHistoryIn(run_directory)};

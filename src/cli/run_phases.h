@@ -7,17 +7,18 @@
 #include <functional>
 
 #include "cli/console_window.h"
+#include "scrape/rules.h"
 #include "text/text.h"
 
 namespace ferrowick::cli {
 
-// The start button: the scrape job with its pool on a job thread of its own,
-// waited for, with the history store of the run directory as the window
+// The start button with `rules`: the scrape job with its pool on a job thread
+// of its own, waited for, with the history store of the run directory as the window
 // opens it. A stop signal does what the stop button does, and then waits
 // for the run's Scrape task to wind down, so that its run-log file is written
 // whole before the process ends. True when the run was stopped.
 bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
-                   const text::Text& link_rule);
+                   const scrape::Rules& rules);
 
 enum class PostOutcome { kPosted, kLoginFailed, kStopped };
 

@@ -26,33 +26,30 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 
 namespace {
 
-Article CutMarkers(ui::Window& window, std::string_view page) {
+Article CutMarkers(const Rules& rules, std::string_view page) {
   Article article;
-  article.title = text::Between(page, window.FieldText(ui::kFieldTitleBefore),
-                                window.FieldText(ui::kFieldTitleAfter));
-  article.content = text::Between(page, window.FieldText(ui::kFieldContentBefore),
-                                  window.FieldText(ui::kFieldContentAfter));
+  article.title = text::Between(page, rules.title_before, rules.title_after);
+  article.content = text::Between(page, rules.content_before, rules.content_after);
   return article;
 }
 
-void RewriteContent(ui::Window& window, Article& article) {
-  article.content = RewriteDownloads(article.content, window.FieldText(ui::kFieldLinkPrefix));
-  article.content = RewriteImages(article.content, window.FieldText(ui::kFieldImagePath),
-                                  window.FieldText(ui::kFieldImageReplacement));
+void RewriteContent(const Rules& rules, Article& article) {
+  article.content = RewriteDownloads(article.content, rules.link_prefix);
+  article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
 }
 
 }  // namespace
 
-Article CutArticle(ui::Window& window, std::string_view page) {
-  Article article = CutMarkers(window, page);
-  RewriteContent(window, article);
+Article CutArticle(const Rules& rules, std::string_view page) {
+  Article article = CutMarkers(rules, page);
+  RewriteContent(rules, article);
   return article;
 }
 
-Article CutArticle(ui::Window& window, Text&& page) {
-  Article article = CutMarkers(window, page);
+Article CutArticle(const Rules& rules, Text&& page) {
+  Article article = CutMarkers(rules, page);
   Text().swap(page);
-  RewriteContent(window, article);
+  RewriteContent(rules, article);
   return article;
 }
 

@@ -1,11 +1,11 @@
 // Cutting one downloaded article page into its title and content by the
-// window's marker fields, and the two address rewrites inside the content.
+// run's markers, and the two address rewrites inside the content.
 #pragma once
 
 #include <string_view>
 
+#include "scrape/rules.h"
 #include "text/text.h"
-#include "ui/window.h"
 
 namespace ferrowick::scrape {
 
@@ -26,15 +26,15 @@ text::Text RewriteDownloads(std::string_view content, std::string_view link_pref
 text::Text RewriteImages(std::string_view content, std::string_view image_path,
                          std::string_view replacement);
 
-// Title = Between(page, 编辑框_标题前, 编辑框_标题后); content =
-// Between(page, 编辑框_文章内容前, 编辑框_文章内容后), then the download rewrite
-// with 编辑框_补齐链接 and the image rewrite with 编辑框_图片替换 →
-// 编辑框_替换内容. Each field is read when it is needed. A missing marker gives
-// an empty title or content.
-Article CutArticle(ui::Window& window, std::string_view page);
+// Title = Between(page, title_before, title_after); content =
+// Between(page, content_before, content_after), then the download rewrite
+// with link_prefix and the image rewrite with image_path →
+// image_replacement, all of `rules`. A missing marker gives an empty title
+// or content.
+Article CutArticle(const Rules& rules, std::string_view page);
 // The same for a page the caller gives up: it is freed as soon as the title
 // and content are cut, before the rewrites, so a large page is not held
 // beside the content's working copies.
-Article CutArticle(ui::Window& window, text::Text&& page);
+Article CutArticle(const Rules& rules, text::Text&& page);
 
 }  // namespace ferrowick::scrape

@@ -5,14 +5,13 @@
 
 namespace ferrowick::scrape {
 
-std::optional<std::vector<LinkMatch>> MatchLinks(ui::Window& window, const text::Text& rule,
-                                                 const text::Text& pages) {
+std::optional<std::vector<LinkMatch>> MatchLinks(const Rules& rules, const text::Text& pages) {
   regex::Regex regex;
-  if (!regex.Search(rule, pages)) return std::nullopt;
+  if (!regex.Search(rules.link_rule, pages)) return std::nullopt;
+  const text::Text& prefix = rules.link_prefix;
   std::vector<LinkMatch> links;
   links.reserve(static_cast<std::size_t>(regex.MatchCount()));
   for (int i = 1; i <= regex.MatchCount(); ++i) {
-    const text::Text prefix = window.FieldText(ui::kFieldLinkPrefix);
     text::Text address = prefix + regex.SubMatchText(i, 1);
     const bool off_site = LeavesSite(prefix, address);
     links.push_back({std::move(address), off_site});

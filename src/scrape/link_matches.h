@@ -6,19 +6,19 @@
 #include <optional>
 #include <vector>
 
+#include "scrape/rules.h"
 #include "text/text.h"
-#include "ui/window.h"
 
 namespace ferrowick::scrape {
 
 struct LinkMatch {
-  text::Text address;     // 编辑框_补齐链接 + the match's first group
+  text::Text address;     // the link prefix + the match's first group
   bool off_site = false;  // the join names another host than the prefix (LeavesSite)
 };
 
-// Every match of `rule` in `pages`, in order, the prefix read at each match.
-// nullopt when the regex engine refuses the rule (an invalid pattern).
-std::optional<std::vector<LinkMatch>> MatchLinks(ui::Window& window, const text::Text& rule,
-                                                 const text::Text& pages);
+// Every match of rules.link_rule in `pages`, in order, joined to
+// rules.link_prefix. nullopt when the regex engine refuses the rule (an
+// invalid pattern).
+std::optional<std::vector<LinkMatch>> MatchLinks(const Rules& rules, const text::Text& pages);
 
 }  // namespace ferrowick::scrape

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "scrape/fetch.h"
-#include "scrape/field_number.h"
 #include "scrape/messages.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
@@ -32,16 +31,15 @@ Text NumberedPageAddress(std::string_view target, int n) {
   return text::LeftOf(target, ".html") + "-" + std::to_string(n) + ".html";
 }
 
-Text FirstListPageAddress(ui::Window& window) {
-  const Text target = window.FieldText(ui::kFieldTarget);
-  if (FieldNumber(window.FieldText(ui::kFieldPageCount)) < 2) return target;
-  return NumberedPageAddress(target, 1);
+Text FirstListPageAddress(const Rules& rules) {
+  if (rules.PageCount() < 2) return rules.target;
+  return NumberedPageAddress(rules.target, 1);
 }
 
-Text CollectListPages(ui::Window& window, std::stop_token stop,
+Text CollectListPages(ui::Window& window, const Rules& rules, std::stop_token stop,
                       DownloadConnections* connections) {
-  const int page_count = FieldNumber(window.FieldText(ui::kFieldPageCount));
-  const Text target = window.FieldText(ui::kFieldTarget);
+  const int page_count = rules.PageCount();
+  const Text& target = rules.target;
   if (page_count < 2) return FetchListPage(window, target, stop, connections);
   Text pages;
   // wide: no overflow at INT_MAX

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "scrape/download_connections.h"
+#include "scrape/rules.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -20,9 +21,9 @@ text::Text NumberedPageAddress(std::string_view target, int n);
 
 // The first list page CollectListPages fetches: the target as typed for a
 // page count below 2, else numbered page 1.
-text::Text FirstListPageAddress(ui::Window& window);
+text::Text FirstListPageAddress(const Rules& rules);
 
-// Reads 编辑框_采集目标 and 编辑框_页数. A page count below 2 (a text that is
+// Reads rules.target and rules.PageCount(). A page count below 2 (a text that is
 // not a number counts as 0) fetches the target exactly as typed; a count c of
 // 2 or more fetches numbered pages 1 … c one after the other and never the
 // target itself. Returns the bodies in page order with nothing between them. A failed page adds
@@ -30,7 +31,8 @@ text::Text FirstListPageAddress(ui::Window& window);
 // " " + the numbered failure text ("711 发送请求失败!"), and the loop goes on.
 // A stop request on `stop` ends the download in flight and fetches no more.
 // With `connections`, the pages go over the calling thread's kept connection.
-text::Text CollectListPages(ui::Window& window, std::stop_token stop = {},
+// Failures are logged to `window`.
+text::Text CollectListPages(ui::Window& window, const Rules& rules, std::stop_token stop = {},
                             DownloadConnections* connections = nullptr);
 
 }  // namespace ferrowick::scrape

@@ -44,11 +44,8 @@ Fetched Fetch(std::string_view url, std::stop_token stop) {
 
 // Checks one marker pair of the page; a failure names the field's caption
 // and the marker that is missing.
-void CheckMarkers(ui::Window& window, std::string_view page, std::string_view what,
-                  std::string_view before_field, std::string_view after_field,
-                  RuleTestReport& report) {
-  const Text before = window.FieldText(before_field);
-  const Text after = window.FieldText(after_field);
+void CheckMarkers(std::string_view page, std::string_view what, const Text& before,
+                  const Text& after, RuleTestReport& report) {
   switch (text::FindMarkers(page, before, after)) {
     case text::MarkersFound::kBoth:
       return;
@@ -65,14 +62,14 @@ void Log(ui::Window& window, const Text& message) {
   ui::AppendLog(window, Message(kTestPrefix) + message);
 }
 
-RuleTestReport Run(ui::Window& window, const Text& rule, std::stop_token stop) {
+RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  if (rule.empty()) {
+  if (rules.link_rule.empty()) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
 
-  report.list_address = FirstListPageAddress(window);
+  report.list_address = FirstListPageAddress(rules);
   Log(window, Message("列表页 ") + report.list_address);
   Fetched list = Fetch(report.list_address, stop);
   if (list.problem) {
@@ -80,7 +77,7 @@ RuleTestReport Run(ui::Window& window, const Text& rule, std::stop_token stop) {
     return report;
   }
 
-  const std::optional<std::vector<LinkMatch>> matches = MatchLinks(window, rule, list.body);
+  const std::optional<std::vector<LinkMatch>> matches = MatchLinks(rules, list.body);
   Text().swap(list.body);
   if (!matches) {
     report.failures.push_back(Message("链接规则不是有效的正则表达式，无法使用"));
@@ -107,10 +104,9 @@ RuleTestReport Run(ui::Window& window, const Text& rule, std::stop_token stop) {
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  CheckMarkers(window, article.body, "标题", ui::kFieldTitleBefore, ui::kFieldTitleAfter, report);
-  CheckMarkers(window, article.body, "内容", ui::kFieldContentBefore, ui::kFieldContentAfter,
-               report);
-  Article cut = CutArticle(window, std::move(article.body));
+  CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
+  CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  Article cut = CutArticle(rules, std::move(article.body));
   report.title = std::move(cut.title);
   report.content = cut.content.substr(0, text::CharactersLength(cut.content, kTestContentCharacters));
   Log(window, Message("标题：") + report.title);
@@ -119,11 +115,10 @@ RuleTestReport Run(ui::Window& window, const Text& rule, std::stop_token stop) {
 
 }  // namespace
 
-RuleTestReport TestRule(ui::Window& window, const Text& rule, std::stop_token stop) {
+RuleTestReport TestRule(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  const bool finished =
-      ui::RunLogged(window, Message(kTestPrefix) + Message("出错："),
-                    [&] { report = Run(window, rule, std::move(stop)); });
+  const bool finished = ui::RunLogged(window, Message(kTestPrefix) + Message("出错："),
+                                      [&] { report = Run(window, rules, std::move(stop)); });
   if (!finished) report.failures.push_back(Message("测试中途出错，详见日志"));
   for (const Text& failure : report.failures) Log(window, failure);
   if (finished && report.failures.empty()) Log(window, Message("规则测试通过"));

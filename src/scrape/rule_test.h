@@ -1,8 +1,8 @@
 // The rule tester: one trial of the current rules without a scrape. It
 // fetches the first list page (the address the scrape starts with), runs the
 // link rule over it, fetches the first link kept and cuts its title and
-// content with the current marker fields and rewrites, all through the
-// scrape's own steps. It fills no table and writes no file; its log lines
+// content with the markers and rewrites of the rules it is given, all through
+// the scrape's own steps. It fills no table and writes no file; its log lines
 // start with "测试：".
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scrape/rules.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -35,9 +36,9 @@ struct RuleTestReport {
   std::vector<text::Text> failures;
 };
 
-// Runs the trial with `rule` as the link rule, reading the window's fields;
-// appends its "测试：" lines to the log. A stop request on `stop` ends a
-// download in flight. Nothing else of the window changes.
-RuleTestReport TestRule(ui::Window& window, const text::Text& rule, std::stop_token stop = {});
+// Runs the trial with `rules` (rules.link_rule as the link rule); appends its
+// "测试：" lines to the window's log. A stop request on `stop` ends a download
+// in flight. Nothing else of the window changes.
+RuleTestReport TestRule(ui::Window& window, const Rules& rules, std::stop_token stop = {});
 
 }  // namespace ferrowick::scrape

@@ -5,7 +5,6 @@
 
 #include "scrape/download_board.h"
 #include "scrape/fetch.h"
-#include "scrape/field_number.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
 #include "scrape/scrape_task.h"
@@ -61,10 +60,11 @@ struct BoardCloser {
 // The Scrape task inside its exception boundary: what it throws ends it with
 // one log line naming the reason and the run-log file written, so the rows
 // already filled and the log stay, and the pool's worker goes on.
-void RunGuardedTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& board,
-                    std::stop_token stop, const std::shared_ptr<DownloadConnections>& connections) {
+void RunGuardedTask(const ScrapeContext& context, const Rules& rules,
+                    const std::shared_ptr<DownloadBoard>& board, std::stop_token stop,
+                    const std::shared_ptr<DownloadConnections>& connections) {
   if (!ui::RunLogged(*context.window, text::Message(kTaskFailed),
-                     [&] { RunScrapeTask(context, board, std::move(stop), connections); })) {
+                     [&] { RunScrapeTask(context, rules, board, std::move(stop), connections); })) {
     board->Finish();
     SaveRunLog(context.run_directory, *context.window);
   }
@@ -82,6 +82,10 @@ void RunStop::Request() {
   source_.request_stop();
 }
 
+Rules TakeRules(const ScrapeContext& context) {
+  return context.take_rules ? context.take_rules() : Rules();
+}
+
 bool StartScrapeJob(ScrapeContext& context) {
   // The job waits at this gate until the start line is in the log, so that a
   // line the job writes at once ("线程数小于0") always comes after it.
@@ -90,10 +94,13 @@ bool StartScrapeJob(ScrapeContext& context) {
   // The run's stop source becomes the current one only once the job has
   // started, so a refused start never takes the running job's away.
   std::stop_source stop;
+  // The run's rules as they stand at the click; an edit from now on waits for
+  // the next run.
+  auto rules = std::make_shared<const Rules>(TakeRules(context));
   const bool started =
-      context.job_thread->Start([job_context, gate, stop = stop.get_token()](int32_t) {
+      context.job_thread->Start([job_context, gate, rules, stop = stop.get_token()](int32_t) {
         gate->wait(false);
-        return RunScrapeJob(*job_context, stop);
+        return RunScrapeJob(*job_context, *rules, stop);
       });
   if (started) {
     context.run_stop->Adopt(std::move(stop));
@@ -111,9 +118,13 @@ void StopScrapeJob(ScrapeContext& context) {
 }
 
 int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
+  return RunScrapeJob(context, TakeRules(context), std::move(stop));
+}
+
+int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop) {
   ui::Window& window = *context.window;
   threads::ThreadPool& pool = *context.job_pool;
-  const int workers = FieldNumber(window.FieldText(ui::kFieldThreadCount));
+  const int workers = rules.ThreadCount();
   if (workers <= 0) {
     ui::AppendLog(window, text::Message(kBadThreadCount));
     return 0;
@@ -126,6 +137,7 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
   // read afresh at each turn, and a pool that is not Running (Create failed)
   // has nothing to queue into, so the loop ends.
   const ScrapeContext task_context = context;
+  auto task_rules = std::make_shared<const Rules>(rules);
   // The run's connections: one kept by each thread that downloads, closed
   // when the task and the last helper are gone.
   auto connections = std::make_shared<DownloadConnections>(context.keep_connections);
@@ -139,9 +151,10 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
       // Should the task be dropped unrun, the end of its routine still finishes
       // the board, so that no helper waits for it.
       auto closer = std::make_shared<BoardCloser>(board);
-      pool.QueueTask([task_context, board, closer, stop, connections](int32_t, int32_t) {
-        RunGuardedTask(task_context, board, stop, connections);
-      });
+      pool.QueueTask(
+          [task_context, task_rules, board, closer, stop, connections](int32_t, int32_t) {
+            RunGuardedTask(task_context, *task_rules, board, stop, connections);
+          });
       for (int helper = 1; helper < workers; ++helper) {
         pool.QueueTask([board](int32_t, int32_t) { board->Help(); });
       }

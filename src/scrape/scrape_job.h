@@ -11,12 +11,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
 
 #include "scrape/article_history.h"
-#include "scrape/shared_text.h"
+#include "scrape/rules.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
 #include "ui/window.h"
@@ -43,7 +44,10 @@ class RunStop {
 struct ScrapeContext {
   ui::Window* window = nullptr;
   std::filesystem::path run_directory;  // the run-log file goes here
-  SharedText* link_rule = nullptr;
+  // The rules of a run, taken once when it starts: the window's fields and
+  // link rule at that moment, or the rule set ferrowick-run prepared. The run
+  // works with that copy; empty: the rules table's defaults, no link rule.
+  std::function<Rules()> take_rules;
   threads::Thread* job_thread = nullptr;
   threads::ThreadPool* job_pool = nullptr;
   // Shared by every copy of the context; never replaced, only renewed.
@@ -58,8 +62,12 @@ struct ScrapeContext {
   OpenArticleHistory open_history = nullptr;
 };
 
-// Start button: starts RunScrapeJob on the job thread and, when it started,
-// logs "任务已经开始运行". Returns at once.
+// The rules a run started now works with (context.take_rules).
+Rules TakeRules(const ScrapeContext& context);
+
+// Start button: takes the run's rules on the calling thread, starts
+// RunScrapeJob with them on the job thread and, when it started, logs
+// "任务已经开始运行". Returns at once.
 bool StartScrapeJob(ScrapeContext& context);
 
 // Stop button: requests the run's stop (ending the task's and the helpers'
@@ -67,7 +75,7 @@ bool StartScrapeJob(ScrapeContext& context);
 void StopScrapeJob(ScrapeContext& context);
 
 // The job itself, on the job thread:
-// 1. The thread count n (编辑框_线程数; not a number counts as 0); n <= 0 logs
+// 1. The thread count n (rules.ThreadCount(); not a number counts as 0); n <= 0 logs
 //    "线程数小于0" and ends, touching nothing else.
 // 2. The pool is brought to Running with n workers. A pool that a stopped
 //    earlier run left behind is dealt with first, so the job never waits
@@ -83,6 +91,8 @@ void StopScrapeJob(ScrapeContext& context);
 // 4. Close with CloseMode::kRunAndWait, then a 500 ms poll until the pool is
 //    Closed, then "程序执行完毕".
 // A stop request ends the job at any pause or wait, with nothing more written.
+int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop = {});
+// The same with the rules taken now (TakeRules).
 int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop = {});
 
 }  // namespace ferrowick::scrape

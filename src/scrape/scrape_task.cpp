@@ -23,9 +23,9 @@ using ui::Table;
 // link prefix joined with the match's first group. An address the join takes
 // to another host than the prefix's is logged and left out; the rows kept are
 // numbered 1, 2, … in order.
-void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
+void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
   // An invalid rule simply gives no matches.
-  const std::vector<LinkMatch> links = MatchLinks(window, rule, pages).value_or(std::vector<LinkMatch>{});
+  const std::vector<LinkMatch> links = MatchLinks(rules, pages).value_or(std::vector<LinkMatch>{});
   int number = 0;
   for (const LinkMatch& link : links) {
     if (link.off_site) {
@@ -42,8 +42,9 @@ void ListLinks(ui::Window& window, const Text& rule, const Text& pages) {
 // Fills Results row `row` with number `j` and the article cut from `page`,
 // which is freed once cut; a failed download logs its failure text on a line
 // of its own after the article's line. Returns the article as filled.
-Article FillResult(ui::Window& window, int row, int j, Text&& page, const Text& failure) {
-  Article article = CutArticle(window, std::move(page));
+Article FillResult(ui::Window& window, const Rules& rules, int row, int j, Text&& page,
+                   const Text& failure) {
+  Article article = CutArticle(rules, std::move(page));
   window.SetCell(Table::kResults, row, 0, std::to_string(j));
   window.SetCell(Table::kResults, row, 1, article.title);
   window.SetCell(Table::kResults, row, 2, article.content);
@@ -60,8 +61,14 @@ bool HasBody(const Text& status, const Text& page) {
 
 }  // namespace
 
-void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& shared,
+void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadBoard>& board,
                    std::stop_token stop, std::shared_ptr<DownloadConnections> connections) {
+  RunScrapeTask(context, TakeRules(context), board, std::move(stop), std::move(connections));
+}
+
+void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
+                   const std::shared_ptr<DownloadBoard>& shared, std::stop_token stop,
+                   std::shared_ptr<DownloadConnections> connections) {
   if (!connections) connections = std::make_shared<DownloadConnections>(context.keep_connections);
   const std::shared_ptr<DownloadBoard> board =
       shared ? shared : std::make_shared<DownloadBoard>(1, [stop, connections](const Text& url) {
@@ -80,18 +87,17 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     ~HideProgress() { window.SetProgress(0, 0); }
   } hide_progress{window};
   TrimWorkingSet();
-  const Text rule = context.link_rule ? context.link_rule->Get() : Text();
-  if (rule.empty()) {
+  if (rules.link_rule.empty()) {
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
   {
-    const Text pages = CollectListPages(window, stop, connections.get());
+    const Text pages = CollectListPages(window, rules, stop, connections.get());
     if (stop.stop_requested()) {
       SaveRunLog(context.run_directory, window);
       return;
     }
-    ListLinks(window, rule, pages);
+    ListLinks(window, rules, pages);
   }
   ui::AppendLog(window, text::Message(kLinksDone));
 
@@ -105,7 +111,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
   std::unique_ptr<ArticleHistory> history =
       context.open_history ? context.open_history(window) : nullptr;
   std::vector<bool> skip(urls.size(), false);
-  if (history && window.IsChecked(ui::kCheckNewArticlesOnly)) {
+  if (history && rules.new_articles_only) {
     skip = history->FetchedBefore(urls);
     skip.resize(urls.size(), false);
   }
@@ -130,7 +136,7 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
     Text page = board->Take(taken++, &failure, &status);
     if (stop.stop_requested()) break;
     const bool has_body = HasBody(status, page);
-    Article article = FillResult(window, row, j, std::move(page), failure);
+    Article article = FillResult(window, rules, row, j, std::move(page), failure);
     if (history) {
       history->RecordFetch({.row_id = Text(std::to_string(j)),
                             .url = url,

@@ -1,6 +1,7 @@
 // A Text that several threads read and write: each read is a whole copy of
 // the last whole write, never a half-written value. The link rule is one: the
-// window's thread sets it, and each scrape task reads it on its own thread.
+// window's thread sets it, and each run copies it into its rules when it
+// starts.
 #pragma once
 
 #include <mutex>

@@ -16,6 +16,10 @@ namespace ferrowick::ui {
 inline constexpr std::string_view kFieldAccount = "编辑框_账号";
 inline constexpr std::string_view kFieldPassword = "编辑框_密码";
 inline constexpr std::string_view kFieldSite = "编辑框_网址";
+// Form names of the rule controls as the rules table (scrape/rule_table.h)
+// names them, for driving a window by hand as an operator does (the tests)
+// and for the posting's option boxes, which it still reads from the window.
+// The core's scrape takes its rules as a value and reads none of them.
 inline constexpr std::string_view kFieldThreadCount = "编辑框_线程数";
 inline constexpr std::string_view kFieldTarget = "编辑框_采集目标";
 inline constexpr std::string_view kFieldPageCount = "编辑框_页数";
@@ -27,7 +31,7 @@ inline constexpr std::string_view kFieldImageReplacement = "编辑框_替换内�
 inline constexpr std::string_view kFieldTitleBefore = "编辑框_标题前";
 inline constexpr std::string_view kFieldTitleAfter = "编辑框_标题后";
 
-// Form names of the window's check boxes; each is off when the window opens.
+// Check boxes; each is off when the window opens.
 inline constexpr std::string_view kCheckNewArticlesOnly = "选择框_只采集新文章";
 inline constexpr std::string_view kCheckSkipPosted = "选择框_跳过已发布";
 inline constexpr std::string_view kCheckDrafts = "选择框_存为草稿";

@@ -7,6 +7,7 @@
 
 #include "account/account_file.h"
 #include "account/profile_value.h"
+#include "scrape/rule_table.h"
 #include "support/memory_window.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -90,11 +91,10 @@ TEST_F(RuleFile, EveryFieldOptionAndTheLinkRuleComeBackByteForByte) {
 
   MemoryWindow restored;
   EXPECT_EQ(LoadRules(restored, dir_.path()), rule);
-  for (const auto& [field, fallback] : ui::kFieldDefaults) {
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    if (rule.text == nullptr || rule.form_name.empty()) continue;  // the boxes and the link rule
+    const std::string_view field = rule.form_name;
     SCOPED_TRACE(std::string(field));
-    if (field == ui::kFieldSite || field == ui::kFieldAccount || field == ui::kFieldPassword) {
-      continue;  // not rule fields
-    }
     EXPECT_EQ(restored.FieldText(field), saved.FieldText(field));
   }
   EXPECT_TRUE(restored.IsChecked(ui::kCheckNewArticlesOnly));
@@ -171,6 +171,11 @@ TEST_F(RuleFile, MissingOrDamagedSectionLeavesTheDefaults) {
     EXPECT_EQ(LoadRules(window, dir_.path()), "");
     for (const auto& [field, fallback] : ui::kFieldDefaults) {
       EXPECT_EQ(window.FieldText(field), defaults.FieldText(field)) << field;
+    }
+    for (const scrape::RuleField& rule : scrape::kRuleTable) {
+      if (rule.text == nullptr || rule.form_name.empty()) continue;
+      EXPECT_EQ(window.FieldText(rule.form_name), defaults.FieldText(rule.form_name))
+          << rule.form_name;
     }
     EXPECT_FALSE(window.IsChecked(ui::kCheckNewArticlesOnly));
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -128,7 +129,7 @@ struct ScrapeRig {
     window.SetFieldText(ui::kFieldThreadCount, std::to_string(threads));
     scrape::ScrapeContext context{.window = &window,
                                   .run_directory = log_dir.path(),
-                                  .link_rule = &rule,
+                                  .take_rules = ferrowick::account::WindowRules(window, rule),
                                   .job_thread = &job_thread,
                                   .job_pool = &pool};
     scrape::RunScrapeJob(context);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "account/profile_file.h"
+#include "account/rule_form.h"
 #include "cli/cli_rig.h"
 #include "cli/failing_blog.h"
 #include "demo-blog/demo_blog.h"
@@ -122,7 +123,7 @@ TEST(PostCommand, PostsTheRowsOfAScrapeTheWindowMade) {
     window.SetFieldText(ui::kFieldLinkPrefix, rig.site.Root());
     scrape::ScrapeContext context{.window = &window,
                                   .run_directory = rig.run_directory,
-                                  .link_rule = &rule,
+                                  .take_rules = ferrowick::account::WindowRules(window, rule),
                                   .job_thread = &job_thread,
                                   .job_pool = &pool,
                                   .open_history = history::ArticleHistoryIn(rig.run_directory)};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "sample_site.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
@@ -38,7 +39,7 @@ class ScrapeFaults : public ::testing::Test {
     rule_.Set(T(sample_site::kLinkRule));
     context_ = {.window = &window_,
                 .run_directory = run_dir_.path(),
-                .link_rule = &rule_,
+                .take_rules = ferrowick::account::WindowRules(window_, rule_),
                 .job_thread = &job_thread_,
                 .job_pool = &job_pool_};
   }

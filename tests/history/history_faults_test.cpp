@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "account/rule_form.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_openers.h"
 #include "history/messages.h"
@@ -61,7 +62,7 @@ struct Program {
     window.SetChecked(ui::kCheckSkipPosted, true);
     scrape_context = {.window = &window,
                       .run_directory = run_dir,
-                      .link_rule = &rule,
+                      .take_rules = ferrowick::account::WindowRules(window, rule),
                       .job_thread = &job_thread,
                       .job_pool = &job_pool,
                       .open_history = ArticleHistoryIn(run_dir, options)};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_openers.h"
 #include "publish/admin_pages.h"
@@ -53,7 +54,7 @@ struct Instance {
     window.SetFieldText(ui::kFieldImageReplacement, "<img src=\"" + site.Root() + "/uploads");
     scrape_context = {.window = &window,
                       .run_directory = run_dir,
-                      .link_rule = &rule,
+                      .take_rules = ferrowick::account::WindowRules(window, rule),
                       .job_thread = &job_thread,
                       .job_pool = &job_pool,
                       .open_history = ArticleHistoryIn(run_dir)};

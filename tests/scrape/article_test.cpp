@@ -1,4 +1,5 @@
 #include "scrape/article.h"
+#include "account/rule_form.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(CutArticle, DefaultMarkersCutAtTheFirstInnerDivAndRewrite) {
       "<h1 class=\"article-title\">A title</h1><div class=\"article-content\">"
       "<img src=\"/uploads/1.jpg\"><a href=\"/Plus/download.php?aid=2\">x</a>"
       "<div class=\"note\">note</div>tail</div>";
-  const Article article = CutArticle(window, page);
+  const Article article = CutArticle(account::ReadRulesFrom(window), page);
   EXPECT_EQ(article.title, "A title");
   EXPECT_EQ(article.content,
             "<img src=\"http://s/uploads/1.jpg\"><a href=\"http://s/plus/download.php?aid=2\">x</a>"
@@ -73,7 +74,7 @@ TEST(CutArticle, MissingMarkersGiveEmptyParts) {
            {"<h1 class=\"article-title\">never closed", "", ""},
        }) {
     SCOPED_TRACE(c.page);
-    const Article article = CutArticle(window, c.page);
+    const Article article = CutArticle(account::ReadRulesFrom(window), c.page);
     EXPECT_EQ(article.title, c.title);
     EXPECT_EQ(article.content, c.content);
   }

@@ -1,4 +1,5 @@
 #include "scrape/list_pages.h"
+#include "account/rule_form.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -93,7 +94,7 @@ TEST(CollectListPages, FetchesTheTargetOrTheNumberedPagesInOrder) {
     window.SetFieldText(ui::kFieldTarget, server.Root() + c.target_path);
     window.SetFieldText(ui::kFieldPageCount, c.page_count);
     const size_t before = server.Paths().size();
-    const Text pages = CollectListPages(window);
+    const Text pages = CollectListPages(window, account::ReadRulesFrom(window));
     std::vector<std::string> paths = server.Paths();
     paths.erase(paths.begin(), paths.begin() + static_cast<long>(before));
     EXPECT_EQ(paths, c.want_paths);
@@ -112,9 +113,9 @@ TEST(FirstListPageAddress, TheFirstPageCollectListPagesFetches) {
     testing::MemoryWindow window;
     window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/list.html");
     window.SetFieldText(ui::kFieldPageCount, count);
-    EXPECT_EQ(FirstListPageAddress(window), server.Root() + want);
+    EXPECT_EQ(FirstListPageAddress(account::ReadRulesFrom(window)), server.Root() + want);
     const size_t before = server.Paths().size();
-    CollectListPages(window);
+    CollectListPages(window, account::ReadRulesFrom(window));
     EXPECT_EQ(server.Paths().at(before), want);
   }
 }
@@ -125,7 +126,7 @@ TEST(CollectListPages, UpperCaseExtensionGivesAddressesWithoutBase) {
   window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/LIST.HTML");
   window.SetFieldText(ui::kFieldPageCount, "2");
   // "-1.html" and "-2.html" are no URLs: both requests fail, nothing arrives.
-  EXPECT_EQ(CollectListPages(window), "");
+  EXPECT_EQ(CollectListPages(window, account::ReadRulesFrom(window)), "");
   EXPECT_TRUE(server.Paths().empty());
 }
 
@@ -137,12 +138,12 @@ TEST(CollectListPages, FailedPageIsLoggedWithItsAddressAndTheLoopGoesOn) {
   testing::MemoryWindow window;
   window.SetFieldText(ui::kFieldTarget, server.Root() + "/news/list.html");
   window.SetFieldText(ui::kFieldPageCount, "1");
-  EXPECT_EQ(CollectListPages(window), "</news/list.html>");
+  EXPECT_EQ(CollectListPages(window, account::ReadRulesFrom(window)), "</news/list.html>");
   EXPECT_EQ(window.LogText(), "");
 
   window.SetFieldText(ui::kFieldTarget, "list.html");  // no absolute URL: 701
   window.SetFieldText(ui::kFieldPageCount, "2");
-  EXPECT_EQ(CollectListPages(window), "");
+  EXPECT_EQ(CollectListPages(window, account::ReadRulesFrom(window)), "");
   const std::string log = text::TextToUtf8(window.LogText());
   const std::string bad_url = text::TextToUtf8(http::status::kBadUrl);
   EXPECT_NE(log.find("] 列表页采集失败：list-1.html " + bad_url + "\r\n"), std::string::npos) << log;

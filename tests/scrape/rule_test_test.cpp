@@ -2,6 +2,7 @@
 // in-memory window: the report of each step, and that a trial leaves the
 // tables and the run directory alone.
 #include "scrape/rule_test.h"
+#include "account/rule_form.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -44,7 +45,8 @@ TEST(RuleTest, SampleSiteReportsLinksTitleAndContent) {
   ScrapeRig rig(TwelveOnAPage());
   const std::string root = rig.site.Root();
   rig.window.SetFieldText(ui::kFieldPageCount, "2");  // numbered pages: list-1 is the first
-  const RuleTestReport report = TestRule(rig.window, sample_site::kLinkRule);
+  const RuleTestReport report =
+      TestRule(rig.window, account::ReadRulesFrom(rig.window, sample_site::kLinkRule));
   EXPECT_TRUE(report.failures.empty());
   EXPECT_EQ(report.list_address, root + "/news/list-1.html");
   EXPECT_EQ(report.link_count, 12);
@@ -78,7 +80,8 @@ TEST(RuleTest, OffSiteLinksAreLoggedAndLeftOut) {
   });
   const std::string root = rig.site.Root();
   rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed.html");
-  const RuleTestReport report = TestRule(rig.window, R"re(<a href="([^"]+)")re");
+  const RuleTestReport report =
+      TestRule(rig.window, account::ReadRulesFrom(rig.window, R"re(<a href="([^"]+)")re"));
   EXPECT_TRUE(report.failures.empty());
   EXPECT_EQ(report.link_count, 1);
   EXPECT_EQ(report.links, std::vector<text::Text>{root + ArticlePath(3)});
@@ -113,7 +116,7 @@ TEST(RuleTest, EachFailingStepEndsWithItsReason) {
     SCOPED_TRACE(c.name);
     ScrapeRig rig(TwelveOnAPage());
     if (c.set_up) c.set_up(rig);
-    const RuleTestReport report = TestRule(rig.window, c.rule);
+    const RuleTestReport report = TestRule(rig.window, account::ReadRulesFrom(rig.window, c.rule));
     std::vector<text::Text> want;
     for (const std::string& failure : c.failures) want.push_back(T(failure));
     EXPECT_EQ(report.failures, want);

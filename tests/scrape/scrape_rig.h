@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "scrape/scrape_job.h"
@@ -41,7 +42,7 @@ struct ScrapeRig {
     rule.Set(sample_site::kLinkRule);
     context.window = &window;
     context.run_directory = run_dir.path();
-    context.link_rule = &rule;
+    context.take_rules = ferrowick::account::WindowRules(window, rule);
     context.job_thread = &job_thread;
     context.job_pool = &job_pool;
   }

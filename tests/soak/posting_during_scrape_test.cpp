@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"
 #include "publish/numeric_references.h"
@@ -60,7 +61,7 @@ TEST(PostingDuringScrape, PostsRowsAsTheyStoodWhileTheScrapeFillsThem) {
   testing::TempDir run_dir;
   scrape::ScrapeContext scrape_context{.window = &window,
                                        .run_directory = run_dir.path(),
-                                       .link_rule = &rule,
+                                       .take_rules = ferrowick::account::WindowRules(window, rule),
                                        .job_thread = &job_thread,
                                        .job_pool = &job_pool};
   publish::Session session;

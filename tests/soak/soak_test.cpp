@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/login.h"
 #include "publish/numeric_references.h"
@@ -69,7 +70,7 @@ class Soak : public ::testing::Test {
     rule_.Set(T(sample_site::kLinkRule));
     context_.window = &window_;
     context_.run_directory = run_dir_.path();
-    context_.link_rule = &rule_;
+    context_.take_rules = ferrowick::account::WindowRules(window_, rule_);
     context_.job_thread = &job_thread_;
     context_.job_pool = &job_pool_;
   }

@@ -1,6 +1,11 @@
 #include "support/memory_window.h"
 
+#include "account/rule_form.h"
+#include "scrape/rules.h"
+
 namespace ferrowick::testing {
+
+MemoryWindow::MemoryWindow() { account::ShowRules(*this, scrape::Rules()); }
 
 void MemoryWindow::MessageBox(const text::Text& message, const text::Text& caption) {
   std::function<void(const ShownMessage&)> handler;

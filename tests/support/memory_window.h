@@ -13,6 +13,8 @@ namespace ferrowick::testing {
 
 class MemoryWindow : public ui::StoredWindow {
  public:
+  // The rule controls hold the rules table's defaults, as the window's do.
+  MemoryWindow();
   void MessageBox(const text::Text& message, const text::Text& caption) override;
   // Recorded, in order; see Progress().
   void SetProgress(int done, int total) override;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/qt_text.h"
+#include "scrape/rule_table.h"
 #include "support/read_file.h"
 #include "text/codecs.h"
 #include "ui/defaults.h"
@@ -112,6 +113,12 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   for (const auto& [name, fallback] : ui::kFieldDefaults) {
     if (name == ui::kFieldAccount || name == ui::kFieldSite || name == ui::kFieldPassword) continue;
     EXPECT_EQ(Field(name)->text(), QString::fromUtf8(fallback.data(), fallback.size())) << name;
+  }
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    if (rule.text == nullptr || rule.form_name.empty()) continue;
+    EXPECT_EQ(Field(rule.form_name)->text(),
+              QString::fromUtf8(rule.default_value.data(), rule.default_value.size()))
+        << rule.form_name;
   }
   EXPECT_EQ(core().FieldText(ui::kFieldSite), "http://b.test");
   EXPECT_EQ(program_->link_rule().Get(), "");

@@ -12,7 +12,9 @@
 #include <QTreeView>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "app/qt_text.h"
 #include "sample_site.h"
@@ -351,6 +353,99 @@ TEST_F(ScrapeWindowProgress, BarRisesFromZeroToEveryArticleThenHides) {
     EXPECT_TRUE(watch.shown_with_caption[static_cast<std::size_t>(i)]);
   }
   EXPECT_EQ(window.windowTitle(), "Ferrowick");
+}
+
+// Holds the site's first article answer until the test lets it go, so the
+// test can edit the window while a run is certainly under way. The wait has a
+// generous limit only so that a broken test cannot hang the suite.
+struct ArticleGate {
+  void Hold() {
+    std::unique_lock lock(mutex);
+    reached = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(60), [this] { return released; });
+  }
+  bool Reached() {
+    std::lock_guard lock(mutex);
+    return reached;
+  }
+  void Release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool reached = false;
+  bool released = false;
+};
+
+struct GateHolder {
+  std::shared_ptr<ArticleGate> gate = std::make_shared<ArticleGate>();
+};
+
+sample_site::SiteOptions HeldFirstArticle(const std::shared_ptr<ArticleGate>& gate) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 3;
+  options.delay_for = [gate](int) {
+    gate->Hold();  // only the first answer waits; once released, none does
+    return 0;
+  };
+  return options;
+}
+
+class ScrapeWindowHeld : protected GateHolder, public ScrapeWindow {
+ protected:
+  ScrapeWindowHeld() : ScrapeWindow(HeldFirstArticle(gate)) {}
+};
+
+// The rules a run uses are the fields as they stood at the start button:
+// markers, image rewrite and thread count edited while its first article downloads
+// change nothing of that run (with one download thread the first answer is
+// the first row's), and the next run uses the edited ones.
+TEST_F(ScrapeWindowHeld, AFieldEditedDuringARunWaitsForTheNextRun) {
+  ImportSampleRule();
+  Field(ui::kFieldThreadCount)->setText("1");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return gate->Reached(); }));
+  Field(ui::kFieldTitleBefore)->setText("<h9>");
+  Field(ui::kFieldContentBefore)->setText("<nowhere>");
+  Field(ui::kFieldImagePath)->setText("<img");
+  Field(ui::kFieldThreadCount)->setText("0");
+  gate->Release();
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+
+  const int rows = core().RowCount(Table::kResults);
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(core().RowCount(Table::kLinks), rows);
+  for (int row = 0; row < rows; ++row) {
+    SCOPED_TRACE(row);
+    const text::Text link = core().Cell(Table::kLinks, row, 1);
+    EXPECT_TRUE(link.starts_with(site_.Root() + "/news/article-")) << link;
+    const int id = std::stoi(link.substr(link.rfind('-') + 1));
+    EXPECT_EQ(core().Cell(Table::kResults, row, 1),
+              text::Utf8ToText(sample_site::ArticleTitle(id)));
+    EXPECT_FALSE(core().Cell(Table::kResults, row, 2).empty());
+  }
+  EXPECT_EQ(Count(text::Message(scrape::kBadThreadCount)), 0);
+
+  // The next run takes the edited fields: thread count 0 ends it at once.
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] {
+    return !program_->job_thread().IsRunning() &&
+           Count(text::Message(scrape::kBadThreadCount)) == 1;
+  }));
+  Field(ui::kFieldThreadCount)->setText("1");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(2); }));
+  // That run fetches the first run's links again beside its own.
+  EXPECT_EQ(core().RowCount(Table::kResults), 3 * rows);
+  for (int row = rows; row < core().RowCount(Table::kResults); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(core().Cell(Table::kResults, row, 1), "");  // "<h9>" is on no page
+    EXPECT_EQ(core().Cell(Table::kResults, row, 2), "");
+  }
 }
 
 }  // namespace

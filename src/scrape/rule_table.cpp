@@ -1,0 +1,35 @@
+#include "scrape/rule_table.h"
+
+#include <cstdlib>
+
+#include "scrape/field_number.h"
+#include "text/codecs.h"
+
+namespace ferrowick::scrape {
+
+Rules::Rules() {
+  for (const RuleField& rule : kRuleTable) {
+    if (rule.text != nullptr) this->*rule.text = text::Utf8ToText(rule.default_value);
+    if (rule.box != nullptr) this->*rule.box = rule.default_value == "1";
+  }
+}
+
+int Rules::PageCount() const { return FieldNumber(page_count); }
+
+int Rules::ThreadCount() const { return FieldNumber(thread_count); }
+
+const RuleField& RuleOf(text::Text Rules::*member) {
+  for (const RuleField& rule : kRuleTable) {
+    if (rule.text == member) return rule;
+  }
+  std::abort();  // every text member has a row
+}
+
+const RuleField& RuleOf(bool Rules::*member) {
+  for (const RuleField& rule : kRuleTable) {
+    if (rule.box == member) return rule;
+  }
+  std::abort();  // every box has a row
+}
+
+}  // namespace ferrowick::scrape

@@ -1,0 +1,180 @@
+// The one table of the rules of a run: for each member of Rules, its key in
+// the [规则] section of user.ini, its default, the form name of the window
+// control that shows it, and the ferrowick-run option that overrides it with
+// its help text. The rule set's file, the window's form filling and reading,
+// ferrowick-run's options and its --help are all loops over this table, so a
+// new rule is one row here, the window's placement of its control, and the
+// code that uses it.
+#pragma once
+
+#include <climits>
+#include <span>
+#include <string_view>
+
+#include "scrape/rules.h"
+#include "text/text.h"
+
+namespace ferrowick::scrape {
+
+enum class RuleKind {
+  kText,      // a line of text
+  kNumber,    // a text read as a whole number; its option takes an int in [min, max]
+  kBox,       // a check box, "1" or "0" in user.ini; its option is --NAME / --no-NAME
+  kLinkRule,  // the link rule's bytes; no control (the import sets it), its option names a file
+};
+
+// The sub-commands of ferrowick-run that have a rule's option.
+enum class RuleOption {
+  kNone,    // no option
+  kScrape,  // scrape and all
+  kPost,    // post and all
+};
+
+struct RuleField {
+  RuleKind kind = RuleKind::kText;
+  std::string_view key{};            // in [规则], UTF-8
+  std::string_view form_name{};      // the window control, UTF-8; empty: none
+  std::string_view default_value{};  // UTF-8; a box's "1" or "0"
+  RuleOption option = RuleOption::kNone;
+  std::string_view flag{};            // ferrowick-run's option without "--"
+  std::string_view help{};            // what the option does
+  std::string_view off_help{};        // a box: what --no-NAME does
+  text::Text Rules::*text = nullptr;  // kText, kNumber, kLinkRule
+  bool Rules::*box = nullptr;         // kBox
+  int min = 1;                        // kNumber: the option's range
+  int max = INT_MAX;
+};
+
+// In the order user.ini lists the keys.
+inline constexpr RuleField kRuleTable[] = {
+    {.kind = RuleKind::kText,
+     .key = "编辑框_采集目标",
+     .form_name = "编辑框_采集目标",
+     .default_value = "http://127.0.0.1:18631/news/list.html",
+     .option = RuleOption::kScrape,
+     .flag = "target",
+     .help = "list page address; with --pages N of 2 or more its numbered pages "
+             "(list-1.html … list-N.html) are read instead",
+     .text = &Rules::target},
+    {.kind = RuleKind::kNumber,
+     .key = "编辑框_页数",
+     .form_name = "编辑框_页数",
+     .default_value = "1",
+     .option = RuleOption::kScrape,
+     .flag = "pages",
+     .help = "number of list pages",
+     .text = &Rules::page_count,
+     .min = 1,
+     .max = INT_MAX},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_补齐链接",
+     .form_name = "编辑框_补齐链接",
+     .default_value = "http://127.0.0.1:18631",
+     .option = RuleOption::kScrape,
+     .flag = "prefix",
+     .help = "put before every link the rule finds; links to another host are left out",
+     .text = &Rules::link_prefix},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_文章内容前",
+     .form_name = "编辑框_文章内容前",
+     .default_value = "<div class=\"article-content\">",
+     .option = RuleOption::kScrape,
+     .flag = "content-before",
+     .help = "content start marker: the content begins after it",
+     .text = &Rules::content_before},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_文章内容后",
+     .form_name = "编辑框_文章内容后",
+     .default_value = "</div>",
+     .option = RuleOption::kScrape,
+     .flag = "content-after",
+     .help = "content end marker: the content ends before it",
+     .text = &Rules::content_after},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_图片替换",
+     .form_name = "编辑框_图片替换",
+     .default_value = "<img src=\"/uploads",
+     .option = RuleOption::kScrape,
+     .flag = "image-path",
+     .help = "text in the content to rewrite, in any letter case (an image path)",
+     .text = &Rules::image_path},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_替换内容",
+     .form_name = "编辑框_替换内容",
+     .default_value = "<img src=\"http://127.0.0.1:18631/uploads",
+     .option = RuleOption::kScrape,
+     .flag = "image-replacement",
+     .help = "what the image path becomes",
+     .text = &Rules::image_replacement},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_标题前",
+     .form_name = "编辑框_标题前",
+     .default_value = "<h1 class=\"article-title\">",
+     .option = RuleOption::kScrape,
+     .flag = "title-before",
+     .help = "title start marker: the title begins after it",
+     .text = &Rules::title_before},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_标题后",
+     .form_name = "编辑框_标题后",
+     .default_value = "</h1>",
+     .option = RuleOption::kScrape,
+     .flag = "title-after",
+     .help = "title end marker: the title ends before it",
+     .text = &Rules::title_after},
+    {.kind = RuleKind::kNumber,
+     .key = "编辑框_线程数",
+     .form_name = "编辑框_线程数",
+     .default_value = "5",
+     .option = RuleOption::kScrape,
+     .flag = "threads",
+     .help = "article downloads at once",
+     .text = &Rules::thread_count,
+     .min = 1,
+     .max = 1000},
+    {.kind = RuleKind::kBox,
+     .key = "选择框_只采集新文章",
+     .form_name = "选择框_只采集新文章",
+     .default_value = "0",
+     .option = RuleOption::kNone,
+     .box = &Rules::new_articles_only},
+    {.kind = RuleKind::kBox,
+     .key = "选择框_跳过已发布",
+     .form_name = "选择框_跳过已发布",
+     .default_value = "0",
+     .option = RuleOption::kNone,
+     .box = &Rules::skip_posted},
+    {.kind = RuleKind::kBox,
+     .key = "选择框_存为草稿",
+     .form_name = "选择框_存为草稿",
+     .default_value = "0",
+     .option = RuleOption::kPost,
+     .flag = "draft",
+     .help = "post as drafts (default: as the window saved it)",
+     .off_help = "publish the posts, not as drafts (default: as the window saved it)",
+     .box = &Rules::drafts},
+    {.kind = RuleKind::kBox,
+     .key = "选择框_图片上传到博客",
+     .form_name = "选择框_图片上传到博客",
+     .default_value = "0",
+     .option = RuleOption::kPost,
+     .flag = "images",
+     .help = "emlog pro: upload the articles' http images to the blog first and point the "
+             "content at them (default: as the window saved it)",
+     .off_help = "post the images' addresses as they are (default: as the window saved it)",
+     .box = &Rules::upload_images},
+    {.kind = RuleKind::kLinkRule,
+     .key = "列表正则",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "rule-file",
+     .help = "read the link rule from FILE (a regular expression whose first group is each "
+             "article's link), as the window's import does",
+     .text = &Rules::link_rule},
+};
+
+// The row of a Rules member; the table has one for each.
+const RuleField& RuleOf(text::Text Rules::*member);
+const RuleField& RuleOf(bool Rules::*member);
+
+}  // namespace ferrowick::scrape
