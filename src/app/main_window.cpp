@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@
 #include "scrape/rule_table.h"
 #include "ui/blog_kind.h"
 #include "ui/defaults.h"
+#include "ui/results_store.h"
+#include "ui/table_store.h"
 #include "ui/window.h"
 
 namespace ferrowick::app {
@@ -123,7 +126,7 @@ QLabel* MakeLabel(QWidget* parent, std::string_view name, QRect place, std::stri
 // whole text.
 QTreeView* MakeReportView(QWidget* parent, std::string_view name,
                           std::initializer_list<std::pair<std::string_view, int>> columns,
-                          TableFeed*& feed) {
+                          TableFeed*& feed, std::unique_ptr<ui::TableStore> store = nullptr) {
   auto* view = new QTreeView(parent);
   view->setObjectName(Utf8(name));
   view->setRootIsDecorated(false);
@@ -133,7 +136,7 @@ QTreeView* MakeReportView(QWidget* parent, std::string_view name,
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   QStringList labels;
   for (const auto& column : columns) labels << Utf8(column.first);
-  feed = new TableFeed(view, labels);
+  feed = new TableFeed(view, labels, std::move(store));
   view->setItemDelegate(new CellDelegate(view));
   view->header()->setStretchLastSection(false);
   // The header's own minimum grows with the font's height and would widen
@@ -230,8 +233,12 @@ void MainWindow::BuildTabs() {
   auto* placement = new TabPlacement(tabs_, tabs_->findChild<QStackedWidget*>());
 
   // 内容 and 状态 get their widths below.
+  // The Results rows are the scrape's article records.
+  auto records = std::make_unique<ui::ResultsStore>();
+  results_store_ = records.get();
   results_ = MakeReportView(home, "超级列表框1",
-                            {{"ID", 30}, {"标题", 180}, {"内容", 0}, {"状态", 0}}, results_feed_);
+                            {{"ID", 30}, {"标题", 180}, {"内容", 0}, {"状态", 0}}, results_feed_,
+                            std::move(records));
   // 状态 as wide as the texts a posting usually leaves there, 内容 the room
   // that is left, so that after 发帖测试 each row's outcome is in view.
   results_->setColumnWidth(ui::kResultsStatusColumn, StatusColumnWidth(*results_));

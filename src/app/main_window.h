@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/results_store.h"
 #include "ui/window.h"
 
 class QAction;
@@ -71,6 +72,8 @@ class MainWindow : public QWidget {
   TableFeed* Feed(ui::Table table) const {
     return table == ui::Table::kResults ? results_feed_ : links_feed_;
   }
+  // The Results view's store, the article records.
+  ui::ResultsStore& ResultsRecords() const { return *results_store_; }
   // Every edit box by form name.
   const std::map<std::string, QLineEdit*, std::less<>>& Fields() const { return fields_; }
   QTabWidget* Tabs() const { return tabs_; }
@@ -99,6 +102,7 @@ class MainWindow : public QWidget {
   QTreeView* links_ = nullptr;
   TableFeed* results_feed_ = nullptr;
   TableFeed* links_feed_ = nullptr;
+  ui::ResultsStore* results_store_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QFileDialog* dialog_ = nullptr;
   QAction* clear_results_ = nullptr;

@@ -107,6 +107,19 @@ int QtWindow::RowCount(ui::Table table) { return Store(table, true).RowCount(); 
 
 void QtWindow::ScrollToRow(ui::Table table, int row) { window_.Feed(table)->RequestScroll(row); }
 
+void QtWindow::SetArticle(int row, const ui::Article& article) {
+  window_.ResultsRecords().Fill(row, article);
+}
+
+std::optional<ui::Article> QtWindow::ArticleAt(int row) {
+  Store(ui::Table::kResults, true);
+  return window_.ResultsRecords().At(row);
+}
+
+void QtWindow::SetPostStatus(int row, const text::Text& status) {
+  window_.ResultsRecords().SetPostStatus(row, status);
+}
+
 void QtWindow::AppendLogText(const text::Text& text) {
   QString line = FromText(text);
   line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

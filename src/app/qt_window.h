@@ -44,6 +44,11 @@ class QtWindow : public ui::Window {
   int RowCount(ui::Table table) override;
   // Scrolls with the view's next batch (see TableFeed); returns at once.
   void ScrollToRow(ui::Table table, int row) override;
+  // The Results rows' records, as the cells: never waiting; on the window's
+  // thread ArticleAt first brings the view up to date.
+  void SetArticle(int row, const ui::Article& article) override;
+  std::optional<ui::Article> ArticleAt(int row) override;
+  void SetPostStatus(int row, const text::Text& status) override;
   // A CR LF pair, and a lone CR or LF as well, becomes one line break of the
   // box (LogText gives each back as CR LF); every other byte goes in as it is. From another thread
   // the text is queued and the call returns; it lands before anything that thread asks of the

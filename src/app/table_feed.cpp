@@ -4,13 +4,17 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <utility>
+
 namespace ferrowick::app {
 
-TableFeed::TableFeed(QTreeView* view, const QStringList& headers)
+TableFeed::TableFeed(QTreeView* view, const QStringList& headers,
+                     std::unique_ptr<ui::TableStore> store)
     : QObject(view),
-      store_(static_cast<int>(headers.size())),
+      store_(store ? std::move(store)
+                   : std::make_unique<ui::TableStore>(static_cast<int>(headers.size()))),
       view_(view),
-      model_(new TableModel(store_, headers, this)) {
+      model_(new TableModel(*store_, headers, this)) {
   view_->setModel(model_);
   batch_timer_.setSingleShot(true);
   connect(&batch_timer_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -18,7 +22,7 @@ TableFeed::TableFeed(QTreeView* view, const QStringList& headers)
   // are never taken away, so the view itself never moves it back).
   connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int value) { OnScrolled(value); });
-  store_.SetChangeListener([this] { RequestBatch(); });
+  store_->SetChangeListener([this] { RequestBatch(); });
 }
 
 void TableFeed::RequestScroll(int row) {

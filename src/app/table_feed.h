@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 #include "app/table_model.h"
 #include "ui/table_store.h"
@@ -28,11 +29,13 @@ class TableFeed : public QObject {
  public:
   static constexpr std::chrono::milliseconds kBatchInterval{50};
 
-  // A store of `headers.size()` columns shown in `view` (which gets the
-  // model and owns this feed). Made on the window's thread.
-  TableFeed(QTreeView* view, const QStringList& headers);
+  // `store` (a new store of `headers.size()` columns when none is given)
+  // shown in `view` (which gets the model and owns this feed). Made on the
+  // window's thread.
+  TableFeed(QTreeView* view, const QStringList& headers,
+            std::unique_ptr<ui::TableStore> store = nullptr);
 
-  ui::TableStore& Store() { return store_; }
+  ui::TableStore& Store() { return *store_; }
   TableModel* Model() const { return model_; }
 
   // From any thread: scroll to `row` with the next batch.
@@ -47,7 +50,7 @@ class TableFeed : public QObject {
   void OnScrolled(int value);
   bool AtBottom() const;
 
-  ui::TableStore store_;
+  std::unique_ptr<ui::TableStore> store_;
   QTreeView* view_;
   TableModel* model_;
   QTimer batch_timer_;

@@ -35,9 +35,10 @@ std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_
   }
   for (const history::ScrapeRow& row : last->rows) {
     const int n = window.AppendRow(ui::Table::kResults);
-    window.SetCell(ui::Table::kResults, n, 0, row.row_id);
-    window.SetCell(ui::Table::kResults, n, 1, row.title);
-    window.SetCell(ui::Table::kResults, n, 2, row.content);
+    window.SetArticle(n, {.row = row.row_id,
+                          .source_url = row.url,
+                          .title = row.title,
+                          .content = row.content});
   }
   return {};
 }

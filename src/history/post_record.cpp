@@ -18,6 +18,8 @@ PostRecord::PostRecord(std::unique_ptr<HistoryStore> store, ui::Window& window)
     : store_(std::move(store)), window_(window) {}
 
 std::optional<std::string> PostRecord::SourceUrl(const publish::PostedRow& row) {
+  if (!row.source_url.empty()) return row.source_url;
+  // A row without an address: the article the scrape recorded with its text.
   return store_->SourceUrlOf(ArticleHash(row.title, row.content));
 }
 

@@ -1,9 +1,9 @@
 // The posting run's side of the history store: whether a row was posted to
 // its blog before, and the blog's answer to each post. A row's source
-// address is found through its article: the hash of its title and content
-// names the article the scrape recorded with that address (the newest when
-// two held the same text); a row the history never saw is known by its
-// title alone. A failed read counts as not posted, a failed write is logged
+// address is its record's. A row without one (its cells set one by one) is
+// found through its article: the hash of its title and content names the
+// article the scrape recorded with that address (the newest when two held
+// the same text); a row the history never saw is known by its title alone. A failed read counts as not posted, a failed write is logged
 // once, and the posting goes on regardless.
 #pragma once
 

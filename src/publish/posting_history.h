@@ -14,9 +14,10 @@ namespace ferrowick::publish {
 
 // One Results row as the blog gets it.
 struct PostedRow {
-  text::Text site;     // the blog site address of the post
-  text::Text title;    // the "标题" cell
-  text::Text content;  // the "内容" cell; finds the row's source address
+  text::Text site;        // the blog site address of the post
+  text::Text title;       // the "标题" cell
+  text::Text content;     // the "内容" cell; finds the source address of a row without one
+  text::Text source_url;  // the record's source address; empty when the row has none
 };
 
 class PostingHistory {

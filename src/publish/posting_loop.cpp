@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "publish/admin_pages.h"
 #include "publish/blog_client.h"
@@ -15,7 +16,7 @@ namespace {
 using text::Text;
 
 void SetStatus(ui::Window& window, int row, const Text& status) {
-  window.SetCell(ui::Table::kResults, row, ui::kResultsStatusColumn, status);
+  window.SetPostStatus(row, status);
 }
 
 // The loop itself; RunClientPosting runs it inside its exception boundary.
@@ -31,10 +32,11 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   if (rows > 0) window.SetProgress(0, rows);
   // The step reports each row once it is handled, whichever way.
   for (int row = rows - 1; row >= 0; window.SetProgress(rows - row, rows), --row) {
-    // The row as scraped: what the history knows it by.
-    const Article article{.title = window.Cell(ui::Table::kResults, row, 1),
-                          .content = window.Cell(ui::Table::kResults, row, 2)};
-    const PostedRow posted_row{site, article.title, article.content};
+    // The row's record as scraped: its source address is what the history
+    // knows it by.
+    ui::Article record = window.ArticleAt(row).value_or(ui::Article{});
+    const Article article{.title = std::move(record.title), .content = std::move(record.content)};
+    const PostedRow posted_row{site, article.title, article.content, std::move(record.source_url)};
     if (skip_posted && history->PostedBefore(posted_row)) {
       ui::AppendLog(window, text::Message(kAlreadyPosted) + article.title);
       continue;

@@ -22,7 +22,7 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 //
 // The client (OpenBlogClient(kind)) is made first and reads its settings
 // once; the row count is read once. For each row from the last to the first:
-// title and content from the "标题" and "内容" columns. With a history
+// its record (Window::ArticleAt): title, content and source address. With a history
 // (context.open_history, opened once for the run) and 跳过已发布 ticked, a row
 // it knows as posted to `site` is logged "已发布，跳过：" + title and not sent.
 // After a fatal answer (PostResult::kSessionOver, kBlogRefusesMore) no row is
@@ -33,8 +33,8 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // then the reason, and sets the cell to "失败：" and the reason. The progress
 // shows 0 of the rows when there are any, then after each row handled (sent,
 // refused, skipped or not sent) the rows handled so far, and is hidden when
-// the run ends. The run ends with "所有文章发布完成~！". Columns 0–2 are only
-// read. No pause and no retry between posts. Whatever the run throws ends it
+// the run ends. The run ends with "所有文章发布完成~！". Only the record's post
+// status (its 状态 cell) is written. No pause and no retry between posts. Whatever the run throws ends it
 // with one log line, "发布出错:" and the reason (ui::RunLogged); the posts
 // already sent stay sent.
 void RunClientPosting(PublishContext& context, ui::BlogKind kind, const text::Text& site);

@@ -39,15 +39,19 @@ void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
   }
 }
 
-// Fills Results row `row` with number `j` and the article cut from `page`,
-// which is freed once cut; a failed download logs its failure text on a line
-// of its own after the article's line. Returns the article as filled.
-Article FillResult(ui::Window& window, const Rules& rules, int row, int j, Text&& page,
-                   const Text& failure) {
+// Fills Results row `row` with the record of link number `j` fetched from
+// `url` with `status`, and the article cut from `page`, which is freed once
+// cut; a failed download logs its failure text on a line of its own after the
+// article's line. Returns the article as filled.
+Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
+                   const Text& status, Text&& page, const Text& failure) {
   Article article = CutArticle(rules, std::move(page));
-  window.SetCell(Table::kResults, row, 0, std::to_string(j));
-  window.SetCell(Table::kResults, row, 1, article.title);
-  window.SetCell(Table::kResults, row, 2, article.content);
+  window.SetArticle(row, {.row = std::to_string(j),
+                          .source_url = url,
+                          .http_status = ui::HttpStatusOf(status),
+                          .outcome = status,
+                          .title = article.title,
+                          .content = article.content});
   window.ScrollToRow(Table::kResults, row);
   ui::AppendLog(window, text::Message(kArticleLine) + article.title);
   if (!failure.empty()) ui::AppendLog(window, failure);
@@ -136,7 +140,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     Text page = board->Take(taken++, &failure, &status);
     if (stop.stop_requested()) break;
     const bool has_body = HasBody(status, page);
-    Article article = FillResult(window, rules, row, j, std::move(page), failure);
+    Article article = FillResult(window, rules, row, j, url, status, std::move(page), failure);
     if (history) {
       history->RecordFetch({.row_id = Text(std::to_string(j)),
                             .url = url,

@@ -122,6 +122,14 @@ int StoredWindow::RowCount(Table table) { return Store(table).RowCount(); }
 
 void StoredWindow::ScrollToRow(Table, int) {}
 
+void StoredWindow::SetArticle(int row, const Article& article) { results_.Fill(row, article); }
+
+std::optional<Article> StoredWindow::ArticleAt(int row) { return results_.At(row); }
+
+void StoredWindow::SetPostStatus(int row, const Text& status) {
+  results_.SetPostStatus(row, status);
+}
+
 std::vector<std::vector<Text>> StoredWindow::Rows(Table table) { return Store(table).Rows(); }
 
 void StoredWindow::ClearTables() {

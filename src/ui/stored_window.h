@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/results_store.h"
 #include "ui/table_store.h"
 #include "ui/window.h"
 
@@ -41,6 +42,9 @@ class StoredWindow : public Window {
   text::Text Cell(Table table, int row, int column) override;
   int RowCount(Table table) override;
   void ScrollToRow(Table table, int row) override;
+  void SetArticle(int row, const Article& article) override;
+  std::optional<Article> ArticleAt(int row) override;
+  void SetPostStatus(int row, const text::Text& status) override;
   // Adds `text` to the log text and hands it to LogAppended, under one lock,
   // so that the lines reach LogAppended in log order.
   void AppendLogText(const text::Text& text) override;
@@ -80,7 +84,7 @@ class StoredWindow : public Window {
   text::Text status_text_;
   std::mutex log_mutex_;
   text::Text log_;
-  TableStore results_{4};
+  ResultsStore results_;
   TableStore links_{2};
 };
 

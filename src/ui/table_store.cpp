@@ -5,7 +5,8 @@
 
 namespace ferrowick::ui {
 
-TableStore::TableStore(int columns) : columns_(columns) {}
+TableStore::TableStore(int columns, int kept_fields)
+    : columns_(columns), fields_(columns + kept_fields) {}
 
 bool TableStore::NoteChange(int row) {
   changes_.rows = static_cast<int>(rows_.size());
@@ -23,7 +24,7 @@ int TableStore::AppendRow() {
   int row = 0;
   {
     std::lock_guard lock(mutex_);
-    rows_.emplace_back(static_cast<std::size_t>(columns_));
+    rows_.emplace_back(static_cast<std::size_t>(fields_));
     row = static_cast<int>(rows_.size()) - 1;
     due = NoteChange(-1);
   }
@@ -65,7 +66,31 @@ int TableStore::RowCount() const {
 
 std::vector<std::vector<text::Text>> TableStore::Rows() const {
   std::lock_guard lock(mutex_);
-  return rows_;
+  if (fields_ == columns_) return rows_;
+  std::vector<std::vector<text::Text>> shown;
+  shown.reserve(rows_.size());
+  for (const std::vector<text::Text>& row : rows_) {
+    shown.emplace_back(row.begin(), row.begin() + columns_);
+  }
+  return shown;
+}
+
+std::vector<text::Text> TableStore::Fields(int row) const {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return rows_[row];
+}
+
+void TableStore::SetFields(int row, std::vector<text::Text> fields) {
+  bool due = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    const std::size_t count = std::min(fields.size(), static_cast<std::size_t>(fields_));
+    for (std::size_t i = 0; i < count; ++i) rows_[row][i] = std::move(fields[i]);
+    due = NoteChange(row);
+  }
+  Notify(due);
 }
 
 void TableStore::Clear() {

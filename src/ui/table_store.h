@@ -10,6 +10,11 @@
 // The store also records what changed since a view last looked (rows appended
 // and the range of rows whose cells were set), so the view can be told in
 // batches, and calls a listener when the first change after a look arrives.
+//
+// A row may hold fields beyond the columns a view shows (`kept_fields`): a
+// typed store built on this one (ResultsStore) keeps a record's other fields
+// there, under the same lock as its cells, so that a row's record and its
+// cells are appended, set and cleared as one.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +28,9 @@ namespace ferrowick::ui {
 
 class TableStore {
  public:
-  // A table of `columns` columns and no rows.
-  explicit TableStore(int columns);
+  // A table of `columns` shown columns, `kept_fields` further fields per row
+  // that only a derived store reads and writes, and no rows.
+  explicit TableStore(int columns, int kept_fields = 0);
   TableStore(const TableStore&) = delete;
   TableStore& operator=(const TableStore&) = delete;
 
@@ -40,7 +46,7 @@ class TableStore {
   // only the start of a long text.
   text::Text CellPrefix(int row, int column, std::size_t max_bytes) const;
   int RowCount() const;
-  // Every row, copied.
+  // Every row's shown cells, copied.
   std::vector<std::vector<text::Text>> Rows() const;
   // Drops every row and gives their storage back.
   void Clear();
@@ -62,6 +68,14 @@ class TableStore {
   // before other threads use the store.
   void SetChangeListener(std::function<void()> listener);
 
+ protected:
+  // Every field of `row`, the shown columns first; empty for a row that does
+  // not exist.
+  std::vector<text::Text> Fields(int row) const;
+  // Sets every field of `row` at once (as many as given, from the first); a
+  // row outside the table changes nothing.
+  void SetFields(int row, std::vector<text::Text> fields);
+
  private:
   // Notes a change of rows [row, row] (or only rows appended when row < 0);
   // true when the listener is due. Under the lock.
@@ -71,6 +85,7 @@ class TableStore {
   }
 
   const int columns_;
+  const int fields_;  // columns_ and the kept fields
   mutable std::mutex mutex_;
   std::vector<std::vector<text::Text>> rows_;
   Changes changes_;

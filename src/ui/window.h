@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "ui/article.h"
 
 namespace ferrowick::ui {
 
@@ -87,6 +88,14 @@ class Window {
   virtual text::Text Cell(Table table, int row, int column) = 0;
   virtual int RowCount(Table table) = 0;
   virtual void ScrollToRow(Table table, int row) = 0;
+
+  // The Results rows as records (ui/results_store.h): fills Results row
+  // `row` with `article` in one operation (its four cells among its fields),
+  // reads a row's record back (nullopt for a row that does not exist), and
+  // sets a row's post status, its 状态 cell.
+  virtual void SetArticle(int row, const Article& article) = 0;
+  virtual std::optional<Article> ArticleAt(int row) = 0;
+  virtual void SetPostStatus(int row, const text::Text& status) = 0;
 
   // Puts the caret at the end of 编辑框_日志, inserts `text` there and lets the
   // view follow the end.
