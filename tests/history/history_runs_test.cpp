@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/rule_form.h"
@@ -42,6 +43,27 @@ std::vector<Text> After(MemoryWindow& window, std::string_view prefix_utf8) {
     if (message.rfind(prefix, 0) == 0) out.push_back(message.substr(prefix.size()));
   }
   return out;
+}
+
+// The source address (empty for none) and status of every post record of the
+// run directory's history, oldest first, read from the file itself.
+std::vector<std::pair<std::string, int>> PostRecords(const std::filesystem::path& run_dir) {
+  std::vector<std::pair<std::string, int>> records;
+  sqlite3* db = nullptr;
+  const std::string file = (run_dir / "ferrowick.db").string();
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT source_url, status FROM posts ORDER BY id", -1, &query,
+                               nullptr),
+            SQLITE_OK);
+  while (query && sqlite3_step(query) == SQLITE_ROW) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(query, 0));
+    records.emplace_back(std::string(bytes ? bytes : "", sqlite3_column_bytes(query, 0)),
+                         sqlite3_column_int(query, 1));
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return records;
 }
 
 // One window of the program on `run_dir`: a scrape of the sample site's first
@@ -246,6 +268,62 @@ TEST_F(HistoryRuns, RowsTheHistoryNeverSawAreKnownByTitle) {
   program.Post();
   EXPECT_EQ(blog.Posts().size(), 2u);
   EXPECT_EQ(After(program.window, publish::kAlreadyPosted).size(), 2u);
+}
+
+// Two addresses whose pages cut to the same title and content are two
+// articles: each post is linked to its own address, so after the blog took
+// one of them, 跳过已发布 skips that one and still posts the other.
+TEST(HistoryRecords, TheSameTextFromAnotherAddressIsAnotherArticle) {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 2;
+  options.article_bytes = 2048;
+  sample_site::SampleSite site(options);
+  ASSERT_TRUE(site.Start(0));
+  TempDir dir;
+  demo_blog::Options blog_options = Blog();
+  blog_options.session_posts = 1;  // a login takes one post
+  demo_blog::DemoBlog blog(blog_options);
+  ASSERT_GT(blog.Start(0), 0);
+  Instance program(dir.path(), site);
+  // Markers around the parts every article page has alike.
+  program.window.SetFieldText(ui::kFieldTitleBefore, "<div class=\"info\">");
+  program.window.SetFieldText(ui::kFieldTitleAfter, "</div>");
+  program.window.SetFieldText(ui::kFieldContentBefore, "<div class=\"footer\">");
+  program.window.SetFieldText(ui::kFieldContentAfter, "</div>");
+  program.window.SetChecked(ui::kCheckSkipPosted, true);
+  program.Scrape(1);  // articles 1 and 2
+  const auto rows = program.window.Rows(Table::kResults);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_FALSE(rows[0][1].empty());
+  ASSERT_FALSE(rows[0][2].empty());
+  ASSERT_EQ(rows[0][1], rows[1][1]);
+  ASSERT_EQ(rows[0][2], rows[1][2]);
+  const std::string first = site.Root() + sample_site::ArticlePath(1);
+  const std::string second = site.Root() + sample_site::ArticlePath(2);
+  EXPECT_EQ(program.window.ArticleAt(0)->source_url, first);
+  EXPECT_EQ(program.window.ArticleAt(1)->source_url, second);
+  EXPECT_EQ(program.window.ArticleAt(1)->http_status, 200);
+
+  // Last to first: article 2 is taken, article 1 meets the login form.
+  ASSERT_TRUE(program.LogIn(blog));
+  program.Post();
+  ASSERT_EQ(blog.Posts().size(), 1u);
+  ASSERT_EQ(blog.SaveRequests().size(), 2u);
+  const auto records = PostRecords(dir.path());
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0], std::make_pair(second, 302));
+  // The record of the article posted holds its post status.
+  EXPECT_EQ(program.window.ArticleAt(1)->post_status.rfind(T("已发布"), 0), 0u);
+
+  // Logged in again: article 2 is skipped, article 1 is posted.
+  ASSERT_TRUE(program.LogIn(blog));
+  program.Post();
+  EXPECT_EQ(After(program.window, publish::kAlreadyPosted), std::vector<Text>{rows[1][1]});
+  // Sent is what counts: the blog takes a title it holds at the same publish
+  // time for a repeat and keeps one copy.
+  ASSERT_EQ(blog.SaveRequests().size(), 3u) << text::TextToUtf8(program.window.LogText());
+  EXPECT_EQ(PostRecords(dir.path()).back(), std::make_pair(first, 302));
 }
 
 }  // namespace
