@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "cli/cli_rig.h"
+#include "cli/post_records.h"
 #include "demo-blog/demo_blog.h"
 #include "publish/publish_rig.h"
 
@@ -91,6 +92,28 @@ TEST(HistoryRun, TheStoreAndItsLogFilesAreTheOwnersOnly) {
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
   }
+}
+
+// Each post of a real run is linked in the history to the address its
+// article was fetched from.
+TEST(HistoryRun, EachPostIsRecordedWithItsArticlesSourceAddress) {
+  ScrapeRig rig(Articles(3));
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  ChildOptions options;
+  options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
+  const ChildResult run =
+      RunProgram(rig.Args("all", {"--site", blog.SiteAddress(), "--account", "admin"}, 1), options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(blog.Posts().size(), 3u);
+  // Posted last to first.
+  std::vector<StoredPost> expected;
+  for (int id = 3; id >= 1; --id) {
+    expected.push_back({.title = text::Utf8ToText(sample_site::ArticleTitle(id)),
+                        .source_url = rig.site.Root() + sample_site::ArticlePath(id),
+                        .status = 302});
+  }
+  EXPECT_EQ(StoredPosts(rig.run_directory), expected);
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "account/rule_form.h"
 #include "cli/cli_rig.h"
 #include "cli/failing_blog.h"
+#include "cli/post_records.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_openers.h"
+#include "history/content_hash.h"
 #include "history/history_store.h"
+#include "history/post_record.h"
 #include "publish/numeric_references.h"
 #include "publish/publish_rig.h"
 
@@ -270,6 +273,100 @@ TEST(PostCommand, AFailedPostAmongGoodOnesGivesOne) {
   EXPECT_EQ(Count(messages, "文章发布失败：" + sample_site::ArticleTitle(1)), 1) << result.out;
   EXPECT_EQ(messages.back(), "本次运行：发布 3 篇（失败 1 篇）");
   EXPECT_EQ(blog.Posts().size(), 2u);
+}
+
+// A text as an SQL blob literal, the way the history stores texts and hashes.
+std::string Blob(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "X'";
+  for (const unsigned char c : bytes) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out + "'";
+}
+
+// A history an earlier version of the program wrote, schema version 2 made
+// here by SQL: the last scrape's rows are posted with the addresses it kept,
+// a post linked to an address skips only that address's row (not another
+// address's row of the same text), and a post recorded without an address
+// skips its title.
+TEST(PostCommand, AnOlderHistoryLoadsAndPostsAsBefore) {
+  TempDir dir;
+  demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+  ASSERT_GT(blog.Start(0), 0);
+  const std::string site = history::SiteKey(blog.SiteAddress());
+  const std::string first = "http://127.0.0.1:9/news/article-1.html";
+  const std::string second = "http://127.0.0.1:9/news/article-2.html";
+  const std::string third = "http://127.0.0.1:9/news/article-3.html";
+  const std::string same = "Same title";
+  const std::string by_title = "Posted before addresses were kept";
+  std::string sql = R"sql(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+INSERT INTO schema_version (version) VALUES (2);
+CREATE TABLE articles (id INTEGER PRIMARY KEY, url BLOB NOT NULL, fetched_at INTEGER NOT NULL,
+  outcome BLOB NOT NULL, has_body INTEGER NOT NULL, content_hash TEXT NOT NULL);
+CREATE INDEX articles_by_url ON articles (url, has_body);
+CREATE INDEX articles_by_hash ON articles (content_hash);
+CREATE TABLE posts (id INTEGER PRIMARY KEY, site BLOB NOT NULL, source_url BLOB,
+  title_hash TEXT NOT NULL, title BLOB NOT NULL, category BLOB NOT NULL, postdate BLOB NOT NULL,
+  status INTEGER NOT NULL, posted_at INTEGER NOT NULL);
+CREATE INDEX posts_by_url ON posts (site, source_url, status);
+CREATE INDEX posts_by_title ON posts (site, title_hash, status);
+CREATE TABLE scrape_runs (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, finished_at INTEGER);
+CREATE TABLE scrape_rows (run INTEGER NOT NULL REFERENCES scrape_runs (id),
+  position INTEGER NOT NULL, row_id BLOB NOT NULL, url BLOB NOT NULL, title BLOB NOT NULL,
+  content BLOB NOT NULL, PRIMARY KEY (run, position));
+INSERT INTO scrape_runs (id, started_at, finished_at) VALUES (1, 1767225600, 1767225660);
+)sql";
+  const struct {
+    const char* id;
+    const std::string& url;
+    const std::string& title;
+    const char* content;
+  } rows[] = {{"1", first, same, "Same content"},
+              {"2", second, same, "Same content"},
+              {"3", third, by_title, "Other content"}};
+  int position = 0;
+  for (const auto& row : rows) {
+    sql += "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash) VALUES (" +
+           Blob(row.url) + ", 1767225601, " + Blob("200 OK") + ", 1, " +
+           Blob(history::ArticleHash(row.title, row.content)) + ");\n";
+    sql += "INSERT INTO scrape_rows VALUES (1, " + std::to_string(++position) + ", " +
+           Blob(row.id) + ", " + Blob(row.url) + ", " + Blob(row.title) + ", " +
+           Blob(row.content) + ");\n";
+  }
+  const auto post = [&](const std::string& source, const std::string& title) {
+    return "INSERT INTO posts (site, source_url, title_hash, title, category, postdate, status, "
+           "posted_at) VALUES (" +
+           Blob(site) + ", " + source + ", " + Blob(history::TitleHash(title)) + ", " + Blob(title) +
+           ", X'', X'', 302, 1767225700);\n";
+  };
+  sql += post(Blob(first), same) + post("NULL", by_title);
+  RunSql(dir.path(), sql);
+  ASSERT_TRUE(account::WriteProfileString(dir.path() / "user.ini", text::Utf8ToText("规则"),
+                                          text::Utf8ToText("选择框_跳过已发布"), "1"));
+
+  const ChildResult run = RunProgram(
+      {"post", "--dir", dir.path().string(), "--site", blog.SiteAddress(), "--account", "admin"},
+      WithPassword());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> messages = Messages(run.out);
+  EXPECT_EQ(Count(messages, "已发布，跳过："), 2) << run.out;
+  EXPECT_EQ(Count(messages, "已发布，跳过：" + by_title), 1);
+  EXPECT_EQ(Count(messages, "正在发布：" + same), 1);
+  ASSERT_EQ(blog.SaveRequests().size(), 1u);
+  const std::vector<StoredPost> posts = StoredPosts(dir.path());
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts.back(), (StoredPost{.title = same, .source_url = second, .status = 302}));
+
+  // The file keeps its schema version and its rows.
+  history::HistoryStore store(dir.path());
+  EXPECT_EQ(store.SchemaVersion(), 2);
+  const std::optional<history::LastScrape> last = store.LastScrapeRun();
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->rows.size(), 3u);
+  EXPECT_EQ(last->rows[1].url, second);
 }
 
 }  // namespace
