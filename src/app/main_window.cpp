@@ -236,9 +236,9 @@ void MainWindow::BuildTabs() {
   // The Results rows are the scrape's article records.
   auto records = std::make_unique<ui::ResultsStore>();
   results_store_ = records.get();
-  results_ = MakeReportView(home, "超级列表框1",
-                            {{"ID", 30}, {"标题", 180}, {"内容", 0}, {"状态", 0}}, results_feed_,
-                            std::move(records));
+  results_ =
+      MakeReportView(home, "超级列表框1", {{"ID", 30}, {"标题", 180}, {"内容", 0}, {"状态", 0}},
+                     results_feed_, std::move(records));
   // 状态 as wide as the texts a posting usually leaves there, 内容 the room
   // that is left, so that after 发帖测试 each row's outcome is in view.
   results_->setColumnWidth(ui::kResultsStatusColumn, StatusColumnWidth(*results_));

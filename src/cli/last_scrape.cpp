@@ -35,10 +35,8 @@ std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_
   }
   for (const history::ScrapeRow& row : last->rows) {
     const int n = window.AppendRow(ui::Table::kResults);
-    window.SetArticle(n, {.row = row.row_id,
-                          .source_url = row.url,
-                          .title = row.title,
-                          .content = row.content});
+    window.SetArticle(
+        n, {.row = row.row_id, .source_url = row.url, .title = row.title, .content = row.content});
   }
   return {};
 }

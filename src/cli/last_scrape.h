@@ -16,9 +16,10 @@ bool HasHistory(const std::filesystem::path& run_directory);
 
 // Appends the rows of the store's newest scrape run to the Results table,
 // in their order, as records with the ID, title and content cells as the
-// run's table held them and the source address the history kept with each. Empty when they are there (none, for a run that found nothing
-// new); otherwise a one-line reason: no scrape on record, a run whose rows
-// were not all recorded, a store that cannot be read.
+// run's table held them and the source address the history kept with each.
+// Empty when they are there (none, for a run that found nothing new);
+// otherwise a one-line reason: no scrape on record, a run whose rows were
+// not all recorded, a store that cannot be read.
 std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_directory);
 
 }  // namespace ferrowick::cli

@@ -3,8 +3,9 @@
 // address is its record's. A row without one (its cells set one by one) is
 // found through its article: the hash of its title and content names the
 // article the scrape recorded with that address (the newest when two held
-// the same text); a row the history never saw is known by its title alone. A failed read counts as not posted, a failed write is logged
-// once, and the posting goes on regardless.
+// the same text); a row the history never saw is known by its title alone.
+// A failed read counts as not posted, a failed write is logged once, and the
+// posting goes on regardless.
 #pragma once
 
 #include <memory>

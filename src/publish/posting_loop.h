@@ -34,9 +34,9 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // shows 0 of the rows when there are any, then after each row handled (sent,
 // refused, skipped or not sent) the rows handled so far, and is hidden when
 // the run ends. The run ends with "所有文章发布完成~！". Only the record's post
-// status (its 状态 cell) is written. No pause and no retry between posts. Whatever the run throws ends it
-// with one log line, "发布出错:" and the reason (ui::RunLogged); the posts
-// already sent stay sent.
+// status (its 状态 cell) is written. No pause and no retry between posts.
+// Whatever the run throws ends it with one log line, "发布出错:" and the
+// reason (ui::RunLogged); the posts already sent stay sent.
 void RunClientPosting(PublishContext& context, ui::BlogKind kind, const text::Text& site);
 
 }  // namespace ferrowick::publish

@@ -9,12 +9,12 @@
 namespace ferrowick::ui {
 
 struct Article {
-  text::Text row{};         // the ID cell: the number of its link in the Link table
-  text::Text source_url{};  // the link it was fetched from; empty when unknown
-  int http_status = 0;      // the answer's status code; 0 when none came
-  text::Text outcome{};     // "200 OK", "404 Not Found", or the numbered failure text
-  text::Text title{};       // the 标题 cell
-  text::Text content{};     // the 内容 cell
+  text::Text row{};          // the ID cell: the number of its link in the Link table
+  text::Text source_url{};   // the link it was fetched from; empty when unknown
+  int http_status = 0;       // the answer's status code; 0 when none came
+  text::Text outcome{};      // "200 OK", "404 Not Found", or the numbered failure text
+  text::Text title{};        // the 标题 cell
+  text::Text content{};      // the 内容 cell
   text::Text post_status{};  // the 状态 cell: the posting's outcome, empty until then
 };
 

@@ -13,8 +13,8 @@
 #include "cli/failing_blog.h"
 #include "cli/post_records.h"
 #include "demo-blog/demo_blog.h"
-#include "history/history_openers.h"
 #include "history/content_hash.h"
+#include "history/history_openers.h"
 #include "history/history_store.h"
 #include "history/post_record.h"
 #include "publish/numeric_references.h"
@@ -333,14 +333,14 @@ INSERT INTO scrape_runs (id, started_at, finished_at) VALUES (1, 1767225600, 176
            Blob(row.url) + ", 1767225601, " + Blob("200 OK") + ", 1, " +
            Blob(history::ArticleHash(row.title, row.content)) + ");\n";
     sql += "INSERT INTO scrape_rows VALUES (1, " + std::to_string(++position) + ", " +
-           Blob(row.id) + ", " + Blob(row.url) + ", " + Blob(row.title) + ", " +
-           Blob(row.content) + ");\n";
+           Blob(row.id) + ", " + Blob(row.url) + ", " + Blob(row.title) + ", " + Blob(row.content) +
+           ");\n";
   }
   const auto post = [&](const std::string& source, const std::string& title) {
     return "INSERT INTO posts (site, source_url, title_hash, title, category, postdate, status, "
            "posted_at) VALUES (" +
-           Blob(site) + ", " + source + ", " + Blob(history::TitleHash(title)) + ", " + Blob(title) +
-           ", X'', X'', 302, 1767225700);\n";
+           Blob(site) + ", " + source + ", " + Blob(history::TitleHash(title)) + ", " +
+           Blob(title) + ", X'', X'', 302, 1767225700);\n";
   };
   sql += post(Blob(first), same) + post("NULL", by_title);
   RunSql(dir.path(), sql);

@@ -21,7 +21,8 @@ struct StoredPost {
 
 inline std::string ColumnBytes(sqlite3_stmt* statement, int column) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+  return std::string(bytes ? bytes : "",
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 // Every post record, oldest first.

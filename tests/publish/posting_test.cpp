@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -269,13 +270,13 @@ TEST(RunPosting, FillsTheStatusColumnAndKeepsTheOtherCells) {
   EXPECT_EQ(rig.blog.Posts().at(1).title, "表情 &#x1F600; &#x20000;");
 }
 
-// A window whose second Results row's content cannot be read: the copy runs
-// out of memory.
+// A window whose second Results row's content cannot be read: the copy of
+// its record runs out of memory.
 class ContentFailingWindow : public MemoryWindow {
  public:
-  text::Text Cell(ui::Table table, int row, int column) override {
-    if (table == ui::Table::kResults && row == 1 && column == 2) throw std::bad_alloc();
-    return MemoryWindow::Cell(table, row, column);
+  std::optional<ui::Article> ArticleAt(int row) override {
+    if (row == 1) throw std::bad_alloc();
+    return MemoryWindow::ArticleAt(row);
   }
 };
 

@@ -169,13 +169,13 @@ TEST(ScrapeJob, StartRightAfterStopIsAcceptedAndRunsAWholeScrape) {
   EXPECT_EQ(CountMessages(rig.window, text::Message(kLinksDone)), 2);
 }
 
-// A window whose third article cell cannot be stored: the allocation of an
+// A window whose third article cannot be stored: the allocation of an
 // article's content fails there as it would on a page too large for memory.
 class FailingWindow : public MemoryWindow {
  public:
-  void SetCell(Table table, int row, int column, const text::Text& text) override {
-    if (table == Table::kResults && row == 2 && column == 2) throw std::bad_alloc();
-    MemoryWindow::SetCell(table, row, column, text);
+  void SetArticle(int row, const ui::Article& article) override {
+    if (row == 2) throw std::bad_alloc();
+    MemoryWindow::SetArticle(row, article);
   }
 };
 
