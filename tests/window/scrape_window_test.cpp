@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "app/qt_text.h"
 #include "sample_site.h"
@@ -156,6 +157,36 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
     EXPECT_EQ(program_->window().Results()->model()->index(id - 1, 1).data().toString().toStdString(),
               sample_site::ArticleTitle(id));
   }
+}
+
+// The Results rows are the scrape's article records: each keeps the address
+// of its link and the answer's status beside the four cells the view shows,
+// and 清空列表 drops the records with the rows.
+TEST_F(ScrapeWindow, EachResultsRowIsTheRecordOfItsArticle) {
+  ImportSampleRule();
+  Field(ui::kFieldPageCount)->setText("2");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  ASSERT_EQ(core().RowCount(Table::kResults), 2);
+  QAbstractItemModel* view = program_->window().Results()->model();
+  ASSERT_EQ(view->columnCount(), 4);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    const std::optional<ui::Article> article = core().ArticleAt(row);
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->row, core().Cell(Table::kLinks, row, 0));
+    EXPECT_EQ(article->source_url, core().Cell(Table::kLinks, row, 1));
+    EXPECT_EQ(article->source_url, site_.Root() + sample_site::ArticlePath(row + 1));
+    EXPECT_EQ(article->http_status, 200);
+    EXPECT_EQ(article->outcome, "200 OK");
+    EXPECT_EQ(FromText(article->row), view->index(row, 0).data().toString());
+    EXPECT_EQ(FromText(article->title), view->index(row, 1).data().toString());
+    EXPECT_EQ(FromText(article->content), view->index(row, 2).data().toString());
+    EXPECT_EQ(view->index(row, 3).data().toString(), QString());
+  }
+  program_->window().MenuAction(Table::kResults, kClearList)->trigger();
+  EXPECT_EQ(core().RowCount(Table::kResults), 0);
+  EXPECT_FALSE(core().ArticleAt(0));
 }
 
 TEST_F(ScrapeWindow, MissingRuleShowsTheMessageBox) {
