@@ -11,6 +11,7 @@
 #include "text/codecs.h"
 #include "threads/wait.h"
 #include "ui/log.h"
+#include "ui/run_boundary.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -63,8 +64,8 @@ struct BoardCloser {
 void RunGuardedTask(const ScrapeContext& context, const Rules& rules,
                     const std::shared_ptr<DownloadBoard>& board, std::stop_token stop,
                     const std::shared_ptr<DownloadConnections>& connections) {
-  if (!ui::RunLogged(*context.window, text::Message(kTaskFailed),
-                     [&] { RunScrapeTask(context, rules, board, std::move(stop), connections); })) {
+  if (!ui::RunReported(context.window->Events(), ui::RunKind::kScrape,
+                       [&] { RunScrapeTask(context, rules, board, std::move(stop), connections); })) {
     board->Finish();
     SaveRunLog(context.run_directory, *context.window);
   }
