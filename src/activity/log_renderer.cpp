@@ -4,6 +4,7 @@
 
 #include "history/messages.h"
 #include "publish/admin_pages.h"
+#include "publish/pro/api_texts.h"
 #include "scrape/messages.h"
 #include "text/codecs.h"
 #include "ui/log.h"
@@ -41,6 +42,14 @@ std::string_view RunFailedMessage(ui::RunKind kind) {
 
 }  // namespace
 
+void LogRenderer::ScrapeStarted() { ui::AppendLog(window_, Message(scrape::kJobStarted)); }
+
+void LogRenderer::ThreadCountRefused() {
+  ui::AppendLog(window_, Message(scrape::kBadThreadCount));
+}
+
+void LogRenderer::ScrapeDone() { ui::AppendLog(window_, Message(scrape::kJobDone)); }
+
 void LogRenderer::ListPageFailed(const Text& url, const Text& failure) {
   ui::AppendLog(window_, Message(scrape::kListPageFailed) + url + " " + failure);
 }
@@ -74,6 +83,17 @@ void LogRenderer::RunLogFailed(const Text& reason) {
 void LogRenderer::LoginSucceeded() { ui::AppendLog(window_, Message(publish::kLoginSucceeded)); }
 
 void LogRenderer::LoginFailed(const Text& message) { ui::AppendLog(window_, message); }
+
+void LogRenderer::LoginNeeded() { ui::AppendLog(window_, Message(publish::kLoginNeeded)); }
+
+void LogRenderer::ImageUploaded(const Text& source, const Text& blog_address) {
+  ui::AppendLog(window_, Message(publish::pro::kImageUploaded) + source +
+                             Message(publish::pro::kImageUploadedTo) + blog_address);
+}
+
+void LogRenderer::ImageNotUploaded(const Text& source, const Text& reason) {
+  ui::AppendLog(window_, Message(publish::pro::kImageNotUploaded) + source + " " + reason);
+}
 
 void LogRenderer::PostDone(const ui::PostEvent& post) {
   switch (post.result) {

@@ -12,6 +12,9 @@ class LogRenderer : public ui::RunObserver {
   // Appends to `window`'s log; `window` outlives the renderer.
   explicit LogRenderer(ui::Window& window) : window_(window) {}
 
+  void ScrapeStarted() override;
+  void ThreadCountRefused() override;
+  void ScrapeDone() override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;
   void LinkOffSite(const text::Text& address) override;
   void LinksListed(int links) override;
@@ -21,6 +24,9 @@ class LogRenderer : public ui::RunObserver {
   void RunLogFailed(const text::Text& reason) override;
   void LoginSucceeded() override;
   void LoginFailed(const text::Text& message) override;
+  void LoginNeeded() override;
+  void ImageUploaded(const text::Text& source, const text::Text& blog_address) override;
+  void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
   void PostingDone() override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;

@@ -28,6 +28,15 @@ void ConsoleEvents::Pass(bool failure, Call call) {
   rendering_failure = outer;
 }
 
+void ConsoleEvents::ScrapeStarted() {
+  Pass(false, [&](Observer& o) { o.ScrapeStarted(); });
+}
+void ConsoleEvents::ThreadCountRefused() {
+  Pass(true, [&](Observer& o) { o.ThreadCountRefused(); });
+}
+void ConsoleEvents::ScrapeDone() {
+  Pass(false, [&](Observer& o) { o.ScrapeDone(); });
+}
 void ConsoleEvents::ListPageFetched(const Text& url) {
   Pass(false, [&](Observer& o) { o.ListPageFetched(url); });
 }
@@ -75,6 +84,16 @@ void ConsoleEvents::LoginFailed(const Text& message) {
 }
 void ConsoleEvents::PostingStarted(int rows) {
   Pass(false, [&](Observer& o) { o.PostingStarted(rows); });
+}
+void ConsoleEvents::LoginNeeded() {
+  Pass(true, [&](Observer& o) { o.LoginNeeded(); });
+}
+// An image left at its source is no failure of the post.
+void ConsoleEvents::ImageUploaded(const Text& source, const Text& blog_address) {
+  Pass(false, [&](Observer& o) { o.ImageUploaded(source, blog_address); });
+}
+void ConsoleEvents::ImageNotUploaded(const Text& source, const Text& reason) {
+  Pass(false, [&](Observer& o) { o.ImageNotUploaded(source, reason); });
 }
 void ConsoleEvents::PostDone(const ui::PostEvent& post) {
   Pass(IsFailure(post.result), [&](Observer& o) { o.PostDone(post); });

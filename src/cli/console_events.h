@@ -21,6 +21,9 @@ class ConsoleEvents : public ui::RunObserver {
   // True while this thread renders the lines of a failure event.
   static bool RenderingFailure();
 
+  void ScrapeStarted() override;
+  void ThreadCountRefused() override;
+  void ScrapeDone() override;
   void ListPageFetched(const text::Text& url) override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;
   void LinkFound(int number, const text::Text& address) override;
@@ -37,6 +40,9 @@ class ConsoleEvents : public ui::RunObserver {
   void LoginSucceeded() override;
   void LoginFailed(const text::Text& message) override;
   void PostingStarted(int rows) override;
+  void LoginNeeded() override;
+  void ImageUploaded(const text::Text& source, const text::Text& blog_address) override;
+  void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
   void PostingDone() override;
   void PostingEnded() override;

@@ -4,6 +4,11 @@ namespace ferrowick::cli {
 
 using text::Text;
 
+void RunTally::ThreadCountRefused() {
+  std::lock_guard lock(mutex_);
+  ++counts_.other_failures;
+}
+
 void RunTally::ListPageFailed(const Text& /*url*/, const Text& /*failure*/) {
   std::lock_guard lock(mutex_);
   ++counts_.list_page_failures;
@@ -44,6 +49,11 @@ void RunTally::LoginFailed(const Text& /*message*/) {
 void RunTally::PostingStarted(int rows) {
   std::lock_guard lock(mutex_);
   counts_.posts_total = rows;
+}
+
+void RunTally::LoginNeeded() {
+  std::lock_guard lock(mutex_);
+  ++counts_.other_failures;
 }
 
 void RunTally::PostDone(const ui::PostEvent& post) {

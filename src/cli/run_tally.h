@@ -31,6 +31,7 @@ struct RunCounts {
 
 class RunTally : public ui::RunObserver {
  public:
+  void ThreadCountRefused() override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;
   void LinksListed(int links) override;
   void LinkSkipped(const text::Text& url) override;
@@ -39,6 +40,7 @@ class RunTally : public ui::RunObserver {
   void RunLogFailed(const text::Text& reason) override;
   void LoginFailed(const text::Text& message) override;
   void PostingStarted(int rows) override;
+  void LoginNeeded() override;
   void PostDone(const ui::PostEvent& post) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;

@@ -37,6 +37,12 @@ class RunObserver {
  public:
   virtual ~RunObserver() = default;
 
+  // The scrape job: started on its thread, refused for a thread count below
+  // 1, or done once its pool has closed.
+  virtual void ScrapeStarted() {}
+  virtual void ThreadCountRefused() {}
+  virtual void ScrapeDone() {}
+
   // The scrape.
   virtual void ListPageFetched(const text::Text& /*url*/) {}
   // `failure` is the numbered failure text of the download.
@@ -73,6 +79,12 @@ class RunObserver {
   // PostingDone when the loop got through them all, PostingEnded however it
   // ends.
   virtual void PostingStarted(int /*rows*/) {}
+  // 发帖测试 with no login that succeeded: nothing is posted.
+  virtual void LoginNeeded() {}
+  // An image of an article posted to emlog pro, uploaded to the blog (at
+  // `blog_address`) or not (`reason`); the post goes out either way.
+  virtual void ImageUploaded(const text::Text& /*source*/, const text::Text& /*blog_address*/) {}
+  virtual void ImageNotUploaded(const text::Text& /*source*/, const text::Text& /*reason*/) {}
   virtual void PostDone(const PostEvent& /*post*/) {}
   virtual void PostingDone() {}
   virtual void PostingEnded() {}
