@@ -44,9 +44,7 @@ std::string_view RunFailedMessage(ui::RunKind kind) {
 
 void LogRenderer::ScrapeStarted() { ui::AppendLog(window_, Message(scrape::kJobStarted)); }
 
-void LogRenderer::ThreadCountRefused() {
-  ui::AppendLog(window_, Message(scrape::kBadThreadCount));
-}
+void LogRenderer::ThreadCountRefused() { ui::AppendLog(window_, Message(scrape::kBadThreadCount)); }
 
 void LogRenderer::ScrapeDone() { ui::AppendLog(window_, Message(scrape::kJobDone)); }
 

@@ -28,9 +28,8 @@ struct RunState {
         bar(stderr),
         printer(out, options.quiet, &tally, &bar),
         events(window, tally) {
-    window.SetLineListener([this](const text::Text& line) {
-      printer.Line(line, ConsoleEvents::RenderingFailure());
-    });
+    window.SetLineListener(
+        [this](const text::Text& line) { printer.Line(line, ConsoleEvents::RenderingFailure()); });
     window.SetEvents(&events);
   }
   ConsoleWindow window;

@@ -52,8 +52,7 @@ std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std
     window.Events().PostsForgotten(removed);
     return removed;
   } catch (const std::exception& error) {
-    window.Events().HistoryFailed(ui::HistoryProblem::kWriteFailed,
-                                  text::Utf8ToText(error.what()));
+    window.Events().HistoryFailed(ui::HistoryProblem::kWriteFailed, text::Utf8ToText(error.what()));
     return std::nullopt;
   }
 }

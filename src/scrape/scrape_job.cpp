@@ -61,8 +61,9 @@ struct BoardCloser {
 void RunGuardedTask(const ScrapeContext& context, const Rules& rules,
                     const std::shared_ptr<DownloadBoard>& board, std::stop_token stop,
                     const std::shared_ptr<DownloadConnections>& connections) {
-  if (!ui::RunReported(context.window->Events(), ui::RunKind::kScrape,
-                       [&] { RunScrapeTask(context, rules, board, std::move(stop), connections); })) {
+  if (!ui::RunReported(context.window->Events(), ui::RunKind::kScrape, [&] {
+        RunScrapeTask(context, rules, board, std::move(stop), connections);
+      })) {
     board->Finish();
     SaveRunLog(context.run_directory, *context.window);
   }

@@ -43,7 +43,8 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
   const Text failure = Message("711 发送请求失败!");
   for (const Case& c : std::vector<Case>{
            {"scrape started", [](ui::RunObserver& o) { o.ScrapeStarted(); }, {"任务已经开始运行"}},
-           {"thread count refused", [](ui::RunObserver& o) { o.ThreadCountRefused(); },
+           {"thread count refused",
+            [](ui::RunObserver& o) { o.ThreadCountRefused(); },
             {"线程数小于0"}},
            {"scrape done", [](ui::RunObserver& o) { o.ScrapeDone(); }, {"程序执行完毕"}},
            {"list page failed",
@@ -73,14 +74,19 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
             [](ui::RunObserver& o) { o.LoginFailed(Message("密码错误")); },
             {"密码错误"}},
            {"published",
-            [&](ui::RunObserver& o) { o.PostDone({.result = ui::PostResult::kPublished, .title = title}); },
+            [&](ui::RunObserver& o) {
+              o.PostDone({.result = ui::PostResult::kPublished, .title = title});
+            },
             {"正在发布：标题一"}},
            {"draft",
-            [&](ui::RunObserver& o) { o.PostDone({.result = ui::PostResult::kDraft, .title = title}); },
+            [&](ui::RunObserver& o) {
+              o.PostDone({.result = ui::PostResult::kDraft, .title = title});
+            },
             {"正在发布：标题一"}},
            {"post failed: the reason on a line of its own",
             [&](ui::RunObserver& o) {
-              o.PostDone({.result = ui::PostResult::kFailed, .title = title, .reason = "parameter error"});
+              o.PostDone(
+                  {.result = ui::PostResult::kFailed, .title = title, .reason = "parameter error"});
             },
             {"文章发布失败：标题一", "parameter error"}},
            {"not sent",
@@ -89,18 +95,24 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
             },
             {"文章发布失败：标题一"}},
            {"skipped",
-            [&](ui::RunObserver& o) { o.PostDone({.result = ui::PostResult::kSkipped, .title = title}); },
+            [&](ui::RunObserver& o) {
+              o.PostDone({.result = ui::PostResult::kSkipped, .title = title});
+            },
             {"已发布，跳过：标题一"}},
            {"login needed", [](ui::RunObserver& o) { o.LoginNeeded(); }, {"请先登录"}},
            {"image uploaded",
             [](ui::RunObserver& o) { o.ImageUploaded("http://a/1.png", "http://b/c/1.png"); },
             {"图片已上传：http://a/1.png → http://b/c/1.png"}},
            {"image not uploaded",
-            [](ui::RunObserver& o) { o.ImageNotUploaded("http://a/1.png", Message("不是 jpg、png 或 gif 图片")); },
+            [](ui::RunObserver& o) {
+              o.ImageNotUploaded("http://a/1.png", Message("不是 jpg、png 或 gif 图片"));
+            },
             {"图片未上传：http://a/1.png 不是 jpg、png 或 gif 图片"}},
            {"all posted", [](ui::RunObserver& o) { o.PostingDone(); }, {"所有文章发布完成~！"}},
            {"history not opened",
-            [](ui::RunObserver& o) { o.HistoryFailed(ui::HistoryProblem::kOpenFailed, "disk I/O error"); },
+            [](ui::RunObserver& o) {
+              o.HistoryFailed(ui::HistoryProblem::kOpenFailed, "disk I/O error");
+            },
             {"历史记录无法打开，本次不跳过也不记录：disk I/O error"}},
            {"history not written",
             [](ui::RunObserver& o) {
@@ -112,7 +124,9 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
               o.HistoryFailed(ui::HistoryProblem::kReadFailed, "database is locked");
             },
             {"历史记录读取失败，本次不跳过：database is locked"}},
-           {"posts forgotten", [](ui::RunObserver& o) { o.PostsForgotten(3); }, {"已清除本站发布记录，条数：3"}},
+           {"posts forgotten",
+            [](ui::RunObserver& o) { o.PostsForgotten(3); },
+            {"已清除本站发布记录，条数：3"}},
            {"scrape ended by an exception",
             [](ui::RunObserver& o) { o.RunFailed(ui::RunKind::kScrape, "boom"); },
             {"采集任务出错:boom"}},
