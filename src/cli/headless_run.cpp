@@ -167,7 +167,9 @@ int RunHeadless(const RunOptions& options) {
       if (const std::optional<text::Text> category = PostingCategory(options)) {
         window.SelectCategoryText(*category);
       }
-      const PostOutcome outcome = RunPostStep(window, options.directory, {});
+      const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
+        state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
+      });
       stopped = outcome == PostOutcome::kStopped;
       login_failed = outcome == PostOutcome::kLoginFailed;
     }

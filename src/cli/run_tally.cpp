@@ -83,6 +83,11 @@ void RunTally::RunFailed(ui::RunKind /*kind*/, const Text& /*reason*/) {
   ++counts_.other_failures;
 }
 
+void RunTally::SetPostsTotal(int rows) {
+  std::lock_guard lock(mutex_);
+  counts_.posts_total = rows;
+}
+
 RunCounts RunTally::Counts() const {
   std::lock_guard lock(mutex_);
   return counts_;

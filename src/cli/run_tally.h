@@ -45,6 +45,10 @@ class RunTally : public ui::RunObserver {
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;
 
+  // The rows the posting will work through, known once the login succeeded:
+  // the summary names the posts even when the posting ends before it starts.
+  void SetPostsTotal(int rows);
+
   RunCounts Counts() const;
 
  private:

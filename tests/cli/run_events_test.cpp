@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_rig.h"
+#include "cli/failing_blog.h"
+#include "publish/publish_rig.h"
 
 namespace ferrowick::cli::testing {
 namespace {
@@ -31,6 +33,28 @@ TEST(RunEvents, AFailureOfTheRunLogOrTheHistoryGivesOneAndIsPrintedWhenQuiet) {
     EXPECT_GT(messages[0].size(), c.failure.size()) << "the reason follows";
     EXPECT_EQ(messages[1], "本次运行：采集 6 篇（失败 0 篇）");
   }
+}
+
+// A failure event is printed whole in quiet mode: the failed post's line and
+// the reason on the line after it.
+TEST(RunEvents, QuietPrintsAFailedPostWithItsReason) {
+  sample_site::SiteOptions site;
+  site.list_pages = 1;
+  site.articles_per_page = 3;
+  ScrapeRig rig(site);
+  FailingBlog failing(2);
+  ChildOptions options;
+  options.set_env = {std::string("FERROWICK_PASSWORD=") + publish::testing::kPassword};
+  const ChildResult result = RunProgram(
+      rig.Args("all", {"--quiet", "--site", failing.blog().SiteAddress(), "--account", "admin"}, 1),
+      options);
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::vector<std::string> messages = Messages(result.out);
+  ASSERT_EQ(messages.size(), 3u) << result.out;
+  EXPECT_EQ(messages[0], "文章发布失败：" + sample_site::ArticleTitle(1));
+  EXPECT_FALSE(messages[1].empty());
+  EXPECT_EQ(messages[1].rfind("文章发布失败：", 0), std::string::npos) << messages[1];
+  EXPECT_EQ(messages[2], "本次运行：采集 3 篇（失败 0 篇），发布 3 篇（失败 1 篇）");
 }
 
 }  // namespace
