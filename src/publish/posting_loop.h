@@ -35,8 +35,10 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // refused, skipped or not sent) the rows handled so far, and is hidden when
 // the run ends. The run ends with "所有文章发布完成~！". Columns 0–2 are only
 // read. No pause and no retry between posts. Whatever the run throws ends it
-// with one log line, "发布出错:" and the reason (ui::RunLogged); the posts
-// already sent stay sent.
+// with one log line, "发布出错:" and the reason (ui::RunReported); the posts
+// already sent stay sent. Each outcome is a run event of the window's
+// Events() (PostingStarted, one PostDone a row, PostingDone, PostingEnded);
+// the lines above are how the activity log renders them.
 void RunClientPosting(PublishContext& context, ui::BlogKind kind, const text::Text& site);
 
 }  // namespace ferrowick::publish
