@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "activity/window_events.h"
 #include "app/field_snapshot.h"
 #include "app/log_feed.h"
 #include "app/main_window.h"
@@ -63,6 +64,8 @@ class QtWindow : public ui::Window {
   // caption "Ferrowick — done/total" while a job runs; a total of 0 hides the
   // bar and gives the caption back.
   void SetProgress(int done, int total) override;
+  // The run events: the log's lines, and the progress through SetProgress.
+  ui::RunObserver& Events() override { return events_; }
 
  private:
   void ShowProgress(int done, int total);
@@ -77,6 +80,7 @@ class QtWindow : public ui::Window {
   LogFeed log_feed_;
   ProgressFeed progress_feed_;
   FieldSnapshot fields_;
+  activity::WindowEvents events_{*this};
 };
 
 }  // namespace ferrowick::app

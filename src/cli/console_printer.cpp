@@ -2,33 +2,24 @@
 
 #include <string>
 
-#include "scrape/messages.h"
 #include "text/codecs.h"
 #include "text/time_text.h"
 
 namespace ferrowick::cli {
 
-ConsolePrinter::ConsolePrinter(std::FILE* out, bool quiet, RunTally* tally, ProgressBar* bar,
-                               ui::Window* window)
-    : out_(out), quiet_(quiet), tally_(tally), bar_(bar), window_(window) {}
+ConsolePrinter::ConsolePrinter(std::FILE* out, bool quiet, RunTally* tally, ProgressBar* bar)
+    : out_(out), quiet_(quiet), tally_(tally), bar_(bar) {}
 
 void ConsolePrinter::SetArticlesListener(std::function<void(int articles)> listener) {
   std::lock_guard lock(mutex_);
   articles_listener_ = std::move(listener);
 }
 
-void ConsolePrinter::Line(const text::Text& line) {
+void ConsolePrinter::Line(const text::Text& line, bool failure) {
   std::string_view rest = line;
   if (rest.ends_with("\r\n")) rest.remove_suffix(2);
-  const std::size_t time_end = rest.find("] ");
-  const std::string_view message =
-      time_end == std::string_view::npos ? rest : rest.substr(time_end + 2);
   std::lock_guard lock(mutex_);
-  const RunTally::Kind kind = tally_->Note(message);
-  if (StartsWithMessage(message, scrape::kLinksDone)) {
-    tally_->SetLinks(window_->RowCount(ui::Table::kLinks));
-  }
-  if (!quiet_ || kind == RunTally::Kind::kFailure) Write(text::TextToUtf8(rest));
+  if (!quiet_ || failure) Write(text::TextToUtf8(rest));
   const RunCounts counts = tally_->Counts();
   bar_->Update(counts);
   if (articles_listener_) articles_listener_(counts.articles);

@@ -1,12 +1,15 @@
 // The window of the headless program: the stored window's fields, check
 // boxes, category box, status label and tables, and an activity log whose
 // every line goes on at once to a listener (the console printer) as well as
-// into the log text that the run-log file receives.
+// into the log text that the run-log file receives. The run events go to the
+// listener set with SetEvents (the run's ConsoleEvents), or else are rendered
+// into the log alone.
 #pragma once
 
 #include <functional>
 #include <mutex>
 
+#include "activity/window_events.h"
 #include "ui/stored_window.h"
 
 namespace ferrowick::cli {
@@ -19,6 +22,10 @@ class ConsoleWindow : public ui::StoredWindow {
 
   // Set before other threads use the window.
   void SetLineListener(LineListener listener);
+  // Set before other threads use the window; `events` outlives it.
+  void SetEvents(ui::RunObserver* events) { events_ = events; }
+
+  ui::RunObserver& Events() override { return *events_; }
 
   // No one is there to dismiss a box: the message goes to the listener as a
   // log line of its own (not into the log text), and the call returns.
@@ -32,6 +39,8 @@ class ConsoleWindow : public ui::StoredWindow {
   // time.
   std::mutex listener_mutex_;
   LineListener listener_;
+  activity::WindowEvents own_events_{*this};
+  ui::RunObserver* events_ = &own_events_;
 };
 
 }  // namespace ferrowick::cli

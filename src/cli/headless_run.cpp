@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/console_events.h"
 #include "cli/console_printer.h"
 #include "cli/console_window.h"
 #include "cli/json_rows.h"
@@ -25,14 +26,18 @@ struct RunState {
   explicit RunState(const RunOptions& options)
       : out(options.json && *options.json == "-" ? stderr : stdout),
         bar(stderr),
-        printer(out, options.quiet, &tally, &bar, &window) {
-    window.SetLineListener([this](const text::Text& line) { printer.Line(line); });
+        printer(out, options.quiet, &tally, &bar),
+        events(window, tally) {
+    window.SetLineListener(
+        [this](const text::Text& line) { printer.Line(line, ConsoleEvents::RenderingFailure()); });
+    window.SetEvents(&events);
   }
   ConsoleWindow window;
   RunTally tally;
   std::FILE* out;
   ProgressBar bar;
   ConsolePrinter printer;
+  ConsoleEvents events;
 };
 
 int Refuse(const std::string& problem) {
@@ -146,7 +151,6 @@ int RunHeadless(const RunOptions& options) {
   bool stopped = false;
   bool login_failed = false;
   if (scrapes) {
-    state->tally.SetPhase(RunPhase::kScrape);
     // Never freed: the printer keeps calling it (a finished writer ignores it).
     JsonRowWriter* rows = json != nullptr ? new JsonRowWriter(window, json) : nullptr;
     if (rows != nullptr) {
@@ -160,13 +164,11 @@ int RunHeadless(const RunOptions& options) {
   }
   if (posts && !stopped) {
     if (window.RowCount(ui::Table::kResults) > 0) {
-      state->tally.SetPhase(RunPhase::kLogin);
       if (const std::optional<text::Text> category = PostingCategory(options)) {
         window.SelectCategoryText(*category);
       }
       const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
         state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
-        state->tally.SetPhase(RunPhase::kPost);
       });
       stopped = outcome == PostOutcome::kStopped;
       login_failed = outcome == PostOutcome::kLoginFailed;

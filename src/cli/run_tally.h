@@ -1,19 +1,16 @@
-// What a headless run has done so far, read from the activity log's messages
-// as they arrive: articles fetched and failed, list pages failed, posts sent
-// and failed, what the history let the run skip, and other failures (a task
-// that ended by an exception, a run-log file or a history that could not be
-// written or read, a failed login). The log is where
-// every part of the core reports each outcome, so the exit status, the
-// progress bar and the quiet mode all follow from the same lines the window
-// shows.
+// What a headless run has done so far, counted from the run events as they
+// arrive: articles fetched and failed, list pages failed, posts sent and
+// failed, what the history let the run skip, and other failures (a run that
+// ended by an exception, a run-log file or a history that could not be
+// written, opened or read, a refused login). The exit status and the
+// progress bar follow from these counts; no log text is read.
 #pragma once
 
 #include <mutex>
-#include <string_view>
+
+#include "ui/run_observer.h"
 
 namespace ferrowick::cli {
-
-enum class RunPhase { kScrape, kLogin, kPost };
 
 struct RunCounts {
   int links = -1;  // Link rows of the scrape; -1 until the links are listed
@@ -32,27 +29,31 @@ struct RunCounts {
   }
 };
 
-class RunTally {
+class RunTally : public ui::RunObserver {
  public:
-  // Whether a message reports a failure: the quiet mode prints these.
-  enum class Kind { kInfo, kFailure };
+  void ThreadCountRefused() override;
+  void ListPageFailed(const text::Text& url, const text::Text& failure) override;
+  void LinksListed(int links) override;
+  void LinkSkipped(const text::Text& url) override;
+  void ArticleFetched(const text::Text& title) override;
+  void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void RunLogFailed(const text::Text& reason) override;
+  void LoginFailed(const text::Text& message) override;
+  void PostingStarted(int rows) override;
+  void LoginNeeded() override;
+  void PostDone(const ui::PostEvent& post) override;
+  void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
+  void RunFailed(ui::RunKind kind, const text::Text& reason) override;
 
-  void SetPhase(RunPhase phase);
-  void SetLinks(int links);
+  // The rows the posting will work through, known once the login succeeded:
+  // the summary names the posts even when the posting ends before it starts.
   void SetPostsTotal(int rows);
-
-  // Counts one log message (Text, without its time) and says what it is.
-  Kind Note(std::string_view message);
 
   RunCounts Counts() const;
 
  private:
   mutable std::mutex mutex_;
-  RunPhase phase_ = RunPhase::kScrape;
   RunCounts counts_;
 };
-
-// True when `message` (Text) starts with the UTF-8 text `prefix`.
-bool StartsWithMessage(std::string_view message, std::string_view utf8_prefix);
 
 }  // namespace ferrowick::cli

@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "history/content_hash.h"
-#include "history/messages.h"
 #include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::history {
 
@@ -41,7 +39,7 @@ std::vector<bool> FetchRecorder::FetchedBefore(const std::vector<text::Text>& ur
     std::lock_guard lock(store_mutex_);
     return store_->FetchedWithBody(urls);
   } catch (const std::exception& error) {
-    ReportOnce(kReadFailed, error.what());
+    ReportOnce(ui::HistoryProblem::kReadFailed, error.what());
     return std::vector<bool>(urls.size(), false);
   }
 }
@@ -76,7 +74,7 @@ void FetchRecorder::WriteLoop() {
         Write(batch, last);
       } catch (const std::exception& error) {
         failed = true;
-        ReportOnce(kWriteFailed, error.what());
+        ReportOnce(ui::HistoryProblem::kWriteFailed, error.what());
       }
     }
     std::vector<scrape::FetchRecord>().swap(batch);
@@ -109,13 +107,13 @@ void FetchRecorder::Write(std::vector<scrape::FetchRecord>& batch, bool last) {
   run_ = store_->RecordScrape(write);
 }
 
-void FetchRecorder::ReportOnce(std::string_view message_utf8, const std::string& reason) {
+void FetchRecorder::ReportOnce(ui::HistoryProblem problem, const std::string& reason) {
   {
     std::lock_guard lock(mutex_);
     if (reported_) return;
     reported_ = true;
   }
-  ui::AppendLog(window_, text::Message(message_utf8) + text::Utf8ToText(reason));
+  window_.Events().HistoryFailed(problem, text::Utf8ToText(reason));
 }
 
 }  // namespace ferrowick::history

@@ -46,7 +46,7 @@ class FetchRecorder : public scrape::ArticleHistory {
  private:
   void WriteLoop();
   void Write(std::vector<scrape::FetchRecord>& batch, bool last);
-  void ReportOnce(std::string_view message_utf8, const std::string& reason);
+  void ReportOnce(ui::HistoryProblem problem, const std::string& reason);
 
   std::unique_ptr<HistoryStore> store_;  // the writer thread's, and the skip check's before it
   ui::Window& window_;

@@ -3,10 +3,8 @@
 #include <utility>
 
 #include "history/fetch_recorder.h"
-#include "history/messages.h"
 #include "history/post_record.h"
 #include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::history {
 
@@ -18,7 +16,7 @@ std::unique_ptr<HistoryStore> OpenOrReport(const std::filesystem::path& run_dire
   try {
     return std::make_unique<HistoryStore>(run_directory, options);
   } catch (const std::exception& error) {
-    ui::AppendLog(window, text::Message(kOpenFailed) + text::Utf8ToText(error.what()));
+    window.Events().HistoryFailed(ui::HistoryProblem::kOpenFailed, text::Utf8ToText(error.what()));
   }
   return nullptr;
 }
@@ -51,10 +49,10 @@ std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std
   if (!store) return std::nullopt;
   try {
     const int removed = store->ForgetPosts(SiteKey(site));
-    ui::AppendLog(window, text::Message(kPostsForgotten) + std::to_string(removed));
+    window.Events().PostsForgotten(removed);
     return removed;
   } catch (const std::exception& error) {
-    ui::AppendLog(window, text::Message(kWriteFailed) + text::Utf8ToText(error.what()));
+    window.Events().HistoryFailed(ui::HistoryProblem::kWriteFailed, text::Utf8ToText(error.what()));
     return std::nullopt;
   }
 }

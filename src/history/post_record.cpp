@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "history/content_hash.h"
-#include "history/messages.h"
 #include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::history {
 
@@ -27,7 +25,7 @@ bool PostRecord::PostedBefore(const publish::PostedRow& row) {
   try {
     return store_->PostedBefore(SiteKey(row.site), SourceUrl(row), TitleHash(row.title));
   } catch (const std::exception& error) {
-    ReportOnce(kReadFailed, error.what());
+    ReportOnce(ui::HistoryProblem::kReadFailed, error.what());
     return false;
   }
 }
@@ -46,14 +44,14 @@ void PostRecord::RecordPost(const publish::PostedRow& row, const text::Text& cat
                         .posted_at = NowSeconds()});
   } catch (const std::exception& error) {
     write_failed_ = true;
-    ReportOnce(kWriteFailed, error.what());
+    ReportOnce(ui::HistoryProblem::kWriteFailed, error.what());
   }
 }
 
-void PostRecord::ReportOnce(std::string_view message_utf8, const std::string& reason) {
+void PostRecord::ReportOnce(ui::HistoryProblem problem, const std::string& reason) {
   if (reported_) return;
   reported_ = true;
-  ui::AppendLog(window_, text::Message(message_utf8) + text::Utf8ToText(reason));
+  window_.Events().HistoryFailed(problem, text::Utf8ToText(reason));
 }
 
 }  // namespace ferrowick::history

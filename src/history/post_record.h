@@ -29,7 +29,7 @@ class PostRecord : public publish::PostingHistory {
 
  private:
   std::optional<std::string> SourceUrl(const publish::PostedRow& row);
-  void ReportOnce(std::string_view message_utf8, const std::string& reason);
+  void ReportOnce(ui::HistoryProblem problem, const std::string& reason);
 
   std::unique_ptr<HistoryStore> store_;
   ui::Window& window_;

@@ -1,11 +1,8 @@
 #include "publish/blog_runs.h"
 
-#include "publish/admin_pages.h"
 #include "publish/login_run.h"
 #include "publish/posting_loop.h"
-#include "text/codecs.h"
 #include "ui/blog_kind.h"
-#include "ui/log.h"
 
 namespace ferrowick::publish {
 
@@ -16,7 +13,7 @@ bool RunBlogLogin(PublishContext& context) {
 void RunBlogPosting(PublishContext& context) {
   const std::optional<BlogLogin> login = context.session->Snapshot().login;
   if (!login) {
-    ui::AppendLog(*context.window, text::Message(kLoginNeeded));
+    context.window->Events().LoginNeeded();
     return;
   }
   RunClientPosting(context, login->kind, login->site);

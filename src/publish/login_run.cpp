@@ -5,30 +5,27 @@
 #include "publish/admin_pages.h"
 #include "publish/blog_client.h"
 #include "text/codecs.h"
-#include "ui/log.h"
+#include "ui/run_boundary.h"
 
 namespace ferrowick::publish {
 namespace {
 
 using text::Text;
 
-void Show(ui::Window& window, const Text& line) {
-  window.SetStatusText(line);
-  ui::AppendLog(window, line);
-}
-
 bool LogIn(BlogClient& client, ui::Window& window, Session& session, const BlogLogin& login) {
   const LoginOutcome outcome = client.Login();
   window.ShowStatusLabel();
   if (!outcome.logged_in) {
-    Show(window, outcome.message);
+    window.SetStatusText(outcome.message);
+    window.Events().LoginFailed(outcome.message);
     return false;
   }
   for (const Text& category : client.Categories()) window.AddCategory(category);
   session.SetLogin(login);
   // Only now, with the categories and the login in place, can a post that
   // starts on seeing this line succeed.
-  Show(window, text::Message(kLoginSucceeded));
+  window.SetStatusText(text::Message(kLoginSucceeded));
+  window.Events().LoginSucceeded();
   return true;
 }
 
@@ -39,7 +36,7 @@ bool RunClientLogin(PublishContext& context, ui::BlogKind kind) {
   const Text site = session.Snapshot().site;
   session.SetLogin(std::nullopt);
   bool logged_in = false;
-  ui::RunLogged(*context.window, text::Message(kLoginError), [&] {
+  ui::RunReported(context.window->Events(), ui::RunKind::kLogin, [&] {
     const std::unique_ptr<BlogClient> client = OpenBlogClient(kind, context, site);
     logged_in = LogIn(*client, *context.window, session, BlogLogin{.kind = kind, .site = site});
   });

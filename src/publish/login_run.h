@@ -17,7 +17,9 @@ namespace ferrowick::publish {
 // changed), the session keeps the kind and the site (SessionState::login),
 // and only then do the label and the log say "登录成功". Whatever the
 // login throws ends it with one log line, "登录出错:" and the reason
-// (ui::RunLogged), and leaves no login.
+// (ui::RunReported), and leaves no login. The outcome is a run event of the
+// window's Events() (LoginSucceeded, LoginFailed, RunFailed); the log's
+// lines are how the activity log renders it.
 bool RunClientLogin(PublishContext& context, ui::BlogKind kind);
 
 }  // namespace ferrowick::publish

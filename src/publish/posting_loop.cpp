@@ -8,7 +8,7 @@
 #include "publish/admin_pages.h"
 #include "publish/blog_client.h"
 #include "text/codecs.h"
-#include "ui/log.h"
+#include "ui/run_boundary.h"
 
 namespace ferrowick::publish {
 namespace {
@@ -29,23 +29,31 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
   // The reason of the answer after which the blog takes no more posts.
   std::optional<Text> stopped;
-  if (rows > 0) window.SetProgress(0, rows);
-  // The step reports each row once it is handled, whichever way.
-  for (int row = rows - 1; row >= 0; window.SetProgress(rows - row, rows), --row) {
+  ui::RunObserver& events = window.Events();
+  events.PostingStarted(rows);
+  // Each row is reported once it is handled, whichever way.
+  const auto report = [&](ui::PostResult result, const Text& title, int row, Text reason = {}) {
+    events.PostDone({.result = result,
+                     .title = title,
+                     .reason = std::move(reason),
+                     .done = rows - row,
+                     .rows = rows});
+  };
+  for (int row = rows - 1; row >= 0; --row) {
     // The row's record as scraped: its source address is what the history
     // knows it by.
     ui::Article record = window.ArticleAt(row).value_or(ui::Article{});
     const Article article{.title = std::move(record.title), .content = std::move(record.content)};
     const PostedRow posted_row{site, article.title, article.content, std::move(record.source_url)};
     if (skip_posted && history->PostedBefore(posted_row)) {
-      ui::AppendLog(window, text::Message(kAlreadyPosted) + article.title);
+      report(ui::PostResult::kSkipped, article.title, row);
       continue;
     }
     if (stopped) {
       // The blog will not take another post: the rest are not sent, and each
       // is reported as not posted.
       SetStatus(window, row, text::Message(kStatusFailed) + *stopped);
-      ui::AppendLog(window, text::Message(kPostFailed) + article.title);
+      report(ui::PostResult::kNotSent, article.title, row);
       continue;
     }
     const PostOutcome outcome = client->Post(article);
@@ -57,7 +65,9 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
       case PostResult::kPublished:
       case PostResult::kDraft:
         SetStatus(window, row, PostedStatus(outcome.result == PostResult::kDraft, outcome.blog_id));
-        ui::AppendLog(window, text::Message(kPosting) + article.title);
+        report(outcome.result == PostResult::kDraft ? ui::PostResult::kDraft
+                                                    : ui::PostResult::kPublished,
+               article.title, row);
         break;
       case PostResult::kSessionOver:
       case PostResult::kBlogRefusesMore:
@@ -65,12 +75,11 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
         [[fallthrough]];
       case PostResult::kFailed:
         SetStatus(window, row, text::Message(kStatusFailed) + outcome.reason);
-        ui::AppendLog(window, text::Message(kPostFailed) + article.title);
-        ui::AppendLog(window, outcome.reason);
+        report(ui::PostResult::kFailed, article.title, row, outcome.reason);
         break;
     }
   }
-  ui::AppendLog(window, text::Message(kAllPosted));
+  events.PostingDone();
 }
 
 }  // namespace
@@ -82,9 +91,9 @@ Text PostedStatus(bool draft, std::string_view blog_id) {
 }
 
 void RunClientPosting(PublishContext& context, ui::BlogKind kind, const Text& site) {
-  ui::RunLogged(*context.window, text::Message(kPostingError),
-                [&] { PostRows(context, kind, site); });
-  context.window->SetProgress(0, 0);
+  ui::RunObserver& events = context.window->Events();
+  ui::RunReported(events, ui::RunKind::kPosting, [&] { PostRows(context, kind, site); });
+  events.PostingEnded();
 }
 
 }  // namespace ferrowick::publish

@@ -36,7 +36,10 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // the run ends. The run ends with "所有文章发布完成~！". Only the record's post
 // status (its 状态 cell) is written. No pause and no retry between posts.
 // Whatever the run throws ends it with one log line, "发布出错:" and the
-// reason (ui::RunLogged); the posts already sent stay sent.
+// reason (ui::RunReported); the posts already sent stay sent. Each outcome is
+// a run event of the window's Events() (PostingStarted, one PostDone a row,
+// PostingDone, PostingEnded); the lines above are how the activity log
+// renders them.
 void RunClientPosting(PublishContext& context, ui::BlogKind kind, const text::Text& site);
 
 }  // namespace ferrowick::publish

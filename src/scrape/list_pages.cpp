@@ -3,10 +3,7 @@
 #include <string>
 
 #include "scrape/fetch.h"
-#include "scrape/messages.h"
-#include "text/codecs.h"
 #include "text/slicing.h"
-#include "ui/log.h"
 
 namespace ferrowick::scrape {
 
@@ -19,8 +16,10 @@ using text::Text;
 Text FetchListPage(ui::Window& window, std::string_view url, const std::stop_token& stop,
                    DownloadConnections* connections) {
   FetchedPage fetched = FetchArticle(url, stop, connections);
-  if (!fetched.failure_text.empty() && !stop.stop_requested()) {
-    ui::AppendLog(window, text::Message(kListPageFailed) + Text(url) + " " + fetched.failure_text);
+  if (fetched.failure_text.empty()) {
+    window.Events().ListPageFetched(Text(url));
+  } else if (!stop.stop_requested()) {
+    window.Events().ListPageFailed(Text(url), fetched.failure_text);
   }
   return std::move(fetched.page);
 }

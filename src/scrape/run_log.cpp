@@ -5,9 +5,6 @@
 #include <string>
 
 #include "files/whole_file.h"
-#include "scrape/messages.h"
-#include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::scrape {
 
@@ -18,7 +15,9 @@ std::error_code WriteRunLog(const std::filesystem::path& run_directory,
 
 void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window) {
   if (const std::error_code error = WriteRunLog(run_directory, window.LogText())) {
-    ui::AppendLog(window, text::Message(kRunLogFailed) + error.message());
+    window.Events().RunLogFailed(text::Text(error.message()));
+  } else {
+    window.Events().RunLogWritten();
   }
 }
 

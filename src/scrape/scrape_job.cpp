@@ -5,12 +5,10 @@
 
 #include "scrape/download_board.h"
 #include "scrape/fetch.h"
-#include "scrape/messages.h"
 #include "scrape/run_log.h"
 #include "scrape/scrape_task.h"
-#include "text/codecs.h"
 #include "threads/wait.h"
-#include "ui/log.h"
+#include "ui/run_boundary.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -63,8 +61,9 @@ struct BoardCloser {
 void RunGuardedTask(const ScrapeContext& context, const Rules& rules,
                     const std::shared_ptr<DownloadBoard>& board, std::stop_token stop,
                     const std::shared_ptr<DownloadConnections>& connections) {
-  if (!ui::RunLogged(*context.window, text::Message(kTaskFailed),
-                     [&] { RunScrapeTask(context, rules, board, std::move(stop), connections); })) {
+  if (!ui::RunReported(context.window->Events(), ui::RunKind::kScrape, [&] {
+        RunScrapeTask(context, rules, board, std::move(stop), connections);
+      })) {
     board->Finish();
     SaveRunLog(context.run_directory, *context.window);
   }
@@ -104,7 +103,7 @@ bool StartScrapeJob(ScrapeContext& context) {
       });
   if (started) {
     context.run_stop->Adopt(std::move(stop));
-    ui::AppendLog(*context.window, text::Message(kJobStarted));
+    context.window->Events().ScrapeStarted();
   }
   gate->store(true);
   gate->notify_all();
@@ -126,7 +125,7 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   threads::ThreadPool& pool = *context.job_pool;
   const int workers = rules.ThreadCount();
   if (workers <= 0) {
-    ui::AppendLog(window, text::Message(kBadThreadCount));
+    window.Events().ThreadCountRefused();
     return 0;
   }
   if (!PreparePool(pool, workers)) return 0;
@@ -167,7 +166,7 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   while (!Is(pool, PoolState::kClosed)) {
     if (!PauseAndPump(kClosedPollMs)) return 0;
   }
-  ui::AppendLog(window, text::Message(kJobDone));
+  window.Events().ScrapeDone();
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -29,13 +28,14 @@ void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
   int number = 0;
   for (const LinkMatch& link : links) {
     if (link.off_site) {
-      ui::AppendLog(window, text::Message(kLinkOffSite) + link.address);
+      window.Events().LinkOffSite(link.address);
       continue;
     }
     const int row = window.AppendRow(Table::kLinks);
     window.SetCell(Table::kLinks, row, 0, std::to_string(++number));
     window.SetCell(Table::kLinks, row, 1, link.address);
     window.ScrollToRow(Table::kLinks, row);
+    window.Events().LinkFound(number, link.address);
   }
 }
 
@@ -53,8 +53,11 @@ Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const
                           .title = article.title,
                           .content = article.content});
   window.ScrollToRow(Table::kResults, row);
-  ui::AppendLog(window, text::Message(kArticleLine) + article.title);
-  if (!failure.empty()) ui::AppendLog(window, failure);
+  if (failure.empty()) {
+    window.Events().ArticleFetched(article.title);
+  } else {
+    window.Events().ArticleFailed(article.title, failure);
+  }
   return article;
 }
 
@@ -88,7 +91,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   // The progress shows while the articles are cut and hides however the task ends.
   struct HideProgress {
     ui::Window& window;
-    ~HideProgress() { window.SetProgress(0, 0); }
+    ~HideProgress() { window.Events().ArticlesEnded(); }
   } hide_progress{window};
   TrimWorkingSet();
   if (rules.link_rule.empty()) {
@@ -103,9 +106,9 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     }
     ListLinks(window, rules, pages);
   }
-  ui::AppendLog(window, text::Message(kLinksDone));
-
   const int n = window.RowCount(Table::kLinks);
+  window.Events().LinksListed(n);
+
   std::vector<Text> urls;
   urls.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
   for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
@@ -125,13 +128,13 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     if (!skip[i]) to_fetch.push_back(urls[i]);
   }
   board->Open(std::move(to_fetch));
-  window.SetProgress(0, n);
+  window.Events().ArticlesStarted(n);
   std::size_t taken = 0;
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const Text& url = urls[static_cast<std::size_t>(j - 1)];
     if (skip[static_cast<std::size_t>(j - 1)]) {
-      ui::AppendLog(window, text::Message(kAlreadyFetched) + url);
-      window.SetProgress(j, n);
+      window.Events().LinkSkipped(url);
+      window.Events().RowFilled(j, n);
       continue;
     }
     const int row = window.AppendRow(Table::kResults);
@@ -149,7 +152,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
                             .title = std::move(article.title),
                             .content = std::move(article.content)});
     }
-    window.SetProgress(j, n);
+    window.Events().RowFilled(j, n);
   }
   history.reset();  // the last records are written before the run log
   SaveRunLog(context.run_directory, window);

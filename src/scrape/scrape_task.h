@@ -28,7 +28,11 @@ namespace ferrowick::scrape {
 //    once the links are listed) every filled article is recorded, and with
 //    rules.new_articles_only (只采集新文章) a row whose link an earlier run fetched with a body is
 //    logged "已采集，跳过：" + link, not downloaded and given no Results row.
-// 5. Writes the whole log text to the run-log file (a failure is not reported).
+// 5. Writes the whole log text to the run-log file (SaveRunLog).
+// Each outcome is a run event of the window's Events() (LinkFound,
+// LinksListed, ArticlesStarted, ArticleFetched or ArticleFailed, LinkSkipped,
+// RowFilled after each Link row, ArticlesEnded however the task ends); the
+// lines above are how the activity log renders them.
 // The board is finished on every way out, so its helpers end with the task.
 // Without a board (or with no helper beside it) every page is downloaded by
 // the task itself, one after another.

@@ -40,18 +40,23 @@ void AppendLog(Window& window, std::string_view message) {
   window.AppendLogText(line);
 }
 
-bool RunLogged(Window& window, std::string_view prefix, const std::function<void()>& work) {
-  Text reason;
+bool CatchReason(const std::function<void()>& work, Text* reason) {
   try {
     work();
     return true;
   } catch (const std::bad_alloc&) {
-    reason = text::Message(kOutOfMemory);
+    *reason = text::Message(kOutOfMemory);
   } catch (const std::exception& error) {
-    reason = error.what();
+    *reason = error.what();
   } catch (...) {
-    reason = text::Message(kUnknownError);
+    *reason = text::Message(kUnknownError);
   }
+  return false;
+}
+
+bool RunLogged(Window& window, std::string_view prefix, const std::function<void()>& work) {
+  Text reason;
+  if (CatchReason(work, &reason)) return true;
   AppendLog(window, Text(prefix) + reason);
   return false;
 }

@@ -24,4 +24,8 @@ void AppendLog(Window& window, std::string_view message);
 //   RunLogged(window, Message("采集任务出错:"), [&] { RunScrapeTask(context); })
 bool RunLogged(Window& window, std::string_view prefix, const std::function<void()>& work);
 
+// Runs `work`; true when it returned normally, else false with the reason of
+// what it threw in `*reason`, as RunLogged words it.
+bool CatchReason(const std::function<void()>& work, text::Text* reason);
+
 }  // namespace ferrowick::ui

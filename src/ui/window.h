@@ -10,6 +10,7 @@
 
 #include "text/text.h"
 #include "ui/article.h"
+#include "ui/run_observer.h"
 
 namespace ferrowick::ui {
 
@@ -111,6 +112,10 @@ class Window {
   // thread; returns at once, never waiting for the window. A front end that
   // shows no progress leaves it as it is.
   virtual void SetProgress(int /*done*/, int /*total*/) {}
+
+  // Where the core reports what its runs do (the activity log's lines and the
+  // progress come from these events). From any thread.
+  virtual RunObserver& Events() = 0;
 };
 
 }  // namespace ferrowick::ui

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "activity/window_events.h"
 #include "ui/stored_window.h"
 
 namespace ferrowick::testing {
@@ -18,6 +19,8 @@ class MemoryWindow : public ui::StoredWindow {
   void MessageBox(const text::Text& message, const text::Text& caption) override;
   // Recorded, in order; see Progress().
   void SetProgress(int done, int total) override;
+  // The log's lines and the progress, as the window renders them.
+  ui::RunObserver& Events() override { return events_; }
 
   struct ShownMessage {
     text::Text message;
@@ -34,6 +37,7 @@ class MemoryWindow : public ui::StoredWindow {
   std::vector<ShownMessage> messages_;
   std::vector<std::pair<int, int>> progress_;
   std::function<void(const ShownMessage&)> on_message_;
+  activity::WindowEvents events_{*this};
 };
 
 }  // namespace ferrowick::testing

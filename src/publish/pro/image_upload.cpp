@@ -15,7 +15,6 @@
 #include "publish/pro/api_signing.h"
 #include "publish/pro/api_texts.h"
 #include "text/codecs.h"
-#include "ui/log.h"
 
 namespace ferrowick::publish::pro {
 namespace {
@@ -226,12 +225,10 @@ std::string ImageUploads::Rewrite(const std::string& content_utf8, ui::Window& w
   std::lock_guard lock(mutex_);
   for (std::size_t n = 0; n < pending.size(); ++n) {
     if (outcomes[n].uploaded) {
-      ui::AppendLog(window, text::Message(kImageUploaded) + text::Utf8ToText(pending[n]) +
-                                text::Message(kImageUploadedTo) +
-                                text::Utf8ToText(outcomes[n].blog_address));
+      window.Events().ImageUploaded(text::Utf8ToText(pending[n]),
+                                    text::Utf8ToText(outcomes[n].blog_address));
     } else {
-      ui::AppendLog(window, text::Message(kImageNotUploaded) + text::Utf8ToText(pending[n]) + " " +
-                                outcomes[n].reason);
+      window.Events().ImageNotUploaded(text::Utf8ToText(pending[n]), outcomes[n].reason);
     }
     done_.emplace(pending[n], std::move(outcomes[n]));
   }

@@ -1,0 +1,129 @@
+#include "activity/log_renderer.h"
+
+#include <string>
+
+#include "history/messages.h"
+#include "publish/admin_pages.h"
+#include "publish/pro/api_texts.h"
+#include "scrape/messages.h"
+#include "text/codecs.h"
+#include "ui/log.h"
+
+namespace ferrowick::activity {
+
+using text::Message;
+using text::Text;
+
+namespace {
+
+std::string_view HistoryMessage(ui::HistoryProblem problem) {
+  switch (problem) {
+    case ui::HistoryProblem::kOpenFailed:
+      return history::kOpenFailed;
+    case ui::HistoryProblem::kWriteFailed:
+      return history::kWriteFailed;
+    case ui::HistoryProblem::kReadFailed:
+      return history::kReadFailed;
+  }
+  return history::kWriteFailed;
+}
+
+std::string_view RunFailedMessage(ui::RunKind kind) {
+  switch (kind) {
+    case ui::RunKind::kScrape:
+      return scrape::kTaskFailed;
+    case ui::RunKind::kLogin:
+      return publish::kLoginError;
+    case ui::RunKind::kPosting:
+      return publish::kPostingError;
+  }
+  return scrape::kTaskFailed;
+}
+
+}  // namespace
+
+void LogRenderer::ScrapeStarted() { ui::AppendLog(window_, Message(scrape::kJobStarted)); }
+
+void LogRenderer::ThreadCountRefused() { ui::AppendLog(window_, Message(scrape::kBadThreadCount)); }
+
+void LogRenderer::ScrapeDone() { ui::AppendLog(window_, Message(scrape::kJobDone)); }
+
+void LogRenderer::ListPageFailed(const Text& url, const Text& failure) {
+  ui::AppendLog(window_, Message(scrape::kListPageFailed) + url + " " + failure);
+}
+
+void LogRenderer::LinkOffSite(const Text& address) {
+  ui::AppendLog(window_, Message(scrape::kLinkOffSite) + address);
+}
+
+void LogRenderer::LinksListed(int /*links*/) {
+  ui::AppendLog(window_, Message(scrape::kLinksDone));
+}
+
+void LogRenderer::LinkSkipped(const Text& url) {
+  ui::AppendLog(window_, Message(scrape::kAlreadyFetched) + url);
+}
+
+void LogRenderer::ArticleFetched(const Text& title) {
+  ui::AppendLog(window_, Message(scrape::kArticleLine) + title);
+}
+
+// The failure text goes on a line of its own after the article's line.
+void LogRenderer::ArticleFailed(const Text& title, const Text& failure) {
+  ui::AppendLog(window_, Message(scrape::kArticleLine) + title);
+  ui::AppendLog(window_, failure);
+}
+
+void LogRenderer::RunLogFailed(const Text& reason) {
+  ui::AppendLog(window_, Message(scrape::kRunLogFailed) + reason);
+}
+
+void LogRenderer::LoginSucceeded() { ui::AppendLog(window_, Message(publish::kLoginSucceeded)); }
+
+void LogRenderer::LoginFailed(const Text& message) { ui::AppendLog(window_, message); }
+
+void LogRenderer::LoginNeeded() { ui::AppendLog(window_, Message(publish::kLoginNeeded)); }
+
+void LogRenderer::ImageUploaded(const Text& source, const Text& blog_address) {
+  ui::AppendLog(window_, Message(publish::pro::kImageUploaded) + source +
+                             Message(publish::pro::kImageUploadedTo) + blog_address);
+}
+
+void LogRenderer::ImageNotUploaded(const Text& source, const Text& reason) {
+  ui::AppendLog(window_, Message(publish::pro::kImageNotUploaded) + source + " " + reason);
+}
+
+void LogRenderer::PostDone(const ui::PostEvent& post) {
+  switch (post.result) {
+    case ui::PostResult::kPublished:
+    case ui::PostResult::kDraft:
+      ui::AppendLog(window_, Message(publish::kPosting) + post.title);
+      return;
+    case ui::PostResult::kSkipped:
+      ui::AppendLog(window_, Message(publish::kAlreadyPosted) + post.title);
+      return;
+    case ui::PostResult::kNotSent:
+      ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
+      return;
+    case ui::PostResult::kFailed:
+      ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
+      ui::AppendLog(window_, post.reason);
+      return;
+  }
+}
+
+void LogRenderer::PostingDone() { ui::AppendLog(window_, Message(publish::kAllPosted)); }
+
+void LogRenderer::HistoryFailed(ui::HistoryProblem problem, const Text& reason) {
+  ui::AppendLog(window_, Message(HistoryMessage(problem)) + reason);
+}
+
+void LogRenderer::PostsForgotten(int removed) {
+  ui::AppendLog(window_, Message(history::kPostsForgotten) + std::to_string(removed));
+}
+
+void LogRenderer::RunFailed(ui::RunKind kind, const Text& reason) {
+  ui::AppendLog(window_, Message(RunFailedMessage(kind)) + reason);
+}
+
+}  // namespace ferrowick::activity
