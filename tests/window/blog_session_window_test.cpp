@@ -17,6 +17,7 @@
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
 #include "window_fixture.h"
+#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
@@ -24,7 +25,6 @@ namespace {
 constexpr char kPassword[] = "demo-Pa55";
 constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
 
-std::string U(std::string_view text) { return text::TextToUtf8(text); }
 
 class BlogSessionWindow : public ::testing::Test {
  protected:
@@ -94,23 +94,9 @@ class BlogSessionWindow : public ::testing::Test {
       core.SetCell(ui::Table::kResults, row, 2, text::Utf8ToText("<p>" + title + "</p>"));
     }
   }
-  std::string Status(int row) {
-    return window()
-        .Results()
-        ->model()
-        ->index(row, ui::kResultsStatusColumn)
-        .data()
-        .toString()
-        .toStdString();
-  }
+  std::string Status(int row) { return ShownStatus(window(), row); }
   std::vector<std::string> LogMessages() {
-    std::vector<std::string> messages;
-    for (const text::Text& line : text::Split(program_->core_window().LogText(), "\r\n")) {
-      const std::string utf8 = U(line);
-      const size_t end = utf8.find("] ");
-      messages.push_back(end == std::string::npos ? utf8 : utf8.substr(end + 2));
-    }
-    return messages;
+    return LogMessagesOf(program_->core_window().LogText());
   }
   // Every post request the blog received: save-page requests and
   // article_post calls alike.
@@ -211,7 +197,9 @@ TEST_F(BlogSessionWindow, AfterAFailedLoginPostingAsksForALoginAndSendsNothing) 
     LogIn();
     const std::vector<std::string> after_login = LogMessages();
     ASSERT_NE(after_login.back(), "登录成功");
-    if (!c.reason.empty()) EXPECT_EQ(after_login.back(), c.reason);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(after_login.back(), c.reason);
+    }
     AddResults({"一", "二"});
 
     Post();

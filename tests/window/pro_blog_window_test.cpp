@@ -26,13 +26,13 @@
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
 #include "window_fixture.h"
+#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
 
 constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
 
-std::string U(std::string_view text) { return text::TextToUtf8(text); }
 
 class ProBlogWindow : public ::testing::Test {
  protected:
@@ -90,23 +90,9 @@ class ProBlogWindow : public ::testing::Test {
     core.SetCell(ui::Table::kResults, row, 1, text::Utf8ToText(title));
     core.SetCell(ui::Table::kResults, row, 2, text::Utf8ToText(content));
   }
-  std::string Status(int row) {
-    return window()
-        .Results()
-        ->model()
-        ->index(row, ui::kResultsStatusColumn)
-        .data()
-        .toString()
-        .toStdString();
-  }
+  std::string Status(int row) { return ShownStatus(window(), row); }
   std::vector<std::string> LogMessages() {
-    std::vector<std::string> messages;
-    for (const text::Text& line : text::Split(program_->core_window().LogText(), "\r\n")) {
-      const std::string utf8 = U(line);
-      const size_t end = utf8.find("] ");
-      messages.push_back(end == std::string::npos ? utf8 : utf8.substr(end + 2));
-    }
-    return messages;
+    return LogMessagesOf(program_->core_window().LogText());
   }
   std::vector<std::string> Titles() {
     std::vector<std::string> titles;

@@ -30,6 +30,7 @@
 #include "progress_watch.h"
 #include "support/closed_port.h"
 #include "window_fixture.h"
+#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
@@ -150,13 +151,7 @@ class PublishWindow : public ::testing::Test {
   // The log box's lines without their "[time] ", log text still queued for
   // the box included.
   std::vector<std::string> LogMessages() {
-    std::vector<std::string> messages;
-    for (const text::Text& line : text::Split(program_->core_window().LogText(), "\r\n")) {
-      const std::string utf8 = U(line);
-      const size_t end = utf8.find("] ");
-      messages.push_back(end == std::string::npos ? utf8 : utf8.substr(end + 2));
-    }
-    return messages;
+    return LogMessagesOf(program_->core_window().LogText());
   }
 
   std::string Label() { return window().StatusLabel()->text().toStdString(); }
