@@ -179,12 +179,16 @@ void Program::OnLogin() {
 }
 
 // Posting: the rule set, with the category the run posts to, is remembered
-// first.
+// first; the run's option boxes are the window's at the click, handed to the
+// posting thread in its own copy of the context.
 void Program::OnPosting() {
   SaveRules();
   if (actions_.posting) {
-    threads::StartDetached(
-        [posting = actions_.posting, context = &publish_context_] { posting(*context); });
+    publish::PublishContext context = publish_context_;
+    context.rules = account::ReadRulesFrom(*core_window_, link_rule_.Get());
+    threads::StartDetached([posting = actions_.posting, context = std::move(context)]() mutable {
+      posting(context);
+    });
   }
 }
 

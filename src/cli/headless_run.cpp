@@ -102,7 +102,7 @@ int RunHeadless(const RunOptions& options) {
     }
   }
   if (options.command == Command::kPost) {
-    LoadSavedRules(window, options);
+    rules = LoadSavedRules(window, options);
     if (!HasHistory(options.directory)) return Refuse(LoadLastScrape(window, options.directory));
   }
   if (posts) {
@@ -167,7 +167,7 @@ int RunHeadless(const RunOptions& options) {
       if (const std::optional<text::Text> category = PostingCategory(options)) {
         window.SelectCategoryText(*category);
       }
-      const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
+      const PostOutcome outcome = RunPostStep(window, options.directory, rules, [state, &window] {
         state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
       });
       stopped = outcome == PostOutcome::kStopped;

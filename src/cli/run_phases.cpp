@@ -67,7 +67,7 @@ bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_direc
 }
 
 PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
-                        const std::function<void()>& before_posting) {
+                        const scrape::Rules& rules, const std::function<void()>& before_posting) {
   // The session and the context go to threads that a stop may leave running
   // until the process ends, so they are never freed.
   auto* session = new publish::Session;
@@ -75,7 +75,8 @@ PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_
   auto* context =
       new publish::PublishContext{.window = &window,
                                   .session = session,
-                                  .open_history = history::PostingHistoryIn(run_directory)};
+                                  .open_history = history::PostingHistoryIn(run_directory),
+                                  .rules = rules};
   auto logged_in = std::make_shared<std::atomic<bool>>(false);
   if (!WaitForWork([context, logged_in] { logged_in->store(publish::RunBlogLogin(*context)); })) {
     return PostOutcome::kStopped;

@@ -28,7 +28,9 @@ enum class PostOutcome { kPosted, kLoginFailed, kStopped };
 // end of the process. `before_posting` runs between the two, after a
 // successful login.
 // The posting consults and records the run directory's history store.
+// The posting takes its option boxes (存为草稿, 跳过已发布, 图片上传到博客)
+// from `rules`.
 PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
-                        const std::function<void()>& before_posting);
+                        const scrape::Rules& rules, const std::function<void()>& before_posting);
 
 }  // namespace ferrowick::cli
