@@ -186,9 +186,8 @@ void Program::OnPosting() {
   if (actions_.posting) {
     publish::PublishContext context = publish_context_;
     context.rules = account::ReadRulesFrom(*core_window_, link_rule_.Get());
-    threads::StartDetached([posting = actions_.posting, context = std::move(context)]() mutable {
-      posting(context);
-    });
+    threads::StartDetached(
+        [posting = actions_.posting, context = std::move(context)]() mutable { posting(context); });
   }
 }
 
