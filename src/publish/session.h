@@ -91,7 +91,7 @@ struct PublishContext {
   // rule set): the run reads its option boxes here, 存为草稿 (drafts),
   // 跳过已发布 (skip_posted) and 图片上传到博客 (upload_images), so a box
   // ticked during a run waits for the next one.
-  scrape::Rules rules;
+  scrape::Rules rules = {};
 };
 
 }  // namespace ferrowick::publish
