@@ -12,10 +12,9 @@
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
 #include "app/table_feed.h"
-#include "history/history_openers.h"
-#include "scrape/link_rule_file.h"
 #include "app/window_fonts.h"
 #include "publish/site_address.h"
+#include "scrape/link_rule_file.h"
 #include "threads/detached.h"
 #include "ui/log.h"
 
@@ -39,10 +38,7 @@ class CloseWatch : public QObject {
 }  // namespace
 
 Program::Program(std::filesystem::path run_directory, CoreActions actions)
-    : run_directory_(std::move(run_directory)),
-      actions_(std::move(actions)),
-      job_thread_(std::make_unique<threads::Thread>()),
-      job_pool_(std::make_unique<threads::ThreadPool>()) {
+    : run_directory_(std::move(run_directory)), actions_(std::move(actions)) {
   InstallPumpHook();
 }
 
@@ -52,8 +48,7 @@ Program::~Program() {
   rule_tester_.reset();
   core_window_.reset();
   window_.reset();
-  job_thread_.reset();
-  job_pool_.reset();
+  runner_.reset();
   RemovePumpHook();
 }
 
@@ -62,15 +57,8 @@ void Program::Open() {
   window_ = std::make_unique<MainWindow>();
   core_window_ = std::make_unique<QtWindow>(*window_);
   rule_tester_ = std::make_unique<RuleTester>(window_.get(), *core_window_, link_rule_);
-  scrape_context_ = {.window = core_window_.get(),
-                     .run_directory = run_directory_,
-                     .take_rules = account::WindowRules(*core_window_, link_rule_),
-                     .job_thread = job_thread_.get(),
-                     .job_pool = job_pool_.get(),
-                     .open_history = history::ArticleHistoryIn(run_directory_)};
-  publish_context_ = {.window = core_window_.get(),
-                      .session = &session_,
-                      .open_history = history::PostingHistoryIn(run_directory_)};
+  runner_ = std::make_unique<runner::Runner>(*core_window_, run_directory_,
+                                             account::WindowRules(*core_window_, link_rule_));
   ConnectButtons();
   close_watch_ = std::make_unique<CloseWatch>([this] { OnClose(); });
   window_->installEventFilter(close_watch_.get());
@@ -109,7 +97,7 @@ void Program::OnClearTable(ui::Table table) {
 // the history, on a thread of its own so a store another program holds
 // locked never holds up the window; the outcome is logged.
 void Program::OnForgetPosts() {
-  const text::Text site = session_.Snapshot().site;
+  const text::Text site = runner_->session().Snapshot().site;
   QMessageBox confirm(QMessageBox::Question, window_->windowTitle(),
                       QString::fromUtf8("确定清除本站的发布记录吗？") + "\n" + FromText(site),
                       QMessageBox::Yes | QMessageBox::No, window_.get());
@@ -131,7 +119,7 @@ void Program::OnCreated() {
   window_->OpenFileDialog()->setDirectory(QString::fromStdString(run_directory_.string()));
   window_->ShowRunDirectory(QString::fromStdString(run_directory_.string()));
   if (actions_.load_account) actions_.load_account(*core_window_, run_directory_);
-  session_.SetSite(core_window_->FieldText(ui::kFieldSite));
+  runner_->session().SetSite(core_window_->FieldText(ui::kFieldSite));
   if (actions_.load_rules) link_rule_.Set(actions_.load_rules(*core_window_, run_directory_));
 }
 
@@ -154,11 +142,11 @@ void Program::OnImportRule() {
 // Start: the rule set the run uses is remembered first.
 void Program::OnStart() {
   SaveRules();
-  if (actions_.start_scrape) actions_.start_scrape(scrape_context_);
+  if (actions_.start_scrape) actions_.start_scrape(runner_->scrape_context());
 }
 
 void Program::OnStop() {
-  if (actions_.stop_scrape) actions_.stop_scrape(scrape_context_);
+  if (actions_.stop_scrape) actions_.stop_scrape(runner_->scrape_context());
 }
 
 // Login: the site field's text as it is now, spaces and one trailing "/"
@@ -167,11 +155,11 @@ void Program::OnStop() {
 // category among those the blog listed, and the Account file is written
 // while it already works.
 void Program::OnLogin() {
-  session_.SetSite(publish::SiteAddress(core_window_->FieldText(ui::kFieldSite)));
+  runner_->session().SetSite(publish::SiteAddress(core_window_->FieldText(ui::kFieldSite)));
   if (actions_.login) {
     // A thread that cannot be started leaves the click without effect.
     threads::StartDetached([login = actions_.login, select = actions_.select_saved_category,
-                            context = &publish_context_, run_directory = run_directory_] {
+                            context = &runner_->publish_context(), run_directory = run_directory_] {
       if (login(*context) && select) select(*context->window, run_directory);
     });
   }
@@ -179,12 +167,15 @@ void Program::OnLogin() {
 }
 
 // Posting: the rule set, with the category the run posts to, is remembered
-// first.
+// first; the run's option boxes are the window's at the click, handed to the
+// posting thread in its own copy of the context.
 void Program::OnPosting() {
   SaveRules();
   if (actions_.posting) {
+    publish::PublishContext context =
+        runner_->PostingContext(account::ReadRulesFrom(*core_window_, link_rule_.Get()));
     threads::StartDetached(
-        [posting = actions_.posting, context = &publish_context_] { posting(*context); });
+        [posting = actions_.posting, context = std::move(context)]() mutable { posting(context); });
   }
 }
 
@@ -194,10 +185,7 @@ void Program::OnTestRule() { rule_tester_->Start(); }
 
 void Program::RunExitRoutine() {
   link_rule_.Set({});
-  session_.SetCookies({});
-  session_.SetToken({});
-  job_thread_->Close();
-  job_pool_->Close(threads::CloseMode::kDropNoWait);
+  if (runner_) runner_->LetGo();
 }
 
 }  // namespace ferrowick::app

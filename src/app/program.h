@@ -1,6 +1,7 @@
-// The running program: the state its handlers share (the link rule, the blog
-// session, the job thread and the job pool), the main window, the
-// window-created handler, the five button handlers and the exit routine.
+// The running program: the state its handlers share (the link rule, and the
+// runner with the blog session, the job thread and the job pool), the main
+// window, the window-created handler, the five button handlers and the exit
+// routine.
 #pragma once
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include "app/qt_window.h"
 #include "app/rule_tester.h"
 #include "publish/session.h"
+#include "runner/runner.h"
 #include "scrape/scrape_job.h"
 #include "scrape/shared_text.h"
 #include "threads/thread.h"
@@ -53,9 +55,8 @@ CoreActions DefaultCoreActions();
 
 class Program {
  public:
-  // Start-up step 2: the job thread (no thread attached) and the job pool
-  // (closed), the empty link rule and blog session; also installs the pump of
-  // the project's waits. A QApplication must exist.
+  // Start-up step 2: the empty link rule; also installs the pump of the
+  // project's waits. A QApplication must exist.
   explicit Program(std::filesystem::path run_directory, CoreActions actions = DefaultCoreActions());
   // Tears the window down and destroys the job objects; for tests, which end
   // every thread they start first. The program itself never destroys its
@@ -64,24 +65,27 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Start-up step 4: creates the main window, runs the window-created handler
-  // and shows the window.
+  // Start-up step 4: creates the main window and the runner over it (the job
+  // thread with no thread attached, the job pool closed, the empty blog
+  // session), runs the window-created handler and shows the window.
   void Open();
 
-  // The exit routine: forgets the link rule and the session texts, then does
-  // what destroying the job thread and the job pool does (the thread object
-  // lets go of its thread without stopping it; the pool is closed without
-  // waiting). Their memory is left to the ending process, because a job
-  // still running may be using them.
+  // The exit routine: forgets the link rule, then the runner forgets the
+  // session texts and does what destroying the job thread and the job pool
+  // does (Runner::LetGo: the thread object lets go of its thread without
+  // stopping it; the pool is closed without waiting). Their memory is left to
+  // the ending process, because a job still running may be using them.
   void RunExitRoutine();
 
   MainWindow& window() { return *window_; }
   ui::Window& core_window() { return *core_window_; }
   const std::filesystem::path& run_directory() const { return run_directory_; }
   scrape::SharedText& link_rule() { return link_rule_; }
-  publish::Session& session() { return session_; }
-  threads::Thread& job_thread() { return *job_thread_; }
-  threads::ThreadPool& job_pool() { return *job_pool_; }
+  // The runner and what it holds; after Open.
+  runner::Runner& runner() { return *runner_; }
+  publish::Session& session() { return runner_->session(); }
+  threads::Thread& job_thread() { return runner_->job_thread(); }
+  threads::ThreadPool& job_pool() { return runner_->job_pool(); }
   RuleTester& rule_tester() { return *rule_tester_; }
 
  private:
@@ -101,15 +105,11 @@ class Program {
   std::filesystem::path run_directory_;
   CoreActions actions_;
   scrape::SharedText link_rule_;
-  publish::Session session_;
-  std::unique_ptr<threads::Thread> job_thread_;
-  std::unique_ptr<threads::ThreadPool> job_pool_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtWindow> core_window_;
   std::unique_ptr<QObject> close_watch_;
   std::unique_ptr<RuleTester> rule_tester_;
-  scrape::ScrapeContext scrape_context_;
-  publish::PublishContext publish_context_;
+  std::unique_ptr<runner::Runner> runner_;
 };
 
 }  // namespace ferrowick::app

@@ -102,7 +102,7 @@ int RunHeadless(const RunOptions& options) {
     }
   }
   if (options.command == Command::kPost) {
-    LoadSavedRules(window, options);
+    rules = LoadSavedRules(window, options);
     if (!HasHistory(options.directory)) return Refuse(LoadLastScrape(window, options.directory));
   }
   if (posts) {
@@ -148,6 +148,10 @@ int RunHeadless(const RunOptions& options) {
     }
   }
 
+  // The job objects, the session and the contexts of the run; never freed,
+  // like the window: a stop leaves the posting's thread running until the
+  // process ends.
+  auto* runner = new runner::Runner(window, options.directory, [rules] { return rules; });
   bool stopped = false;
   bool login_failed = false;
   if (scrapes) {
@@ -156,7 +160,7 @@ int RunHeadless(const RunOptions& options) {
     if (rows != nullptr) {
       state->printer.SetArticlesListener([rows](int articles) { rows->RowsFilled(articles); });
     }
-    stopped = RunScrapeStep(window, options.directory, rules);
+    stopped = RunScrapeStep(*runner);
     if (rows != nullptr) {
       if (!rows->Finish()) state->printer.Print("JSON 输出写入失败：" + *options.json);
       if (json != stdout) std::fclose(json);
@@ -167,7 +171,7 @@ int RunHeadless(const RunOptions& options) {
       if (const std::optional<text::Text> category = PostingCategory(options)) {
         window.SelectCategoryText(*category);
       }
-      const PostOutcome outcome = RunPostStep(window, options.directory, [state, &window] {
+      const PostOutcome outcome = RunPostStep(window, *runner, rules, [state, &window] {
         state->tally.SetPostsTotal(window.RowCount(ui::Table::kResults));
       });
       stopped = outcome == PostOutcome::kStopped;

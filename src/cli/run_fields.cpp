@@ -43,10 +43,11 @@ void Override(scrape::Rules& rules, const RuleOverrides& given) {
 
 }  // namespace
 
-void LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
+scrape::Rules LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
   scrape::Rules rules = account::ReadRules(options.directory);
   Override(rules, options.rules);
   account::ShowRules(window, rules);
+  return rules;
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {

@@ -21,16 +21,17 @@ namespace ferrowick::cli {
 // rule), then the command line's overrides, one loop over the rules table;
 // --rule-file replaces the link rule. For `all` the two history options are
 // on unless --again, and 存为草稿 and 图片上传到博客 as --draft, --images and
-// their --no- forms say. The window's controls are set to them too, for the
-// posting, which reads its option boxes there. Empty when they make a run;
+// their --no- forms say; the posting takes its option boxes from them. The
+// window's controls are set to them too. Empty when they make a run;
 // otherwise a one-line reason: no link rule, a rule file that cannot be read
 // or holds an invalid regular expression, no target address, no thread count.
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules);
 
 // The saved rule set, for a run that posts without scraping (the drafts and
 // images options, 跳过已发布), with --draft, --images and their --no- forms
-// over the saved boxes, shown in the window's controls.
-void LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
+// over the saved boxes, shown in the window's controls too; the posting
+// takes its option boxes from it.
+scrape::Rules LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
 
 // The category the posting sends: --category, else the one the window saved
 // from 组合框1 with the rule set; nullopt: none, which posts as "0".

@@ -6,13 +6,7 @@
 #include <thread>
 
 #include "cli/stop_signals.h"
-#include "history/history_openers.h"
-#include "publish/blog_runs.h"
-#include "publish/session.h"
-#include "scrape/scrape_job.h"
 #include "threads/detached.h"
-#include "threads/thread.h"
-#include "threads/thread_pool.h"
 
 namespace ferrowick::cli {
 namespace {
@@ -39,50 +33,28 @@ bool WaitForWork(std::function<void()> work) {
 
 }  // namespace
 
-bool RunScrapeStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
-                   const scrape::Rules& rules) {
-  threads::Thread job_thread;
-  threads::ThreadPool job_pool;
-  scrape::ScrapeContext context{.window = &window,
-                                .run_directory = run_directory,
-                                .take_rules = [rules] { return rules; },
-                                .job_thread = &job_thread,
-                                .job_pool = &job_pool,
-                                .open_history = history::ArticleHistoryIn(run_directory)};
+bool RunScrapeStep(runner::Runner& runner) {
   if (StopSignal() != 0) return true;
-  if (!scrape::StartScrapeJob(context)) return false;
-  while (!job_thread.Wait(static_cast<int32_t>(kLook.count()))) {
+  if (!runner.StartScrape()) return false;
+  while (!runner.WaitScrape(static_cast<int32_t>(kLook.count()))) {
     if (StopSignal() == 0) continue;
-    scrape::StopScrapeJob(context);
-    // The stopped job leaves its pool as it was: Running when it was stopped
-    // before it closed it (the queued task still runs), or Closing until the
-    // task ends. Either way the task is stopped and writes the run log.
-    if (job_pool.State() == threads::PoolState::kRunning) {
-      job_pool.Close(threads::CloseMode::kRunAndWait);
-    }
-    while (job_pool.State() != threads::PoolState::kClosed) std::this_thread::sleep_for(kLook);
+    runner.StopScrape();
+    runner.WaitForStoppedScrape();
     return true;
   }
   return StopSignal() != 0;
 }
 
-PostOutcome RunPostStep(ConsoleWindow& window, const std::filesystem::path& run_directory,
+PostOutcome RunPostStep(ConsoleWindow& window, runner::Runner& runner, const scrape::Rules& rules,
                         const std::function<void()>& before_posting) {
-  // The session and the context go to threads that a stop may leave running
-  // until the process ends, so they are never freed.
-  auto* session = new publish::Session;
-  session->SetSite(window.FieldText(ui::kFieldSite));
-  auto* context =
-      new publish::PublishContext{.window = &window,
-                                  .session = session,
-                                  .open_history = history::PostingHistoryIn(run_directory)};
+  runner.session().SetSite(window.FieldText(ui::kFieldSite));
   auto logged_in = std::make_shared<std::atomic<bool>>(false);
-  if (!WaitForWork([context, logged_in] { logged_in->store(publish::RunBlogLogin(*context)); })) {
+  if (!WaitForWork([&runner, logged_in] { logged_in->store(runner.Login()); })) {
     return PostOutcome::kStopped;
   }
   if (!logged_in->load()) return PostOutcome::kLoginFailed;
   if (before_posting) before_posting();
-  if (!WaitForWork([context] { publish::RunBlogPosting(*context); })) return PostOutcome::kStopped;
+  if (!WaitForWork([&runner, rules] { runner.Post(rules); })) return PostOutcome::kStopped;
   return StopSignal() != 0 ? PostOutcome::kStopped : PostOutcome::kPosted;
 }
 

@@ -52,8 +52,9 @@ struct LoginOutcome {
 };
 
 // A client is made for one login or one posting run against one site. It
-// reads what the run needs from the window when it is made (the password or
-// key, 存为草稿, 图片上传到博客) and takes the run's one publish time then.
+// reads what the run needs when it is made (the password or key from the
+// window; 存为草稿 and 图片上传到博客 from the run's rules, handed to it by
+// OpenBlogClient) and takes the run's one publish time then.
 class BlogClient {
  public:
   virtual ~BlogClient() = default;
@@ -68,7 +69,7 @@ class BlogClient {
 };
 
 // The client of `kind` for the blog at `site`, working with `context`'s
-// window and session.
+// window and session and the option boxes of its rules.
 std::unique_ptr<BlogClient> OpenBlogClient(ui::BlogKind kind, PublishContext& context,
                                            const text::Text& site);
 

@@ -22,12 +22,12 @@ namespace ferrowick::publish {
 
 using text::Text;
 
-Emlog6Client::Emlog6Client(ui::Window& window, Session& session, Text site)
+Emlog6Client::Emlog6Client(ui::Window& window, Session& session, Text site, bool draft)
     : window_(window),
       session_(session),
       site_(std::move(site)),
-      // The run posts all its rows the same way, as the box was when it started.
-      draft_(window.IsChecked(ui::kCheckDrafts)),
+      // The run posts all its rows the same way, as its rules said when it started.
+      draft_(draft),
       // In the blog's time, as the blog reads it.
       publish_time_(BlogPublishTime(session.Snapshot().blog_utc_offset)) {}
 

@@ -13,9 +13,10 @@ namespace ferrowick::publish {
 
 class Emlog6Client : public BlogClient {
  public:
-  // Reads 存为草稿 and takes the publish time, "YYYY-MM-DD HH:MM:SS" in the
-  // blog's time when the session knows its offset from UTC (BlogPublishTime).
-  Emlog6Client(ui::Window& window, Session& session, text::Text site);
+  // Posts as drafts when `draft` (the run's 存为草稿) and takes the publish
+  // time, "YYYY-MM-DD HH:MM:SS" in the blog's time when the session knows its
+  // offset from UTC (BlogPublishTime).
+  Emlog6Client(ui::Window& window, Session& session, text::Text site, bool draft);
 
   // Reads 编辑框_账号 and 编辑框_密码. The login post goes out with redirects
   // off and the Chrome user-agent line; then the admin start page is read; on
@@ -31,8 +32,8 @@ class Emlog6Client : public BlogClient {
   std::vector<text::Text> Categories() const override { return categories_; }
 
   // The category id of 组合框1 (CategoryId), the post form built field by
-  // field with a fresh boundary (BuildPostForm; a draft when the box was
-  // ticked), and one POST to the save page with redirects off, using the
+  // field with a fresh boundary (BuildPostForm; a draft when the run's
+  // rules said 存为草稿), and one POST to the save page with redirects off, using the
   // session's cookies and token as they are at that moment; the answer's
   // cookies are merged back. The answer (ReadSaveAnswer) decides; the login
   // form is kSessionOver with the reason "登录已失效，请重新登录". The

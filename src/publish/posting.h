@@ -12,7 +12,8 @@ namespace ferrowick::publish {
 // site, with the session's cookies and token as they are at each post. The
 // login form (an expired session) stops the sending with the reason
 // "登录已失效，请重新登录"; a row posted before to this site with 302 is
-// skipped when 跳过已发布 is ticked.
+// skipped when the run's rules say 跳过已发布
+// (context.rules.skip_posted).
 void RunPosting(PublishContext& context);
 
 }  // namespace ferrowick::publish

@@ -26,7 +26,7 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   const int rows = window.RowCount(ui::Table::kResults);
   const std::unique_ptr<PostingHistory> history =
       context.open_history ? context.open_history(window) : nullptr;
-  const bool skip_posted = history && window.IsChecked(ui::kCheckSkipPosted);
+  const bool skip_posted = history && context.rules.skip_posted;
   // The reason of the answer after which the blog takes no more posts.
   std::optional<Text> stopped;
   ui::RunObserver& events = window.Events();

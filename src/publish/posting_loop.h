@@ -23,7 +23,8 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // The client (OpenBlogClient(kind)) is made first and reads its settings
 // once; the row count is read once. For each row from the last to the first:
 // its record (Window::ArticleAt): title, content and source address. With a history
-// (context.open_history, opened once for the run) and 跳过已发布 ticked, a row
+// (context.open_history, opened once for the run) and the run's rules saying 跳过已发布
+// (context.rules.skip_posted), a row
 // it knows as posted to `site` is logged "已发布，跳过：" + title and not sent.
 // After a fatal answer (PostResult::kSessionOver, kBlogRefusesMore) no row is
 // sent: each is logged "文章发布失败：" + title and its cell set to "失败：" and

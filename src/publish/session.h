@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "publish/posting_history.h"
+#include "scrape/rules.h"
 #include "text/text.h"
 #include "ui/blog_kind.h"
 #include "ui/window.h"
@@ -85,6 +86,12 @@ struct PublishContext {
   // The record of earlier posts; empty: none (every row is posted and
   // nothing is recorded).
   OpenPostingHistory open_history = nullptr;
+  // The rules of the posting run, taken by the front end when the run is
+  // started (the window's controls at the click, ferrowick-run's prepared
+  // rule set): the run reads its option boxes here, 存为草稿 (drafts),
+  // 跳过已发布 (skip_posted) and 图片上传到博客 (upload_images), so a box
+  // ticked during a run waits for the next one.
+  scrape::Rules rules = {};
 };
 
 }  // namespace ferrowick::publish

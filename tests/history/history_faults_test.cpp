@@ -74,6 +74,7 @@ struct Program {
     scrape::RunScrapeJob(scrape_context);
     session.SetSite(blog_address);
     ASSERT_TRUE(publish::RunLogin(publish_context));
+    publish_context.rules = ferrowick::account::ReadRulesFrom(window);
     publish::RunPosting(publish_context);
   }
 

@@ -96,7 +96,11 @@ struct Instance {
     session.SetToken({});
     return publish::RunLogin(publish_context);
   }
-  void Post() { publish::RunPosting(publish_context); }
+  // The posting's rules are the window's at the click, as the program takes them.
+  void Post() {
+    publish_context.rules = ferrowick::account::ReadRulesFrom(window);
+    publish::RunPosting(publish_context);
+  }
 
   std::filesystem::path run_dir;
   MemoryWindow window;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account/rule_form.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_openers.h"
 #include "history/history_store.h"
@@ -53,7 +54,11 @@ struct ProInstance {
     }
     context = {.window = &window, .session = &session, .open_history = PostingHistoryIn(run_dir)};
   }
-  void Post() { publish::pro::RunProPosting(context); }
+  // The posting's rules are the window's at the click, as the program takes them.
+  void Post() {
+    context.rules = ferrowick::account::ReadRulesFrom(window);
+    publish::pro::RunProPosting(context);
+  }
 
   MemoryWindow window;
   publish::Session session;

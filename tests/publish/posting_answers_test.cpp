@@ -99,7 +99,7 @@ TEST(RunPostingAnswers, EachOutcomeShowsInTheLogAndTheStatusColumn) {
     SCOPED_TRACE(c.name);
     FixtureBlog blog({c.answer});
     AnswerRig rig(blog.SiteAddress(), {"表情😀测试"});
-    rig.window.SetChecked(ui::kCheckDrafts, c.draft);
+    rig.context.rules.drafts = c.draft;
 
     RunPosting(rig.context);
 
@@ -148,7 +148,7 @@ TEST(RunPostingAnswers, TheLoginFormStopsTheRunAndEveryRemainingRowIsFailed) {
 TEST(RunPostingAnswers, DraftsAreReadOnceForTheWholeRun) {
   FixtureBlog blog({DraftSavedAnswer()});
   AnswerRig rig(blog.SiteAddress(), {"一", "二"});
-  rig.window.SetChecked(ui::kCheckDrafts, true);
+  rig.context.rules.drafts = true;
   RunPosting(rig.context);
   EXPECT_EQ(rig.Statuses(), (std::vector<std::string>{"草稿", "草稿"}));
   for (const auto& request : blog.Requests()) {

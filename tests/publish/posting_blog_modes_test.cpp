@@ -79,7 +79,7 @@ TEST(PostingBlogModes, AnExpiredSessionStopsTheRunAndFailsEveryRemainingRow) {
 TEST(PostingBlogModes, DraftsAreKeptHiddenAndCountAsDone) {
   LoggedInRig rig(BlogRig::DefaultOptions());
   rig.AddResult("草稿一", "<p>一</p>");
-  rig.window.SetChecked(ui::kCheckDrafts, true);
+  rig.context.rules.drafts = true;
   RunPosting(rig.context);
 
   const std::vector<demo_blog::Post> posts = rig.blog.Posts();

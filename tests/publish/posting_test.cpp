@@ -195,7 +195,7 @@ TEST(RunPosting, DraftsDifferFromAPostOnlyInIshide) {
   LoggedInRig rig;
   rig.AddResult("草稿标题", "<p>内容 😀</p>");
   RunPosting(rig.context);
-  rig.window.SetChecked(ui::kCheckDrafts, true);
+  rig.context.rules.drafts = true;
   RunPosting(rig.context);
 
   const std::vector<demo_blog::Post> saves = rig.blog.SaveRequests();

@@ -187,7 +187,7 @@ TEST(ProPosting, PostsEveryRowFromTheLastWithOnePublishTimeAndTheChosenCategory)
 TEST(ProPosting, ADraftIsSentAsOneAndShownAsOne) {
   ProFixtureBlog blog({ProAnswer("10-article_post-form-draft")});
   ProRig rig(blog.SiteAddress(), {"草稿一篇"});
-  rig.window.SetChecked(ui::kCheckDrafts, true);
+  rig.context.rules.drafts = true;
   pro::RunProPosting(rig.context);
   ASSERT_EQ(blog.Requests().size(), 1u);
   EXPECT_EQ(FormValue(blog.Requests()[0].body, "draft"),

@@ -156,7 +156,7 @@ TEST(ProDemoBlogRuns, ThreeRowsGoLastToFirstWithOnePostdateAndTheChosenCategory)
 TEST(ProDemoBlogRuns, WithTheDraftBoxTheArticlesAreStoredAsDrafts) {
   ProDemoRig rig;
   ASSERT_TRUE(RunBlogLogin(rig.context));
-  rig.window.SetChecked(ui::kCheckDrafts, true);
+  rig.context.rules.drafts = true;
   rig.AddRow("草稿一篇", "<p>未发布</p>");
   RunBlogPosting(rig.context);
   const auto posts = rig.blog.Posts();
@@ -273,7 +273,7 @@ TEST(ProDemoBlogRuns, TheArticlesImagesGoIntoTheBlogAndItsContentPointsThere) {
 
   ProDemoRig rig;
   ASSERT_TRUE(RunBlogLogin(rig.context));
-  rig.window.SetChecked(ui::kCheckUploadImages, true);
+  rig.context.rules.upload_images = true;
   rig.AddRow(sample_site::ArticleTitle(1), content);
   RunBlogPosting(rig.context);
 

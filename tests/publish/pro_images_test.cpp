@@ -76,11 +76,11 @@ TEST(ProImages, UploadsTheArticlesImagesOnceAndRewritesTheirAddresses) {
   session.SetSite(blog.SiteAddress());
   window.SetChoiceIndex(ui::kChoiceBlogKind, static_cast<int>(ui::BlogKind::kEmlogPro));
   window.SetFieldText(ui::kFieldPassword, kProKey);
-  window.SetChecked(ui::kCheckUploadImages, true);
   const int row = window.AppendRow(ui::Table::kResults);
   window.SetCell(ui::Table::kResults, row, 1, T("有图的文章"));
   window.SetCell(ui::Table::kResults, row, 2, T(content));
   PublishContext context{.window = &window, .session = &session};
+  context.rules.upload_images = true;
   pro::RunProPosting(context);
 
   const std::vector<RecordedRequest> requests = blog.Requests();

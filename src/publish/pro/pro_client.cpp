@@ -42,14 +42,14 @@ std::string ArticleId(const std::string& data_text) {
 
 }  // namespace
 
-ProClient::ProClient(ui::Window& window, Text site)
+ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images)
     : window_(window),
       site_(std::move(site)),
       key_(window),
       // The local time with its offset: the blog converts it to its own zone.
       publish_time_(ZonedPublishTime()),
-      draft_(window.IsChecked(ui::kCheckDrafts)) {
-  if (window.IsChecked(ui::kCheckUploadImages)) images_.emplace(site_, key_.utf8());
+      draft_(draft) {
+  if (upload_images) images_.emplace(site_, key_.utf8());
 }
 
 LoginOutcome ProClient::Login() {

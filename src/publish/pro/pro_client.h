@@ -1,6 +1,6 @@
 // The emlog pro blog client: the REST API's signed calls with the key, the
 // category list at the login, one article_post a row, and the content's
-// images uploaded first when 图片上传到博客 is ticked.
+// images uploaded first when the run's rules say 图片上传到博客.
 #pragma once
 
 #include <optional>
@@ -17,10 +17,10 @@ namespace ferrowick::publish::pro {
 class ProClient : public BlogClient {
  public:
   // The key is 编辑框_密码 (spaces cut off both ends; 编辑框_账号 is not used),
-  // read now, as are 存为草稿 and 图片上传到博客; the publish time is the local
-  // time with its UTC offset (ZonedPublishTime), which the blog converts to
-  // its own zone.
-  ProClient(ui::Window& window, text::Text site);
+  // read now; `draft` and `upload_images` are the run's 存为草稿 and
+  // 图片上传到博客; the publish time is the local time with its UTC offset
+  // (ZonedPublishTime), which the blog converts to its own zone.
+  ProClient(ui::Window& window, text::Text site, bool draft, bool upload_images);
 
   // First the category list (sort_list), then the draft list (draft_list),
   // each a signed GET; sort_list takes any key, the draft list does not, so a
@@ -32,7 +32,7 @@ class ProClient : public BlogClient {
   std::vector<text::Text> Categories() const override { return categories_; }
 
   // A title of more than 512 characters is refused before anything is sent.
-  // With 图片上传到博客 ticked the content's images are uploaded first
+  // With 图片上传到博客 in the run's rules the content's images are uploaded first
   // (ImageUploads). The category is 组合框1's id, or -1 (the blog's own
   // "uncategorised") when none is selected. A post counts as done only for
   // HTTP 200 JSON with code 0, and names the article's id when the answer

@@ -28,7 +28,7 @@ std::string ArticleFormFields(const ArticleFields& fields);
 // Runs the whole posting run on the calling thread: the posting loop
 // (RunClientPosting) with the emlog pro client (ProClient) to the session's
 // site. The unregistered-install limit ("未注册的版本") stops the sending; a
-// row posted before to this site is skipped when 跳过已发布 is ticked (its
+// row posted before to this site is skipped when the run's rules say 跳过已发布 (its
 // images not uploaded).
 void RunProPosting(PublishContext& context);
 
