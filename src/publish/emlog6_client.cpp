@@ -32,12 +32,13 @@ Emlog6Client::Emlog6Client(ui::Window& window, Session& session, Text site, bool
       publish_time_(BlogPublishTime(session.Snapshot().blog_utc_offset)) {}
 
 LoginOutcome Emlog6Client::Login() {
-  const Text account = window_.FieldText(ui::kFieldAccount);
   // The password, the login body and the copy the request sends are wiped
   // when the login ends, however it ends.
-  Text password = window_.FieldText(ui::kFieldPassword);
+  ui::TypedCredentials typed = window_.Credentials();
+  const Text account = typed.account;
+  Text password = std::move(typed.secret);
   Text body = LoginBody(account, password);
-  const text::ScopedWipe wipe_password{&password, &body};
+  const text::ScopedWipe wipe_password{&password, &body, &typed.secret};
 
   // Each request is handed a copy of the session cookie text and merges what
   // its response set back into the session under the session's lock.

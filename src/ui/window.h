@@ -51,9 +51,21 @@ enum class Table {
 // The Results column the posting run fills with each row's outcome.
 inline constexpr int kResultsStatusColumn = 3;
 
+// The account and the password (for emlog pro, its API key) typed for the
+// blog, as a login or an emlog pro posting run takes them when it starts.
+// Whoever takes them wipes the secret once done with it.
+struct TypedCredentials {
+  text::Text account;
+  text::Text secret;
+};
+
 class Window {
  public:
   virtual ~Window() = default;
+
+  // The credentials typed for the blog now: by default the texts of
+  // 编辑框_账号 and 编辑框_密码, the fields the operator types them into.
+  virtual TypedCredentials Credentials();
 
   // Current text of the edit box `form_name`; empty for an unknown name.
   virtual text::Text FieldText(std::string_view form_name) = 0;

@@ -102,6 +102,32 @@ TEST(RunLogin, PasswordReachesTheBlogUnchanged) {
   }
 }
 
+// A front end that keeps the credentials apart from its fields: the login
+// takes what the window hands it as typed, never the fields themselves.
+class KeptCredentialsWindow : public MemoryWindow {
+ public:
+  ui::TypedCredentials Credentials() override {
+    ++taken;
+    return {.account = "admin", .secret = T(kPassword)};
+  }
+  int taken = 0;
+};
+
+TEST(RunLogin, TakesTheCredentialsTheWindowHandsIt) {
+  BlogRig rig;
+  KeptCredentialsWindow window;
+  window.SetFieldText(ui::kFieldAccount, "somebody-else");
+  window.SetFieldText(ui::kFieldPassword, "not-the-password");
+  rig.context.window = &window;
+
+  EXPECT_TRUE(RunLogin(rig.context));
+
+  EXPECT_EQ(window.taken, 1);
+  ASSERT_EQ(rig.blog.Logins().size(), 1u);
+  EXPECT_TRUE(rig.blog.Logins()[0].accepted);
+  EXPECT_EQ(rig.blog.Logins()[0].raw_body, "user=admin&pw=Pa55+word");
+}
+
 TEST(RunLogin, PasswordAppearsNowhere) {
   const std::string password = "Secret-7f3a&x";
   for (bool right : {true, false}) {

@@ -7,10 +7,10 @@
 namespace ferrowick::publish::pro {
 
 ApiKey::ApiKey(ui::Window& window) {
-  text::Text field = window.FieldText(ui::kFieldPassword);
-  text::Text trimmed = TrimWhiteSpace(field);
+  ui::TypedCredentials typed = window.Credentials();
+  text::Text trimmed = TrimWhiteSpace(typed.secret);
   key_ = text::TextToUtf8(trimmed);
-  text::WipeAndClear(field);
+  text::WipeAndClear(typed.secret);
   text::WipeAndClear(trimmed);
 }
 

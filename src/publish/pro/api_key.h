@@ -1,6 +1,6 @@
-// The emlog pro API key as the login and the posting run hold it: the
-// password field's text, spaces cut off both ends, in UTF-8, wiped when the
-// holder ends.
+// The emlog pro API key as the login and the posting run hold it: the secret
+// of the window's typed credentials (the password field's text), spaces cut
+// off both ends, in UTF-8, wiped when the holder ends.
 #pragma once
 
 #include <string>
