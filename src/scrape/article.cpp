@@ -1,5 +1,6 @@
 #include "scrape/article.h"
 
+#include "scrape/selector_article.h"
 #include "text/slicing.h"
 
 namespace ferrowick::scrape {
@@ -26,10 +27,14 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 
 namespace {
 
-Article CutMarkers(const Rules& rules, std::string_view page) {
+Article CutMarkers(const Rules& rules, std::string_view page, std::string_view page_address) {
   Article article;
-  article.title = text::Between(page, rules.title_before, rules.title_after);
-  article.content = text::Between(page, rules.content_before, rules.content_after);
+  SelectorCut cut = CutBySelectors(rules, page, page_address);
+  article.title = cut.title_taken ? std::move(cut.title)
+                                  : text::Between(page, rules.title_before, rules.title_after);
+  article.content = cut.content_taken
+                        ? std::move(cut.content)
+                        : text::Between(page, rules.content_before, rules.content_after);
   return article;
 }
 
@@ -40,14 +45,14 @@ void RewriteContent(const Rules& rules, Article& article) {
 
 }  // namespace
 
-Article CutArticle(const Rules& rules, std::string_view page) {
-  Article article = CutMarkers(rules, page);
+Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address) {
+  Article article = CutMarkers(rules, page, page_address);
   RewriteContent(rules, article);
   return article;
 }
 
-Article CutArticle(const Rules& rules, Text&& page) {
-  Article article = CutMarkers(rules, page);
+Article CutArticle(const Rules& rules, Text&& page, std::string_view page_address) {
+  Article article = CutMarkers(rules, page, page_address);
   Text().swap(page);
   RewriteContent(rules, article);
   return article;

@@ -33,11 +33,25 @@ struct Rules {
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  // Selectors beside the markers (html/selector.h: CSS, or XPath when they
+  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers
+  // or kTakeBySelector.
+  text::Text title_by;          // 标题取法
+  text::Text content_by;        // 内容取法
+  text::Text title_selector;    // the title: the text of its first match
+  text::Text content_selector;  // the content: the inner HTML of its first match
+  text::Text link_selector;     // the links: the href of its matches; empty: the link rule
+  text::Text remove_selector;   // elements taken out of the content first
+  text::Text image_attributes;  // attributes naming an image's real address, "," between
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+
+  // Whether the title / the content is taken by its selector.
+  bool TitleBySelector() const;
+  bool ContentBySelector() const;
 
   bool operator==(const Rules&) const = default;
 };
