@@ -27,9 +27,14 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 
 namespace {
 
-Article CutMarkers(const Rules& rules, std::string_view page, std::string_view page_address) {
+// The title and content by markers, or by selectors where the rules say so;
+// `rewritten` tells whether the content already had its rewrites (a
+// selector's content gets them before its addresses are made absolute).
+Article CutMarkers(const Rules& rules, std::string_view page, std::string_view page_address,
+                   bool& rewritten) {
   Article article;
   SelectorCut cut = CutBySelectors(rules, page, page_address);
+  rewritten = cut.content_taken;
   article.title = cut.title_taken ? std::move(cut.title)
                                   : text::Between(page, rules.title_before, rules.title_after);
   article.content = cut.content_taken
@@ -46,15 +51,17 @@ void RewriteContent(const Rules& rules, Article& article) {
 }  // namespace
 
 Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address) {
-  Article article = CutMarkers(rules, page, page_address);
-  RewriteContent(rules, article);
+  bool rewritten = false;
+  Article article = CutMarkers(rules, page, page_address, rewritten);
+  if (!rewritten) RewriteContent(rules, article);
   return article;
 }
 
 Article CutArticle(const Rules& rules, Text&& page, std::string_view page_address) {
-  Article article = CutMarkers(rules, page, page_address);
+  bool rewritten = false;
+  Article article = CutMarkers(rules, page, page_address, rewritten);
   Text().swap(page);
-  RewriteContent(rules, article);
+  if (!rewritten) RewriteContent(rules, article);
   return article;
 }
 

@@ -7,6 +7,7 @@
 #include "html/node_text.h"
 #include "html/selector.h"
 #include "http/url_parts.h"
+#include "scrape/article.h"
 #include "scrape/rules.h"
 
 namespace ferrowick::scrape {
@@ -131,8 +132,20 @@ SelectorCut CutBySelectors(const Rules& rules, std::string_view page,
           RemoveElements(element, *remove);
         }
         RestoreLazyImages(element, ImageAttributeNames(rules.image_attributes));
-        MakeAddressesAbsolute(element, BaseAddress(document, page_address));
-        cut.content = html::InnerHtml(element);
+        // The download and image rewrites see the content as the page wrote
+        // it, as on the marker path; the addresses they leave relative are
+        // then resolved in a parse of the rewritten content.
+        const Text rewritten =
+            RewriteImages(RewriteDownloads(html::InnerHtml(element), rules.link_prefix),
+                          rules.image_path, rules.image_replacement);
+        const html::Document fragment =
+            html::Document::FromText("<html><body>" + rewritten + "</body></html>");
+        static const std::optional<html::Selector> body = CompiledCss("body");
+        const std::vector<xmlNode*> bodies = html::Select(fragment, *body);
+        if (!bodies.empty()) {
+          MakeAddressesAbsolute(bodies.front(), BaseAddress(document, page_address));
+          cut.content = html::InnerHtml(bodies.front());
+        }
       }
     }
   }

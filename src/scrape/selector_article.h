@@ -2,8 +2,10 @@
 // the title as the text of the first element the title selector matches, the
 // content as the inner HTML of the first element the content selector
 // matches, after the removal selector's elements are taken out of it, each
-// image's lazy address attribute moved to src and every src and href made
-// absolute against the page's address and its <base href>. A selector that
+// image's lazy address attribute moved to src, the download and image
+// rewrites applied (as on the marker path, to the content as the page wrote
+// it) and then every src and href made absolute against the page's address
+// and its <base href>. A selector that
 // does not compile or matches nothing gives the empty title or content, as a
 // missing marker does.
 #pragma once
