@@ -60,8 +60,7 @@ std::vector<text::Text> LoadPages(const std::filesystem::path& folder) {
 
 double ParselSeconds(const std::filesystem::path& folder) {
   const std::string command = std::string("/usr/bin/python3 ") + FERROWICK_PARSEL_BASELINE + " '" +
-                              folder.string() + "' '" + kSelector + "' " +
-                              std::to_string(kRepeats);
+                              folder.string() + "' '" + kSelector + "' " + std::to_string(kRepeats);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return 0;
   char line[64] = {};

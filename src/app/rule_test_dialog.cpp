@@ -85,7 +85,8 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   QStringList selectors;
   for (const scrape::SelectorTrial& trial : report.selectors) {
     selectors << FromText(trial.caption) + Utf8("：") + QString::number(trial.count) + Utf8(" 个") +
-                     (trial.count > 0 ? Utf8("，第一个：") + FromText(trial.first).simplified() : QString());
+                     (trial.count > 0 ? Utf8("，第一个：") + FromText(trial.first).simplified()
+                                      : QString());
   }
   selectors_->setPlainText(selectors.join('\n'));
   form_->setRowVisible(selectors_, !selectors.isEmpty());

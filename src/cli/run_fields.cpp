@@ -65,8 +65,8 @@ std::string SelectorRefused(const scrape::Rules& rules) {
     for (std::string_view form : scrape::kSelectorForms) {
       if (rule.form_name != form || rule.text == nullptr) continue;
       if (const Text problem = scrape::SelectorProblem(rules.*rule.text); !problem.empty()) {
-        return "the selector of --" + std::string(rule.flag) + " does not compile: " +
-               text::TextToUtf8(problem);
+        return "the selector of --" + std::string(rule.flag) +
+               " does not compile: " + text::TextToUtf8(problem);
       }
     }
   }
@@ -100,8 +100,7 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->link_rule = scrape::ReadLinkRuleFile(*given.rule_file);
   }
   if (std::string refused = SelectorRefused(*rules); !refused.empty()) return refused;
-  const bool links_by_selector =
-      rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
+  const bool links_by_selector = rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
   if (rules->link_rule.empty() && !links_by_selector) {
     return given.rule_file ? source + " holds no link rule"
                            : "no link rule is saved in this run directory: give --rule-file FILE";

@@ -19,14 +19,15 @@ TEST(TextRuns, EqualTheWholeConversions) {
   const std::string cases[] = {
       "",
       "plain ascii <p>",
-      "a\xD6\xD0" "b",
-      "\x81\x40z",                  // a trail byte in the ASCII range
-      "x\x94\x39\xFC\x36y",          // a four-byte character
-      "\x80 euro",                  // a lone 0x80
-      "end\xD6",                    // a lead byte cut off at the end
-      "\x81\x7F!",                  // no character
+      "a\xD6\xD0"
+      "b",
+      "\x81\x40z",           // a trail byte in the ASCII range
+      "x\x94\x39\xFC\x36y",  // a four-byte character
+      "\x80 euro",           // a lone 0x80
+      "end\xD6",             // a lead byte cut off at the end
+      "\x81\x7F!",           // no character
       "\xFF\xFE<a>",
-      "\x94\x39\xFC",               // a four-byte character cut short
+      "\x94\x39\xFC",  // a four-byte character cut short
       "\xD6\xD0\xCE\xC4<b>\xB1\xEA\xCC\xE2</b>\xA3\xAC",
   };
   for (const std::string& text : cases) {
@@ -34,7 +35,12 @@ TEST(TextRuns, EqualTheWholeConversions) {
     const std::string utf8 = text::TextToUtf8(text);
     EXPECT_EQ(Utf8RunsToText(utf8), text::Utf8ToText(utf8)) << text;
   }
-  for (const std::string utf8 : {"a\xE4\xB8\xAD" "b", "\xF0\x9F\x98\x80!", "bad\xFF" "x", "\xC3"}) {
+  for (const std::string utf8 : {"a\xE4\xB8\xAD"
+                                 "b",
+                                 "\xF0\x9F\x98\x80!",
+                                 "bad\xFF"
+                                 "x",
+                                 "\xC3"}) {
     EXPECT_EQ(Utf8RunsToText(utf8), text::Utf8ToText(utf8)) << utf8;
   }
 }

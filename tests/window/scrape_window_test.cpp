@@ -181,9 +181,8 @@ TEST_F(ScrapeWindow, SelectorsOnTheirPageTakeTheWholeBlock) {
     EXPECT_EQ(core().Cell(Table::kResults, id - 1, 2),
               text::Utf8ToText(sample_site::BlockArticleContent(id, site_.Root())));
   }
-  EXPECT_EQ(Count(text::Message(scrape::kLinkOffSite) +
-                  "http://other.invalid/blocks/posts/a-9.html"),
-            1);
+  EXPECT_EQ(
+      Count(text::Message(scrape::kLinkOffSite) + "http://other.invalid/blocks/posts/a-9.html"), 1);
 }
 
 // The Results rows are the scrape's article records: each keeps the address
