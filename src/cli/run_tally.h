@@ -21,7 +21,8 @@ struct RunCounts {
   int posts_total = -1;  // rows the posting run works through; -1 before it
   int posts = 0;         // sent, accepted or not, or skipped
   int posts_skipped = 0;  // rows this blog already took (跳过已发布)
-  int posts_withheld = 0;  // rows a skip rule kept from the blog (an error page, an empty article, …)
+  // Rows a skip rule kept from the blog (an error page, an empty article, …).
+  int posts_withheld = 0;
   // The scrape's summary said that its rules look stale (规则可能已失效).
   bool rules_stale = false;
   int post_failures = 0;

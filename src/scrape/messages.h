@@ -25,7 +25,8 @@ inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";
 inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表达式";
 inline constexpr std::string_view kNoRuleCaption = "信息：";
 // The line at the end of every scrape; each name is followed by its count,
-// the parts joined by "，": 本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误 N，下载失败 N
+// the parts joined by "，":
+//   本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误 N，下载失败 N
 inline constexpr std::string_view kSummaryStart = "本次采集：";
 inline constexpr std::string_view kSummaryLinks = "链接 ";
 inline constexpr std::string_view kSummaryFetched = "成功 ";

@@ -54,8 +54,8 @@ void AddPart(Text& parts, const Text& part) {
 
 void AddMarker(Text& parts, std::string_view name, const Text& marker, int missing, int pages) {
   if (missing == 0) return;
-  AddPart(parts, Message(name) + Message("“") + marker + Message("”没有找到 ") +
-                     OfPages(missing, pages));
+  AddPart(parts,
+          Message(name) + Message("“") + marker + Message("”没有找到 ") + OfPages(missing, pages));
 }
 
 }  // namespace

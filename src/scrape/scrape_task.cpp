@@ -46,8 +46,7 @@ void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
 // article's line. Returns the article as filled.
 // The row is counted in `summary` with the markers its page held.
 Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
-                   const Text& status, Text&& page, const Text& failure,
-                   SummaryCounter& summary) {
+                   const Text& status, Text&& page, const Text& failure, SummaryCounter& summary) {
   const int http_status = ui::HttpStatusOf(status);
   const ui::FetchOutcome fetch = ui::FetchOutcomeOf(failure, http_status);
   const MarkerFinds markers =

@@ -18,9 +18,9 @@ enum class RunKind { kScrape, kLogin, kPosting };
 enum class PostResult {
   kPublished,
   kDraft,
-  kFailed,   // the blog refused it, or the request got no answer
-  kSkipped,  // this blog took it in an earlier run (跳过已发布)
-  kNotSent,  // the blog takes no more posts after an earlier answer
+  kFailed,    // the blog refused it, or the request got no answer
+  kSkipped,   // this blog took it in an earlier run (跳过已发布)
+  kNotSent,   // the blog takes no more posts after an earlier answer
   kWithheld,  // not sent: a skip rule holds it back (an error page, an empty article, …)
 };
 

@@ -176,8 +176,10 @@ TEST(WindowEvents, StaleRulesShowInTheStatusLabel) {
   window.SetStatusText(Message("登录成功"));
   window.Events().ScrapeSummarized({.links = 3, .fetched = 3});
   EXPECT_EQ(window.StatusText(), Message("登录成功"));
-  window.Events().ScrapeSummarized(
-      {.links = 3, .empty_contents = 3, .rules_stale = true, .stale_markers = Message("内容为空 3/3 篇")});
+  window.Events().ScrapeSummarized({.links = 3,
+                                    .empty_contents = 3,
+                                    .rules_stale = true,
+                                    .stale_markers = Message("内容为空 3/3 篇")});
   EXPECT_EQ(window.StatusText(), Message("规则可能已失效：内容为空 3/3 篇"));
 }
 

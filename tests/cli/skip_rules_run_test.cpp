@@ -34,11 +34,16 @@ struct FaultyRig {
   // `command` over the faulty list page, then `more`.
   std::vector<std::string> Args(const std::string& command, std::vector<std::string> more) const {
     std::vector<std::string> args = {command,
-                                     "--dir", rig.run_directory.string(),
-                                     "--rule-file", faulty_rule.string(),
-                                     "--target", rig.site.Root() + sample_site::kFaultyListPath,
-                                     "--prefix", rig.site.Root(),
-                                     "--threads", "2"};
+                                     "--dir",
+                                     rig.run_directory.string(),
+                                     "--rule-file",
+                                     faulty_rule.string(),
+                                     "--target",
+                                     rig.site.Root() + sample_site::kFaultyListPath,
+                                     "--prefix",
+                                     rig.site.Root(),
+                                     "--threads",
+                                     "2"};
     if (command != "scrape") {
       args.insert(args.end(), {"--site", blog.SiteAddress(), "--account", "admin"});
     }
@@ -74,7 +79,9 @@ TEST(SkipRulesRun, ErrorPagesAndEmptyArticlesNeverReachTheBlog) {
   const ChildResult result = f.Run("all");
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> messages = Messages(result.out);
-  EXPECT_EQ(Count(messages, "本次采集：链接 6，成功 4，标题为空 0，内容为空 1，页面错误 1，下载失败 0"), 1)
+  EXPECT_EQ(
+      Count(messages, "本次采集：链接 6，成功 4，标题为空 0，内容为空 1，页面错误 1，下载失败 0"),
+      1)
       << result.out;
   EXPECT_EQ(Count(messages, "规则可能已失效："), 0);
   EXPECT_EQ(Count(messages, "跳过：页面不存在（页面 404）"), 1) << result.out;
@@ -82,16 +89,16 @@ TEST(SkipRulesRun, ErrorPagesAndEmptyArticlesNeverReachTheBlog) {
   EXPECT_EQ(Count(messages, "正在发布："), 4);
   // Only the four good rows were sent; the repeated title is stored twice.
   EXPECT_EQ(f.blog.SaveRequests().size(), 4u);
-  EXPECT_EQ(f.StoredTitles(),
-            (std::vector<std::string>{FaultyTitle(6), FaultyTitle(5), FaultyTitle(4),
-                                      FaultyTitle(1)}));
+  EXPECT_EQ(f.StoredTitles(), (std::vector<std::string>{FaultyTitle(6), FaultyTitle(5),
+                                                        FaultyTitle(4), FaultyTitle(1)}));
   const std::vector<demo_blog::Post> posts = f.blog.Posts();
   ASSERT_EQ(posts.size(), 4u);
   EXPECT_EQ(posts[0].postdate, posts[1].postdate);
   EXPECT_NE(posts[2].postdate, posts[1].postdate);  // a second later: the blog keeps both
   EXPECT_EQ(posts[3].postdate, posts[1].postdate);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "本次运行：采集 6 篇（失败 0 篇），发布 4 篇（失败 0 篇，未发布 2 篇）");
+  EXPECT_EQ(messages.back(),
+            "本次运行：采集 6 篇（失败 0 篇），发布 4 篇（失败 0 篇，未发布 2 篇）");
 }
 
 // Each skip rule from its option holds back the rows it names, with the
@@ -99,23 +106,33 @@ TEST(SkipRulesRun, ErrorPagesAndEmptyArticlesNeverReachTheBlog) {
 TEST(SkipRulesRun, MinLengthMustContainAndMustNotContainSkipTheRightRows) {
   struct Case {
     std::string name;
-    std::vector<std::string> args;  // after the file names are made
-    std::string file;               // the words file's UTF-8 text, if the case has one
+    std::vector<std::string> args;     // after the file names are made
+    std::string file;                  // the words file's UTF-8 text, if the case has one
     std::vector<std::string> skipped;  // log lines of the rows held back by the rule
-    std::vector<int> stored;        // the articles the blog keeps, last row first
+    std::vector<int> stored;           // the articles the blog keeps, last row first
   };
   for (const Case& c : std::vector<Case>{
-           {"最少字数 10", {"--min-length", "10"}, "",
-            {"跳过：短讯（字数 5 < 10）"}, {5, 4, 1}},
-           {"最少字数 20", {"--min-length", "20"}, "",
-            {"跳过：短讯（字数 5 < 20）", "跳过：同名文章：本周快讯（字数 17 < 20）"}, {4, 1}},
-           {"不得包含", {"--must-not-contain-file"}, "广告\n",
-            {"跳过：同名文章：本周快讯（含有“广告”）"}, {6, 5, 1}},
-           {"必须包含", {"--must-contain-file"}, "\n示例新闻网\r\n",
+           {"最少字数 10", {"--min-length", "10"}, "", {"跳过：短讯（字数 5 < 10）"}, {5, 4, 1}},
+           {"最少字数 20",
+            {"--min-length", "20"},
+            "",
+            {"跳过：短讯（字数 5 < 20）", "跳过：同名文章：本周快讯（字数 17 < 20）"},
+            {4, 1}},
+           {"不得包含",
+            {"--must-not-contain-file"},
+            "广告\n",
+            {"跳过：同名文章：本周快讯（含有“广告”）"},
+            {6, 5, 1}},
+           {"必须包含",
+            {"--must-contain-file"},
+            "\n示例新闻网\r\n",
             {"跳过：短讯（不含“示例新闻网”）", "跳过：同名文章：本周快讯（不含“示例新闻网”）"},
             {4, 1}},
-           {"必须包含 either word", {"--must-contain-file"}, "短讯\n不同",
-            {"跳过：同名文章：本周快讯（不含“短讯”、“不同”）", "跳过：示例新闻：完好的文章（不含“短讯”、“不同”）"},
+           {"必须包含 either word",
+            {"--must-contain-file"},
+            "短讯\n不同",
+            {"跳过：同名文章：本周快讯（不含“短讯”、“不同”）",
+             "跳过：示例新闻：完好的文章（不含“短讯”、“不同”）"},
             {6, 5}},
        }) {
     SCOPED_TRACE(c.name);
@@ -141,10 +158,11 @@ TEST(SkipRulesRun, MinLengthMustContainAndMustNotContainSkipTheRightRows) {
 // carry the replaced titles and contents.
 TEST(SkipRulesRun, AReplacementFileGivesTheReplacedTitleAndContent) {
   FaultyRig f;
-  const std::filesystem::path pairs =
-      f.WriteFile("pairs.txt", "示例新闻网\t本站\nre:^同名(文章)\t重名$1\nre:第([一二])篇\t第$1条\n");
+  const std::filesystem::path pairs = f.WriteFile(
+      "pairs.txt", "示例新闻网\t本站\nre:^同名(文章)\t重名$1\nre:第([一二])篇\t第$1条\n");
   const std::filesystem::path json = f.rig.dir.path() / "rows.jsonl";
-  const ChildResult result = f.Run("all", {"--replace-file", pairs.string(), "--json", json.string()});
+  const ChildResult result =
+      f.Run("all", {"--replace-file", pairs.string(), "--json", json.string()});
   EXPECT_EQ(result.status, 0) << result.err;
 
   std::ifstream in(json);
@@ -179,7 +197,8 @@ TEST(SkipRulesRun, MarkersThatAllMissEndWithTheSummaryAndStatusFour) {
     std::string stale;
   };
   for (const Case& c : std::vector<Case>{
-           {"title before", {"--title-before", "<h2 class=\"gone\">"},
+           {"title before",
+            {"--title-before", "<h2 class=\"gone\">"},
             "本次采集：链接 3，成功 0，标题为空 3，内容为空 0，页面错误 0，下载失败 0",
             "规则可能已失效：标题前标记“<h2 class=\"gone\">”没有找到 3/3 篇"},
            {"both content markers",
@@ -220,7 +239,9 @@ TEST(SkipRulesRun, AHealthyScrapeEndsWithTheSummaryAlone) {
   const ChildResult result = RunProgram(rig.Args("scrape"));
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> messages = Messages(result.out);
-  EXPECT_EQ(Count(messages, "本次采集：链接 6，成功 6，标题为空 0，内容为空 0，页面错误 0，下载失败 0"), 1)
+  EXPECT_EQ(
+      Count(messages, "本次采集：链接 6，成功 6，标题为空 0，内容为空 0，页面错误 0，下载失败 0"),
+      1)
       << result.out;
   EXPECT_EQ(Count(messages, "规则可能已失效："), 0);
 }

@@ -50,7 +50,8 @@ TEST(Replacements, AppliedInOrderPlainExactlyRegexWithGroups) {
            {"regex without letter case", "re:ad\t", "Ad-AD-ad", "--"},
            {"regex over lines", "re:^<p>广告.*</p>\\n\t", "<p>正文</p>\n<p>广告位</p>\n<p>尾</p>",
             "<p>正文</p>\n<p>尾</p>"},
-           {"a refused regex changes nothing", "re:(unclosed\tx\nb\tc", "(unclosed b", "(unclosed c"},
+           {"a refused regex changes nothing", "re:(unclosed\tx\nb\tc", "(unclosed b",
+            "(unclosed c"},
            {"a regex that matches nothing", "re:zzz\tx", "abc", "abc"},
            {"no pairs", "", "abc", "abc"},
        }) {
@@ -69,8 +70,7 @@ TEST(Replacements, TheCutAppliesThemToTitleAndContentAfterTheRewrites) {
   rules.image_path = "<img src=\"/up";
   rules.image_replacement = "<img src=\"http://s/up";
   // The second pair sees the image rewrite's result.
-  rules.replacements =
-      Utf8ToText("示例网\t本站\nre:http://s/up/(\\w+)\\.jpg\thttp://cdn/$1.png");
+  rules.replacements = Utf8ToText("示例网\t本站\nre:http://s/up/(\\w+)\\.jpg\thttp://cdn/$1.png");
   const Article article = CutArticle(
       rules, Utf8ToText("<h1>示例网快讯</h1><div>来自示例网<img src=\"/up/a.jpg\"></div>"));
   EXPECT_EQ(text::TextToUtf8(article.title), "本站快讯");

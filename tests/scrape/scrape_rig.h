@@ -109,7 +109,8 @@ inline int CountMessagesStartingWith(MemoryWindow& window, const text::Text& pre
 
 // A loopback port that refuses connections: bound once to learn a free
 // number, then released.
-// The line a scrape's log ends with: 本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误 N，下载失败 N
+// The line a scrape's log ends with: 本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误
+// N，下载失败 N
 inline text::Text SummaryLine(int links, int fetched, int empty_titles = 0, int empty_contents = 0,
                               int page_errors = 0, int download_failures = 0) {
   return text::Utf8ToText("本次采集：链接 " + std::to_string(links) + "，成功 " +

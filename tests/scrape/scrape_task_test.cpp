@@ -305,13 +305,12 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
   rig.rule.Set(R"re(<a href="([^"]+)")re");
   RunScrapeTask(rig.context);
   const text::Text article = text::Message(kArticleLine);
-  EXPECT_EQ(LogMessages(rig.window),
-            (std::vector<text::Text>{text::Message(kLinksDone),
-                                     article, T("711 发送请求失败!"),
-                                     article, T("701 解析URL地址失败!"),
-                                     article + T(ArticleTitle(1)),
-                                     article,  // a 404 is an answer, not a failure
-                                     SummaryLine(4, 1, 0, 0, 1, 2)}));
+  EXPECT_EQ(
+      LogMessages(rig.window),
+      (std::vector<text::Text>{text::Message(kLinksDone), article, T("711 发送请求失败!"), article,
+                               T("701 解析URL地址失败!"), article + T(ArticleTitle(1)),
+                               article,  // a 404 is an answer, not a failure
+                               SummaryLine(4, 1, 0, 0, 1, 2)}));
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 

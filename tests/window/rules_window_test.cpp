@@ -117,7 +117,8 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   }
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (rule.text == nullptr || rule.form_name.empty()) continue;
-    const QString fallback = QString::fromUtf8(rule.default_value.data(), rule.default_value.size());
+    const QString fallback =
+        QString::fromUtf8(rule.default_value.data(), rule.default_value.size());
     if (rule.kind == scrape::RuleKind::kLines) {
       // A several-lines rule's box on its extra page.
       ASSERT_NE(program_->window().TextBox(rule.form_name), nullptr) << rule.form_name;

@@ -137,7 +137,8 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
     want.push_back(text::Message(scrape::kArticleLine) +
                    text::Utf8ToText(sample_site::ArticleTitle(id)));
   }
-  want.push_back(text::Utf8ToText("本次采集：链接 3，成功 3，标题为空 0，内容为空 0，页面错误 0，下载失败 0"));
+  want.push_back(
+      text::Utf8ToText("本次采集：链接 3，成功 3，标题为空 0，内容为空 0，页面错误 0，下载失败 0"));
   want.push_back(text::Message(scrape::kJobDone));
   EXPECT_EQ(Messages(), want);
   ASSERT_EQ(core().RowCount(Table::kLinks), 3);

@@ -17,13 +17,13 @@
 #include "app/qt_text.h"
 #include "app/replacement_table.h"
 #include "demo-blog/demo_blog.h"
+#include "posting_view.h"
 #include "publish/login.h"
 #include "publish/posting.h"
 #include "sample_site.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
 #include "window_fixture.h"
-#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
@@ -114,8 +114,9 @@ class SkipRulesWindow : public ::testing::Test {
 TEST_F(SkipRulesWindow, BrokenRowsAreHeldBackAndTheSameTitleIsStoredTwice) {
   Scrape(sample_site::kFaultyListPath, sample_site::kFaultyLinkRule);
   ASSERT_EQ(core().RowCount(ui::Table::kResults), sample_site::kFaultyArticles);
-  EXPECT_EQ(Count(Messages(), "本次采集：链接 6，成功 4，标题为空 0，内容为空 1，页面错误 1，下载失败 0"),
-            1);
+  EXPECT_EQ(
+      Count(Messages(), "本次采集：链接 6，成功 4，标题为空 0，内容为空 1，页面错误 1，下载失败 0"),
+      1);
   EXPECT_EQ(U(core().Cell(ui::Table::kResults, 1, 1)), FaultyTitle(2));  // the 404 page's own title
   Click("按钮_登录");
   Click("按钮5");
@@ -141,14 +142,14 @@ TEST_F(SkipRulesWindow, BrokenRowsAreHeldBackAndTheSameTitleIsStoredTwice) {
 // A site whose title marker is gone: the summary, 规则可能已失效 in the log and
 // in the status label.
 TEST_F(SkipRulesWindow, MarkersThatFindNothingSayTheRulesMayBeStale) {
-  Field(scrape::RuleOf(&scrape::Rules::title_before).form_name)
-      ->setText("<h2 class=\"gone\">");
+  Field(scrape::RuleOf(&scrape::Rules::title_before).form_name)->setText("<h2 class=\"gone\">");
   Field(ui::kFieldPageCount)->setText("3");
   Scrape("/news/list.html", sample_site::kLinkRule);
   const std::string stale = "规则可能已失效：标题前标记“<h2 class=\"gone\">”没有找到 3/3 篇";
   const std::vector<std::string> messages = Messages();
-  EXPECT_EQ(Count(messages, "本次采集：链接 3，成功 0，标题为空 3，内容为空 0，页面错误 0，下载失败 0"),
-            1);
+  EXPECT_EQ(
+      Count(messages, "本次采集：链接 3，成功 0，标题为空 3，内容为空 0，页面错误 0，下载失败 0"),
+      1);
   EXPECT_EQ(Count(messages, stale), 1);
   EXPECT_EQ(window().StatusLabel()->text().toStdString(), stale);
 }

@@ -67,11 +67,11 @@ inline constexpr char kFaultyFolder[] = "/faulty/";
 inline constexpr char kFaultyListPath[] = "/faulty/list.html";
 inline constexpr char kFaultyLinkRule[] = R"re(<a href="(/faulty/article-\d+\.html)")re";
 inline constexpr int kFaultyGoodArticle = 1;
-inline constexpr int kFaultyMissingArticle = 2;     // answered 404, with a page of both markers
-inline constexpr int kFaultyNoContentArticle = 3;   // a title, no content marker
-inline constexpr int kFaultySameTitleFirst = 4;     // the same title as the next
+inline constexpr int kFaultyMissingArticle = 2;    // answered 404, with a page of both markers
+inline constexpr int kFaultyNoContentArticle = 3;  // a title, no content marker
+inline constexpr int kFaultySameTitleFirst = 4;    // the same title as the next
 inline constexpr int kFaultySameTitleSecond = 5;
-inline constexpr int kFaultyShortArticle = 6;       // a content of a few characters
+inline constexpr int kFaultyShortArticle = 6;  // a content of a few characters
 inline constexpr int kFaultyArticles = 6;
 // UTF-8 texts of faulty article `id` as the default markers cut them (an
 // empty content for the one without the content marker).
