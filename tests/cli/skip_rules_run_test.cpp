@@ -101,6 +101,28 @@ TEST(SkipRulesRun, ErrorPagesAndEmptyArticlesNeverReachTheBlog) {
             "本次运行：采集 6 篇（失败 0 篇），发布 4 篇（失败 0 篇，未发布 2 篇）");
 }
 
+// `post` rebuilds the last scrape's rows from the history with the outcome of
+// each fetch: the error page is held back there too, and so is the empty one.
+TEST(SkipRulesRun, PostFromTheHistoryHoldsBackTheSameRows) {
+  FaultyRig f;
+  const ChildResult scraped = f.Run("scrape");
+  ASSERT_EQ(scraped.status, 0) << scraped.err;
+  const ChildResult posted = RunProgram(
+      {"post", "--dir", f.rig.run_directory.string(), "--site", f.blog.SiteAddress(), "--account",
+       "admin"},
+      [] {
+        ChildOptions options;
+        options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
+        return options;
+      }());
+  EXPECT_EQ(posted.status, 0) << posted.err;
+  const std::vector<std::string> messages = Messages(posted.out);
+  EXPECT_EQ(Count(messages, "跳过：页面不存在（页面 404）"), 1) << posted.out;
+  EXPECT_EQ(Count(messages, "跳过：缺少正文标记的文章（内容为空）"), 1) << posted.out;
+  EXPECT_EQ(f.blog.SaveRequests().size(), 4u);
+  EXPECT_EQ(messages.back(), "本次运行：发布 4 篇（失败 0 篇，未发布 2 篇）");
+}
+
 // Each skip rule from its option holds back the rows it names, with the
 // reason in the log; the rest are stored.
 TEST(SkipRulesRun, MinLengthMustContainAndMustNotContainSkipTheRightRows) {
