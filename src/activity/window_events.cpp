@@ -6,6 +6,13 @@ void WindowEvents::ArticlesStarted(int links) { window_.SetProgress(0, links); }
 
 void WindowEvents::RowFilled(int done, int links) { window_.SetProgress(done, links); }
 
+void WindowEvents::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  LogRenderer::ScrapeSummarized(summary);
+  if (!summary.rules_stale) return;
+  window_.ShowStatusLabel();
+  window_.SetStatusText(StaleRulesLine(summary));
+}
+
 void WindowEvents::ArticlesEnded() { window_.SetProgress(0, 0); }
 
 // No rows: nothing to show.

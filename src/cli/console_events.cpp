@@ -67,6 +67,9 @@ void ConsoleEvents::ArticleFailed(const Text& title, const Text& failure) {
 void ConsoleEvents::RowFilled(int done, int links) {
   Pass(false, [&](Observer& o) { o.RowFilled(done, links); });
 }
+void ConsoleEvents::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  Pass(summary.rules_stale, [&](Observer& o) { o.ScrapeSummarized(summary); });
+}
 void ConsoleEvents::ArticlesEnded() {
   Pass(false, [&](Observer& o) { o.ArticlesEnded(); });
 }

@@ -34,6 +34,8 @@ class ConsoleEvents : public ui::RunObserver {
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
   void RowFilled(int done, int links) override;
+  // Its lines are a failure's when the rules look stale: --quiet prints them.
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void ArticlesEnded() override;
   void RunLogWritten() override;
   void RunLogFailed(const text::Text& reason) override;

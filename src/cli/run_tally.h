@@ -21,6 +21,10 @@ struct RunCounts {
   int posts_total = -1;  // rows the posting run works through; -1 before it
   int posts = 0;         // sent, accepted or not, or skipped
   int posts_skipped = 0;  // rows this blog already took (跳过已发布)
+  // Rows a skip rule kept from the blog (an error page, an empty article, …).
+  int posts_withheld = 0;
+  // The scrape's summary said that its rules look stale (规则可能已失效).
+  bool rules_stale = false;
   int post_failures = 0;
   int other_failures = 0;
 
@@ -37,6 +41,7 @@ class RunTally : public ui::RunObserver {
   void LinkSkipped(const text::Text& url) override;
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void RunLogFailed(const text::Text& reason) override;
   void LoginFailed(const text::Text& message) override;
   void PostingStarted(int rows) override;

@@ -74,6 +74,10 @@ struct ScrapeRow {
   std::string url{};     // the link it was fetched from
   std::string title{};
   std::string content{};
+  // Read back by LastScrapeRun: the outcome of the newest fetch of `url`
+  // ("200 OK", "404 Not Found" or the numbered failure text); empty when the
+  // store has none. A write leaves it out: the articles keep it.
+  std::string outcome{};
 };
 
 // What one write of the scrape's recorder adds: the fetched articles and the

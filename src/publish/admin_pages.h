@@ -74,6 +74,10 @@ inline constexpr std::string_view kStatusDraft = "草稿";
 inline constexpr std::string_view kStatusFailed = "失败：";
 // Followed by the title: 跳过已发布 is ticked and this blog already took the row.
 inline constexpr std::string_view kAlreadyPosted = "已发布，跳过：";
+// A row a skip rule holds back: the log's line is kWithheld, the title, then
+// the reason in brackets; the status column reads kStatusWithheld and the reason.
+inline constexpr std::string_view kWithheld = "跳过：";
+inline constexpr std::string_view kStatusWithheld = "未发布：";
 // The one line a login or a posting run that ended by an exception leaves,
 // then the reason.
 inline constexpr std::string_view kLoginError = "登录出错:";

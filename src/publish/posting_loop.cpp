@@ -1,5 +1,6 @@
 #include "publish/posting_loop.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "publish/admin_pages.h"
 #include "publish/blog_client.h"
+#include "publish/skip_rules.h"
 #include "text/codecs.h"
 #include "ui/run_boundary.h"
 
@@ -39,11 +41,22 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
                      .done = rows - row,
                      .rows = rows});
   };
+  // How often each title was sent in this run: a repeat is dated that many
+  // seconds after the run's publish time, so a blog that drops a post with
+  // the title and time of an earlier one keeps both.
+  std::map<Text, int> sent_titles;
   for (int row = rows - 1; row >= 0; --row) {
     // The row's record as scraped: its source address is what the history
     // knows it by.
     ui::Article record = window.ArticleAt(row).value_or(ui::Article{});
-    const Article article{.title = std::move(record.title), .content = std::move(record.content)};
+    // An error page, a failed download, an empty article or one the run's
+    // skip rules refuse is never sent, whatever else holds.
+    if (const std::optional<Text> reason = SkipReason(record, context.rules)) {
+      SetStatus(window, row, text::Message(kStatusWithheld) + *reason);
+      report(ui::PostResult::kWithheld, record.title, row, *reason);
+      continue;
+    }
+    Article article{.title = std::move(record.title), .content = std::move(record.content)};
     const PostedRow posted_row{site, article.title, article.content, std::move(record.source_url)};
     if (skip_posted && history->PostedBefore(posted_row)) {
       report(ui::PostResult::kSkipped, article.title, row);
@@ -56,7 +69,10 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
       report(ui::PostResult::kNotSent, article.title, row);
       continue;
     }
+    const auto sent_before = sent_titles.find(article.title);
+    article.later_seconds = sent_before == sent_titles.end() ? 0 : sent_before->second;
     const PostOutcome outcome = client->Post(article);
+    if (outcome.sent) ++sent_titles[article.title];
     if (history && outcome.sent) {
       history->RecordPost(posted_row, outcome.sent->category, outcome.sent->publish_time,
                           outcome.sent->status_code);

@@ -18,6 +18,8 @@ int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 
+int Rules::MinLength() const { return FieldNumber(min_length); }
+
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {
     if (rule.text == member) return rule;

@@ -32,12 +32,22 @@ struct Rules {
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
+  // The skip rules of the posting (过滤替换): the fewest characters a
+  // content must hold (tags and spaces left out; 0 or empty: no limit), as
+  // typed; the words or phrases (one a line) of which a posted article must
+  // hold one, and of which it must hold none (empty: no such rule).
+  text::Text min_length;
+  text::Text must_contain;
+  text::Text must_not_contain;
+  // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
+  text::Text replacements;
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  int MinLength() const;
 
   bool operator==(const Rules&) const = default;
 };
