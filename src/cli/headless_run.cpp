@@ -71,6 +71,9 @@ std::string Summary(const RunOptions& options, const RunCounts& counts, bool log
     if (counts.posts_skipped > 0) {
       summary += "，已发布跳过 " + std::to_string(counts.posts_skipped) + " 篇";
     }
+    if (counts.posts_left > 0) {
+      summary += "，留待下次 " + std::to_string(counts.posts_left) + " 篇";
+    }
     summary += "）";
   }
   return summary;

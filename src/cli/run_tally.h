@@ -22,6 +22,7 @@ struct RunCounts {
   int posts = 0;         // sent, accepted or not, or skipped
   int posts_skipped = 0;  // rows this blog already took (跳过已发布)
   int post_failures = 0;
+  int posts_left = 0;     // rows left for the next run (每次最多发布, a stop during a wait)
   int other_failures = 0;
 
   int Failures() const {
@@ -42,6 +43,8 @@ class RunTally : public ui::RunObserver {
   void PostingStarted(int rows) override;
   void LoginNeeded() override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;
 

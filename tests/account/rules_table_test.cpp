@@ -44,6 +44,8 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.posting_gap = "5";
+  rules.posting_limit = "3";
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }
