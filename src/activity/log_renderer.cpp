@@ -140,6 +140,16 @@ void LogRenderer::PostDone(const ui::PostEvent& post) {
 
 void LogRenderer::PostingDone() { ui::AppendLog(window_, Message(publish::kAllPosted)); }
 
+void LogRenderer::PostingLimitReached(int rows) {
+  ui::AppendLog(window_, Message(publish::kLimitReached) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
+
+void LogRenderer::PostingStopped(int rows) {
+  ui::AppendLog(window_, Message(publish::kPostingStopped) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
+
 void LogRenderer::HistoryFailed(ui::HistoryProblem problem, const Text& reason) {
   ui::AppendLog(window_, Message(HistoryMessage(problem)) + reason);
 }

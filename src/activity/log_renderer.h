@@ -35,6 +35,8 @@ class LogRenderer : public ui::RunObserver {
   void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
   void PostingDone() override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void PostsForgotten(int removed) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;

@@ -1,5 +1,10 @@
 #include "activity/window_events.h"
 
+#include <string>
+
+#include "publish/admin_pages.h"
+#include "text/codecs.h"
+
 namespace ferrowick::activity {
 
 void WindowEvents::ArticlesStarted(int links) { window_.SetProgress(0, links); }
@@ -26,6 +31,16 @@ void WindowEvents::PostDone(const ui::PostEvent& post) {
   window_.SetProgress(post.done, post.rows);
 }
 
-void WindowEvents::PostingEnded() { window_.SetProgress(0, 0); }
+// The bar says how long the wait between two posts still lasts.
+void WindowEvents::PostingWaiting(int seconds) {
+  window_.SetProgressNote(seconds > 0 ? text::Message(publish::kWaiting) + std::to_string(seconds) +
+                                            text::Message(publish::kSecondsUnit)
+                                      : text::Text());
+}
+
+void WindowEvents::PostingEnded() {
+  window_.SetProgressNote({});
+  window_.SetProgress(0, 0);
+}
 
 }  // namespace ferrowick::activity

@@ -20,6 +20,7 @@ class WindowEvents : public LogRenderer {
   void ArticlesEnded() override;
   void PostingStarted(int rows) override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingWaiting(int seconds) override;
   void PostingEnded() override;
 
  private:

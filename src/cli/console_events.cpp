@@ -101,6 +101,15 @@ void ConsoleEvents::ImageNotUploaded(const Text& source, const Text& reason) {
 void ConsoleEvents::PostDone(const ui::PostEvent& post) {
   Pass(IsFailure(post.result), [&](Observer& o) { o.PostDone(post); });
 }
+void ConsoleEvents::PostingWaiting(int seconds) {
+  Pass(false, [&](Observer& o) { o.PostingWaiting(seconds); });
+}
+void ConsoleEvents::PostingLimitReached(int rows) {
+  Pass(false, [&](Observer& o) { o.PostingLimitReached(rows); });
+}
+void ConsoleEvents::PostingStopped(int rows) {
+  Pass(false, [&](Observer& o) { o.PostingStopped(rows); });
+}
 void ConsoleEvents::PostingDone() {
   Pass(false, [&](Observer& o) { o.PostingDone(); });
 }

@@ -46,6 +46,9 @@ class ConsoleEvents : public ui::RunObserver {
   void ImageUploaded(const text::Text& source, const text::Text& blog_address) override;
   void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingWaiting(int seconds) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void PostingDone() override;
   void PostingEnded() override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;

@@ -75,6 +75,9 @@ std::string Summary(const RunOptions& options, const RunCounts& counts, bool log
     if (counts.posts_withheld > 0) {
       summary += "，未发布 " + std::to_string(counts.posts_withheld) + " 篇";
     }
+    if (counts.posts_left > 0) {
+      summary += "，留待下次 " + std::to_string(counts.posts_left) + " 篇";
+    }
     summary += "）";
   }
   return summary;

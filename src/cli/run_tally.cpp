@@ -81,6 +81,16 @@ void RunTally::PostDone(const ui::PostEvent& post) {
   }
 }
 
+void RunTally::PostingLimitReached(int rows) {
+  std::lock_guard lock(mutex_);
+  counts_.posts_left = rows;
+}
+
+void RunTally::PostingStopped(int rows) {
+  std::lock_guard lock(mutex_);
+  counts_.posts_left = rows;
+}
+
 void RunTally::HistoryFailed(ui::HistoryProblem /*problem*/, const Text& /*reason*/) {
   std::lock_guard lock(mutex_);
   ++counts_.other_failures;

@@ -26,6 +26,7 @@ struct RunCounts {
   // The scrape's summary said that its rules look stale (规则可能已失效).
   bool rules_stale = false;
   int post_failures = 0;
+  int posts_left = 0;     // rows left for the next run (每次最多发布, a stop during a wait)
   int other_failures = 0;
 
   int Failures() const {
@@ -47,6 +48,8 @@ class RunTally : public ui::RunObserver {
   void PostingStarted(int rows) override;
   void LoginNeeded() override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;
 

@@ -217,6 +217,18 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
   return found;
 }
 
+void HistoryStore::ForgetFetches(const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
+  Transaction transaction(*connection_, true);
+  Statement forget(*connection_, "DELETE FROM articles WHERE url = ?1");
+  for (const std::string& url : urls) {
+    forget.Bind(1, url);
+    forget.Step();
+    forget.Reset();
+  }
+  transaction.Commit();
+}
+
 void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
   Transaction transaction(*connection_, true);

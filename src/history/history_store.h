@@ -126,6 +126,9 @@ class HistoryStore {
   bool PostedBefore(std::string_view site, const std::optional<std::string>& source_url,
                     std::string_view title_hash);
   void RecordPost(const PostRow& row);
+  // Removes the fetch records of `urls` in one write transaction, so that
+  // FetchedWithBody no longer knows them.
+  void ForgetFetches(const std::vector<std::string>& urls);
   // Removes every post record of `site`; returns how many went.
   int ForgetPosts(std::string_view site);
 

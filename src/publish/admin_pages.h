@@ -65,6 +65,15 @@ inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
+// The rows a run left for the next one (每次最多发布, a stop during 发布间隔):
+// the line, the count, then kRowsUnit.
+inline constexpr std::string_view kLimitReached = "本次已达上限，留待下次：";
+inline constexpr std::string_view kPostingStopped = "已停止发布，留待下次：";
+inline constexpr std::string_view kRowsUnit = " 篇";
+// The progress bar's note while the run waits between posts: the seconds
+// left, then kSecondsUnit.
+inline constexpr std::string_view kWaiting = "等待 ";
+inline constexpr std::string_view kSecondsUnit = " 秒";
 inline constexpr std::string_view kSessionExpired = "登录已失效，请重新登录";
 // 发帖测试 with no login to post with: none yet, or the last one failed.
 inline constexpr std::string_view kLoginNeeded = "请先登录";

@@ -40,7 +40,14 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // shows 0 of the rows when there are any, then after each row handled (sent,
 // refused, skipped or not sent) the rows handled so far, and is hidden when
 // the run ends. The run ends with "所有文章发布完成~！". Only the record's post
-// status (its 状态 cell) is written. No pause and no retry between posts.
+// status (its 状态 cell) is written. No retry. 发布间隔 (context.rules'
+// PostingGap, seconds) waits that long before each post after the first one
+// sent, reported as PostingWaiting once a second; a stop request
+// (context.stop) during the wait ends the run there: PostingStopped with the
+// rows it would still have sent, and no PostingDone. 每次最多发布
+// (PostingLimit, 0: no limit) ends the run once that many rows were sent
+// (taken or refused): PostingLimitReached with the rows it would still have
+// sent, then PostingDone.
 // Whatever the run throws ends it with one log line, "发布出错:" and the
 // reason (ui::RunReported); the posts already sent stay sent. Each outcome is
 // a run event of the window's Events() (PostingStarted, one PostDone a row,

@@ -109,6 +109,14 @@ class RunObserver {
   virtual void ImageUploaded(const text::Text& /*source*/, const text::Text& /*blog_address*/) {}
   virtual void ImageNotUploaded(const text::Text& /*source*/, const text::Text& /*reason*/) {}
   virtual void PostDone(const PostEvent& /*post*/) {}
+  // 发布间隔: `seconds` left before the next post, once a second while the
+  // run waits; 0 when the wait is over.
+  virtual void PostingWaiting(int /*seconds*/) {}
+  // The run ended before these `rows` (which it would have sent) because it
+  // sent as many posts as 每次最多发布 allows, or because it was asked to
+  // stop during a wait between posts.
+  virtual void PostingLimitReached(int /*rows*/) {}
+  virtual void PostingStopped(int /*rows*/) {}
   virtual void PostingDone() {}
   virtual void PostingEnded() {}
 
