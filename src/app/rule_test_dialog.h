@@ -39,6 +39,7 @@ class RuleTestDialog : public QDialog {
   QPlainTextEdit* selectors_;
   QFormLayout* form_;
   QLineEdit* title_;
+  QLabel* replacements_;
   QPlainTextEdit* content_;
   OfflineBrowser* rendered_;
 };
