@@ -31,8 +31,10 @@ class PostingHistory {
                           const text::Text& postdate, int status_code) = 0;
 };
 
-// Opens the record for one posting run, or gives nullptr when it cannot be
-// opened, after saying so once in `window`'s log.
-using OpenPostingHistory = std::function<std::unique_ptr<PostingHistory>(ui::Window& window)>;
+// Opens the record of task `task` (the rules' task key, empty for the first
+// task) for one posting run, or gives nullptr when it cannot be opened, after
+// saying so once in `window`'s log.
+using OpenPostingHistory =
+    std::function<std::unique_ptr<PostingHistory>(ui::Window& window, const text::Text& task)>;
 
 }  // namespace ferrowick::publish

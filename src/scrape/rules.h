@@ -34,6 +34,13 @@ struct Rules {
   bool upload_images = false;      // 图片上传到博客
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
 
+  // Not a rule of the table (no key, no control, no option): the key of the
+  // task these rules belong to, its name, empty for the first task. The
+  // history keeps each task's articles and posts apart by it, and a run of
+  // another task writes its run-log file under a name of its own
+  // (RunLogName).
+  text::Text task;
+
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
