@@ -19,14 +19,14 @@ struct CommonOptions {
 };
 
 void AddCommonOptions(CLI::App& command, CommonOptions& common) {
-  command.add_option("--task", common.task,
-                     "the task whose rules, blog, category, history and run log the run uses "
-                     "(default: the first, 默认任务)");
   command.add_option("--dir", common.directory,
                      "run directory: its user.ini, rules, history and run log (default: .)");
   command.add_flag("-q,--quiet", common.quiet, "print only failures and the summary");
   command.add_flag("--no-wait", common.no_wait,
                    "fail at once (status 2) when another run holds the run directory");
+  command.add_option("--task", common.task,
+                     "the task whose rules, blog, category, history and run log the run uses "
+                     "(default: the first, 默认任务)");
 }
 
 // A box of the window as two flags, --NAME and --no-NAME; the last one given
