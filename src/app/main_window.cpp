@@ -29,6 +29,7 @@
 #include "app/cell_viewer.h"
 #include "app/column_fit.h"
 #include "app/rule_pages.h"
+#include "app/task_page.h"
 #include "app/status_column.h"
 #include "app/table_feed.h"
 #include "scrape/rule_table.h"
@@ -266,6 +267,8 @@ void MainWindow::BuildTabs() {
 
   // The rules the fixed pages have no place for, on pages of their own.
   BuildRulePages(tabs_, {&fields_, &checks_, &choices_, &texts_});
+  // The tasks, on the last page of all.
+  task_page_ = BuildTaskPage(tabs_, buttons_);
 
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));
