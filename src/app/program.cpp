@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -54,6 +55,10 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 }
 
 Program::~Program() {
+  {
+    std::lock_guard lock(window_alive_->mutex);
+    window_alive_->alive = false;
+  }
   if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
   close_watch_.reset();
   rule_tester_.reset();
@@ -329,8 +334,9 @@ void Program::ShowTask(const text::Text& name) {
 void Program::LoadTaskTables() {
   const int generation = ++*task_generation_;
   for (ui::Table table : {ui::Table::kResults, ui::Table::kLinks}) OnClearTable(table);
-  threads::StartDetached([window = core_window_.get(), run_directory = run_directory_,
-                          task = task_key_.Get(), generation, current = task_generation_] {
+  threads::StartDetached([main = window_.get(), window = core_window_.get(),
+                          run_directory = run_directory_, task = task_key_.Get(), generation,
+                          current = task_generation_, alive = window_alive_] {
     std::optional<history::LastScrape> last;
     try {
       history::HistoryStore store(run_directory, {.task = task});
@@ -339,12 +345,21 @@ void Program::LoadTaskTables() {
       return;  // no history: the tables stay empty
     }
     if (!last) return;
-    for (const history::ScrapeRow& row : last->rows) {
-      if (current->load() != generation) return;
-      const int n = window->AppendRow(ui::Table::kResults);
-      window->SetArticle(n, {.row = row.row_id, .source_url = row.url, .title = row.title,
-                             .content = row.content});
-    }
+    // The rows are added on the window's thread, by a call the window's end
+    // drops; none is queued once the window is going.
+    std::lock_guard lock(alive->mutex);
+    if (!alive->alive) return;
+    QMetaObject::invokeMethod(
+        main,
+        [window, generation, current, rows = std::move(last->rows)] {
+          if (current->load() != generation) return;
+          for (const history::ScrapeRow& row : rows) {
+            const int n = window->AppendRow(ui::Table::kResults);
+            window->SetArticle(n, {.row = row.row_id, .source_url = row.url,
+                                   .title = row.title, .content = row.content});
+          }
+        },
+        Qt::QueuedConnection);
   });
 }
 

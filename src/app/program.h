@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
@@ -134,6 +135,12 @@ class Program {
   scrape::SharedText task_key_;
   // Bumped at each change of task: a table load of an earlier task stops.
   std::shared_ptr<std::atomic<int>> task_generation_ = std::make_shared<std::atomic<int>>(0);
+  // Whether the window is there for a table load's queued rows.
+  struct WindowAlive {
+    std::mutex mutex;
+    bool alive = true;
+  };
+  std::shared_ptr<WindowAlive> window_alive_ = std::make_shared<WindowAlive>();
 };
 
 }  // namespace ferrowick::app

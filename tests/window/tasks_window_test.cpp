@@ -12,7 +12,10 @@
 #include <chrono>
 #include <fstream>
 
+#include "account/saved_password.h"
 #include "account/task_file.h"
+#include "demo-blog/demo_blog.h"
+#include "publish/blog_runs.h"
 #include "sample_site.h"
 #include "scrape/messages.h"
 #include "text/codecs.h"
@@ -199,6 +202,108 @@ TEST_F(TasksWindow, ExportAndImportCarryTheRulesThroughARuleFile) {
   EXPECT_EQ(program_->link_rule().Get(), sample_site::kLinkRule);
   Scrape();
   EXPECT_EQ(core().RowCount(Table::kResults), 6);
+}
+
+// Two tasks through the whole window: each scrapes its own site, logs in to
+// its own blog and posts there in the category chosen; choosing a task brings
+// back its blog's login fields.
+class TasksPosting : public TasksWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(first_blog_.Start(0), 0);
+    ASSERT_GT(second_blog_.Start(0), 0);
+    ASSERT_TRUE(first_site_.Start(0));
+    ASSERT_TRUE(second_site_.Start(0));
+    CoreActions actions = DefaultCoreActions();
+    actions.attach_skin = nullptr;
+    actions.load_account = [site = first_blog_.SiteAddress()](ui::Window& window,
+                                                              const std::filesystem::path&) {
+      window.SetFieldText(ui::kFieldSite, site);
+      window.SetFieldText(ui::kFieldAccount, "admin");
+      window.SetFieldText(ui::kFieldPassword, kPassword);
+    };
+    actions.save_account = nullptr;
+    actions.select_saved_category = nullptr;
+    actions.login = [this](publish::PublishContext& context) {
+      const bool ok = publish::RunBlogLogin(context);
+      ++done_;
+      WakeWindowThread();
+      return ok;
+    };
+    actions.posting = [this](publish::PublishContext& context) {
+      publish::RunBlogPosting(context);
+      ++done_;
+      WakeWindowThread();
+    };
+    program_ = std::make_unique<Program>(dir_.path(), std::move(actions));
+    program_->Open();
+  }
+  void TearDown() override {
+    TasksWindow::TearDown();
+    account::StoreBlogSecret(ui::BlogKind::kEmlog6, text::Text(second_blog_.SiteAddress()),
+                             "admin", {});
+  }
+  void Click(const char* button) {
+    const int before = done_;
+    program_->window().Button(button)->click();
+    ServeUntil([&] { return done_ > before; });
+  }
+  void ChooseCategory(const QString& id) {
+    QComboBox* box = program_->window().Categories();
+    ServeWithin([&] { return box->findText(id) >= 0; });
+    box->setCurrentIndex(box->findText(id));
+  }
+
+  static constexpr char kPassword[] = "demo-Pa55";
+  static demo_blog::Options BlogOptions() {
+    demo_blog::Options options;
+    options.password = kPassword;
+    return options;
+  }
+  demo_blog::DemoBlog first_blog_{BlogOptions()};
+  demo_blog::DemoBlog second_blog_{BlogOptions()};
+  std::atomic<int> done_ = 0;
+};
+
+TEST_F(TasksPosting, EachTaskPostsToItsOwnBlogAndCategory) {
+  PointAt(first_site_, 2);
+  Scrape();
+  Click("按钮_登录");
+  ChooseCategory("2");
+  Click("按钮5");
+  ASSERT_EQ(first_blog_.Posts().size(), 6u);
+
+  MakeTask("第二", "按钮_新建任务");
+  EXPECT_EQ(core().RowCount(Table::kResults), 0);
+  EXPECT_EQ(program_->window().Categories()->count(), 0);
+  Field(ui::kFieldSite)->setText(QString::fromStdString(second_blog_.SiteAddress()));
+  Field(ui::kFieldAccount)->setText("admin");
+  Field(ui::kFieldPassword)->setText(kPassword);
+  PointAt(second_site_, 1);
+  Scrape();
+  // The login of the first task's blog was forgotten with the change of task.
+  Click("按钮5");
+  EXPECT_TRUE(second_blog_.Posts().empty());
+  Click("按钮_登录");
+  ChooseCategory("3");
+  Click("按钮5");
+
+  const std::vector<demo_blog::Post> first_posts = first_blog_.Posts();
+  const std::vector<demo_blog::Post> second_posts = second_blog_.Posts();
+  ASSERT_EQ(first_posts.size(), 6u);
+  ASSERT_EQ(second_posts.size(), 4u);
+  for (const demo_blog::Post& post : first_posts) EXPECT_EQ(post.sort, 2);
+  for (const demo_blog::Post& post : second_posts) EXPECT_EQ(post.sort, 3);
+
+  // Each task brings back its own blog; the second's password from its own
+  // secret.
+  program_->ChooseTask(0);
+  EXPECT_EQ(Field(ui::kFieldSite)->text(), QString::fromStdString(first_blog_.SiteAddress()));
+  program_->ChooseTask(1);
+  ASSERT_TRUE(ServeWithin([this] { return core().RowCount(Table::kResults) == 4; }));
+  EXPECT_EQ(Field(ui::kFieldSite)->text(), QString::fromStdString(second_blog_.SiteAddress()));
+  EXPECT_EQ(Field(ui::kFieldPassword)->text(), kPassword);
+  EXPECT_EQ(program_->window().Categories()->currentText(), "3");
 }
 
 }  // namespace
