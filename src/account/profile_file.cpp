@@ -227,7 +227,8 @@ bool ChangeSection(const std::filesystem::path& file, std::string_view section,
   std::string changed;
   bool in_section = false;
   ForEachLine(*content, [&](const Line& line) {
-    const std::string_view whole = std::string_view(*content).substr(line.begin, line.end - line.begin);
+    const std::string_view whole =
+        std::string_view(*content).substr(line.begin, line.end - line.begin);
     if (const auto name = SectionName(line.text)) {
       in_section = SameName(*name, section);
       if (in_section && rename) {

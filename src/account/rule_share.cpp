@@ -29,7 +29,8 @@ std::string Lower(std::string_view s) {
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -118,7 +119,8 @@ std::optional<RuleShareRead> ImportRules(const std::filesystem::path& file, scra
   if (in == nullptr) return std::nullopt;
   std::string content;
   char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) content.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    content.append(buffer, n);
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) return std::nullopt;

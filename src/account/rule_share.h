@@ -33,8 +33,8 @@ std::string RuleShareText(const scrape::Rules& rules);
 
 struct RuleShareRead {
   scrape::Rules rules{};
-  int version = 0;                    // the version line's number; 0: none
-  std::vector<std::string> skipped{}; // UTF-8: the keys (or lines) left out
+  int version = 0;                     // the version line's number; 0: none
+  std::vector<std::string> skipped{};  // UTF-8: the keys (or lines) left out
 };
 
 // Reads `text` over `rules`.

@@ -71,7 +71,8 @@ GHashTable* Attributes(const SecretKind& kind) {
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
   g_hash_table_insert(attributes, const_cast<char*>("program"), const_cast<char*>("ferrowick"));
   if (!kind.blog.empty()) {
-    g_hash_table_insert(attributes, const_cast<char*>("blog"), const_cast<char*>(kind.blog.c_str()));
+    g_hash_table_insert(attributes, const_cast<char*>("blog"),
+                        const_cast<char*>(kind.blog.c_str()));
   }
   return attributes;
 }
@@ -260,9 +261,8 @@ std::string BlogSecretName(ui::BlogKind kind, const Text& site, const Text& acco
 
 bool StoreBlogSecret(ui::BlogKind kind, const Text& site, const Text& account, const Text& secret) {
   const std::string blog = BlogSecretName(kind, site, account);
-  return StoreSecret(kind == ui::BlogKind::kEmlogPro ? BlogApiKeySecret(blog)
-                                                     : BlogPasswordSecret(blog),
-                     secret);
+  return StoreSecret(
+      kind == ui::BlogKind::kEmlogPro ? BlogApiKeySecret(blog) : BlogPasswordSecret(blog), secret);
 }
 
 std::optional<Text> LoadBlogSecret(ui::BlogKind kind, const Text& site, const Text& account) {

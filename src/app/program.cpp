@@ -1,13 +1,13 @@
 #include "app/program.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -16,18 +16,18 @@
 #include "account/rule_share.h"
 #include "account/saved_password.h"
 #include "account/task_file.h"
-#include "history/history_openers.h"
-#include "history/history_store.h"
-#include "scrape/run_log.h"
-#include "text/codecs.h"
-#include "ui/blog_kind.h"
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
 #include "app/table_feed.h"
 #include "app/window_fonts.h"
+#include "history/history_openers.h"
+#include "history/history_store.h"
 #include "publish/site_address.h"
 #include "scrape/link_rule_file.h"
+#include "scrape/run_log.h"
+#include "text/codecs.h"
 #include "threads/detached.h"
+#include "ui/blog_kind.h"
 #include "ui/log.h"
 
 namespace ferrowick::app {
@@ -212,10 +212,11 @@ void Program::OnLogin() {
                                  .site = core_window_->FieldText(ui::kFieldSite),
                                  .account = core_window_->FieldText(ui::kFieldAccount)};
     if (actions_.login) {
-      threads::StartDetached([login = actions_.login, context = &runner_->publish_context(),
-                              category = account::ReadTask(run_directory_, current_task_).category] {
-        if (login(*context) && category) context->window->SelectListedCategory(*category);
-      });
+      threads::StartDetached(
+          [login = actions_.login, context = &runner_->publish_context(),
+           category = account::ReadTask(run_directory_, current_task_).category] {
+            if (login(*context) && category) context->window->SelectListedCategory(*category);
+          });
     }
     account::WriteTaskBlog(run_directory_, current_task_, blog);
     account::StoreBlogSecret(blog.kind, blog.site, blog.account,
@@ -316,7 +317,8 @@ void Program::ShowTask(const text::Text& name) {
     core_window_->SetFieldText(ui::kFieldAccount, task.blog.account);
     core_window_->SetFieldText(
         ui::kFieldPassword,
-        account::LoadBlogSecret(task.blog.kind, task.blog.site, task.blog.account).value_or(text::Text()));
+        account::LoadBlogSecret(task.blog.kind, task.blog.site, task.blog.account)
+            .value_or(text::Text()));
   }
   session.SetSite(publish::SiteAddress(core_window_->FieldText(ui::kFieldSite)));
   QComboBox* categories = window_->Categories();
@@ -355,8 +357,10 @@ void Program::LoadTaskTables() {
           if (current->load() != generation) return;
           for (const history::ScrapeRow& row : rows) {
             const int n = window->AppendRow(ui::Table::kResults);
-            window->SetArticle(n, {.row = row.row_id, .source_url = row.url,
-                                   .title = row.title, .content = row.content});
+            window->SetArticle(n, {.row = row.row_id,
+                                   .source_url = row.url,
+                                   .title = row.title,
+                                   .content = row.content});
           }
         },
         Qt::QueuedConnection);
@@ -471,8 +475,8 @@ void Program::OnExportRules() {
   if (file.empty()) return;
   const bool written =
       account::ExportRules(file, account::ReadRulesFrom(*core_window_, link_rule_.Get()));
-  ui::AppendLog(*core_window_, text::Utf8ToText((written ? "规则已导出：" : "规则导出失败：") +
-                                                file.string()));
+  ui::AppendLog(*core_window_,
+                text::Utf8ToText((written ? "规则已导出：" : "规则导出失败：") + file.string()));
 }
 
 // 导入规则: a shared rule file over the window's rules, shown and saved as

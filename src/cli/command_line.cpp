@@ -132,8 +132,8 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   CLI::App* tasks = app.add_subcommand("tasks", "list the run directory's tasks, one a line");
   CLI::App* rules = app.add_subcommand("rules", "export or import one task's rules as a rule file");
   rules->require_subcommand(1);
-  CLI::App* rules_export =
-      rules->add_subcommand("export", "write the task's rules (never a password, key or cookie) to FILE");
+  CLI::App* rules_export = rules->add_subcommand(
+      "export", "write the task's rules (never a password, key or cookie) to FILE");
   CLI::App* rules_import = rules->add_subcommand(
       "import", "read FILE's rules into the task, made when it does not exist yet");
   rules_export->add_option("FILE", options.rule_share_file, "the rule file")->required();

@@ -53,8 +53,8 @@ struct RunOptions {
   std::optional<std::filesystem::path> password_file;
   std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
   std::optional<std::filesystem::path> api_key_file;
-  std::optional<std::string> task;  // UTF-8; left out: the first task
-  bool every_task = false;          // scrape and all: each task in turn
+  std::optional<std::string> task;        // UTF-8; left out: the first task
+  bool every_task = false;                // scrape and all: each task in turn
   std::filesystem::path rule_share_file;  // rules export / import
 };
 

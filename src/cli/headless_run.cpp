@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "account/task_file.h"
 #include "cli/console_events.h"
 #include "cli/console_printer.h"
 #include "cli/console_window.h"
@@ -17,7 +18,6 @@
 #include "cli/run_tally.h"
 #include "cli/stop_signals.h"
 #include "cli/task_commands.h"
-#include "account/task_file.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
 
@@ -205,7 +205,9 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
   return counts.Failures() > 0 ? kStatusFailures : kStatusDone;
 }
 
-bool IsStopStatus(int status) { return status == StopStatus(SIGINT) || status == StopStatus(SIGTERM); }
+bool IsStopStatus(int status) {
+  return status == StopStatus(SIGINT) || status == StopStatus(SIGTERM);
+}
 
 }  // namespace
 

@@ -218,7 +218,8 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
   std::vector<bool> found;
   found.reserve(urls.size());
   Transaction transaction(*connection_, false);
-  Statement lookup(*connection_, "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 AND task = ?2 LIMIT 1");
+  Statement lookup(*connection_,
+                   "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 AND task = ?2 LIMIT 1");
   for (const std::string& url : urls) {
     lookup.Bind(1, url).Bind(2, options_.task);
     found.push_back(lookup.Step());
@@ -308,9 +309,10 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
 }
 
 std::optional<std::string> HistoryStore::SourceUrlOf(std::string_view content_hash) {
-  Statement lookup(*connection_,
-                   "SELECT url FROM articles WHERE content_hash = ?1 AND task = ?2 ORDER BY id DESC "
-                   "LIMIT 1");
+  Statement lookup(
+      *connection_,
+      "SELECT url FROM articles WHERE content_hash = ?1 AND task = ?2 ORDER BY id DESC "
+      "LIMIT 1");
   lookup.Bind(1, content_hash).Bind(2, options_.task);
   if (!lookup.Step()) return std::nullopt;
   return lookup.Bytes(0);
@@ -371,8 +373,9 @@ void HistoryStore::RenameTask(std::string_view from, std::string_view to) {
 
 void HistoryStore::ForgetTask(std::string_view task) {
   Transaction transaction(*connection_, true);
-  Statement rows(*connection_,
-                 "DELETE FROM scrape_rows WHERE run IN (SELECT id FROM scrape_runs WHERE task = ?1)");
+  Statement rows(
+      *connection_,
+      "DELETE FROM scrape_rows WHERE run IN (SELECT id FROM scrape_runs WHERE task = ?1)");
   rows.Bind(1, task).Run();
   for (std::string_view table : {"articles", "posts", "scrape_runs"}) {
     Statement forget(*connection_, "DELETE FROM " + std::string(table) + " WHERE task = ?1");

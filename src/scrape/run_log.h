@@ -4,8 +4,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "text/text.h"

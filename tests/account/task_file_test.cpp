@@ -71,8 +71,8 @@ TEST(TaskFile, MakeCopyRenameRemoveLeaveTheFirstTaskAsItWas) {
   EXPECT_EQ(ReadTask(dir.path(), Text("New")).rules.target, scrape::Rules().target);
   EXPECT_EQ(ReadTask(dir.path(), Utf8ToText("默认任务")).rules.task, Text());
 
-  ASSERT_TRUE(WriteTaskBlog(dir.path(), copy,
-                            {.kind = ui::BlogKind::kEmlogPro, .site = "http://b", .account = "me"}));
+  ASSERT_TRUE(WriteTaskBlog(
+      dir.path(), copy, {.kind = ui::BlogKind::kEmlogPro, .site = "http://b", .account = "me"}));
   ASSERT_TRUE(RenameTask(dir.path(), copy, Utf8ToText("改名")));
   read = ReadTask(dir.path(), Utf8ToText("改名"));
   EXPECT_EQ(read.blog.kind, ui::BlogKind::kEmlogPro);
@@ -101,8 +101,10 @@ TEST(RuleShare, EveryRowGoesThereAndBackAsUtf8) {
   scrape::Rules expected = rules;
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (IsSecretRule(rule)) {
-      if (rule.box != nullptr) expected.*rule.box = scrape::Rules().*rule.box;
-      else expected.*rule.text = scrape::Rules().*rule.text;
+      if (rule.box != nullptr)
+        expected.*rule.box = scrape::Rules().*rule.box;
+      else
+        expected.*rule.text = scrape::Rules().*rule.text;
     }
   }
   EXPECT_EQ(read.rules, expected);

@@ -56,7 +56,8 @@ void MakeSecondTask(const std::filesystem::path& run_directory, const scrape::Ru
   ASSERT_TRUE(account::MakeTask(run_directory, name, std::nullopt));
   ASSERT_TRUE(account::WriteTaskRules(run_directory, name, rules, Text(category)));
   ASSERT_TRUE(account::WriteTaskBlog(
-      run_directory, name, {.kind = ui::BlogKind::kEmlog6, .site = blog.SiteAddress(), .account = "admin"}));
+      run_directory, name,
+      {.kind = ui::BlogKind::kEmlog6, .site = blog.SiteAddress(), .account = "admin"}));
 }
 
 // The messages of the lines of `out` that start with `prefix`, the prefix cut.
@@ -119,7 +120,8 @@ TEST(Tasks, EachTaskScrapesItsSiteAndPostsToItsBlogAndCategory) {
   const ChildResult second =
       RunProgram({"all", "--task", kSecond, "--dir", rig.dir.string()}, WithPassword());
   ASSERT_EQ(second.status, 0) << second.err << second.out;
-  EXPECT_EQ(Messages(second.out).back(), "本次运行：采集 4 篇（失败 0 篇），发布 4 篇（失败 0 篇）");
+  EXPECT_EQ(Messages(second.out).back(),
+            "本次运行：采集 4 篇（失败 0 篇），发布 4 篇（失败 0 篇）");
 
   const std::vector<demo_blog::Post> first_posts = rig.first_blog.Posts();
   const std::vector<demo_blog::Post> second_posts = rig.second_blog.Posts();
@@ -133,14 +135,15 @@ TEST(Tasks, EachTaskScrapesItsSiteAndPostsToItsBlogAndCategory) {
   EXPECT_TRUE(std::filesystem::exists(rig.dir / ("运行日志_" + kSecond + ".txt")));
 
   // `post --task` posts that task's last scrape again, to its own blog.
-  const ChildResult again = RunProgram({"post", "--dir", rig.dir.string(), "--task", kSecond},
-                                       WithPassword());
+  const ChildResult again =
+      RunProgram({"post", "--dir", rig.dir.string(), "--task", kSecond}, WithPassword());
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(Count(Messages(again.out), "正在发布："), 4) << again.out;
   EXPECT_EQ(rig.second_blog.SaveRequests().size(), 8u);
   EXPECT_EQ(rig.first_blog.SaveRequests().size(), 6u);
 
-  const ChildResult unknown = RunProgram({"scrape", "--dir", rig.dir.string(), "--task", "无此任务"});
+  const ChildResult unknown =
+      RunProgram({"scrape", "--dir", rig.dir.string(), "--task", "无此任务"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("no task is named 无此任务"), std::string::npos) << unknown.err;
 }
@@ -149,16 +152,19 @@ TEST(Tasks, TheHistorySkipsPerTask) {
   // Both tasks scrape the same site: what the first fetched and posted is new
   // to the second.
   TwoTasks rig;
-  ASSERT_TRUE(account::WriteTaskRules(rig.dir, Utf8ToText(kSecond), SiteRules(rig.first), Text("3")));
+  ASSERT_TRUE(
+      account::WriteTaskRules(rig.dir, Utf8ToText(kSecond), SiteRules(rig.first), Text("3")));
   const auto run = [&](const std::string& task) {
     return RunProgram({"all", "--dir", rig.dir.string(), "--task", task}, WithPassword());
   };
   ChildResult result = run("默认任务");
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Messages(result.out).back(), "本次运行：采集 6 篇（失败 0 篇），发布 6 篇（失败 0 篇）");
+  EXPECT_EQ(Messages(result.out).back(),
+            "本次运行：采集 6 篇（失败 0 篇），发布 6 篇（失败 0 篇）");
   result = run(kSecond);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Messages(result.out).back(), "本次运行：采集 6 篇（失败 0 篇），发布 6 篇（失败 0 篇）");
+  EXPECT_EQ(Messages(result.out).back(),
+            "本次运行：采集 6 篇（失败 0 篇），发布 6 篇（失败 0 篇）");
   result = run(kSecond);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Count(Messages(result.out), "已采集，跳过："), 6) << result.out;
@@ -169,7 +175,8 @@ TEST(Tasks, TheHistorySkipsPerTask) {
 TEST(Tasks, EveryTaskRunsEachWithItsPrefixAndTheWorstStatus) {
   TwoTasks rig;
   scrape::Rules broken = SiteRules(rig.second);
-  broken.target = "http://127.0.0.1:" + std::to_string(ferrowick::testing::ClosedPort()) + "/news/list.html";
+  broken.target =
+      "http://127.0.0.1:" + std::to_string(ferrowick::testing::ClosedPort()) + "/news/list.html";
   ASSERT_TRUE(account::WriteTaskRules(rig.dir, Utf8ToText(kSecond), broken, Text("3")));
 
   const ChildResult result =
@@ -211,7 +218,8 @@ TEST(Tasks, ExportImportOnAFreshRunDirectoryScrapesTheSameRows) {
   ASSERT_EQ(exported.status, 0) << exported.err;
   const std::string file = ReadBytes(shared);
   EXPECT_TRUE(file.starts_with("ferrowick-rules 1\n")) << file;
-  EXPECT_NE(file.find("编辑框_采集目标 = " + rig.site.Root() + "/news/list.html\n"), std::string::npos);
+  EXPECT_NE(file.find("编辑框_采集目标 = " + rig.site.Root() + "/news/list.html\n"),
+            std::string::npos);
   EXPECT_EQ(file.find("密码"), std::string::npos);
 
   const std::filesystem::path fresh = rig.dir.path() / "fresh";

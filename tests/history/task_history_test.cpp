@@ -21,8 +21,12 @@ ArticleRow Fetched(const std::string& url) {
 }
 
 PostRow Posted(const std::string& url) {
-  return {.site = "http://blog", .source_url = url, .title_hash = "t", .title = "title",
-          .status = 302, .posted_at = 1};
+  return {.site = "http://blog",
+          .source_url = url,
+          .title_hash = "t",
+          .title = "title",
+          .status = 302,
+          .posted_at = 1};
 }
 
 std::int64_t ScrapeOf(HistoryStore& store, const std::string& url) {

@@ -191,9 +191,7 @@ TEST_F(TasksWindow, ExportAndImportCarryTheRulesThroughARuleFile) {
 
   Field(ui::kFieldTarget)->setText("http://elsewhere.test/");
   program_->link_rule().Set({});
-  {
-    std::ofstream(file, std::ios::app) << "编辑框_别的规则 = x\n";
-  }
+  { std::ofstream(file, std::ios::app) << "编辑框_别的规则 = x\n"; }
   program_->window().Button("按钮_导入规则")->click();
   EXPECT_EQ(Count("规则已导入："), 1);
   EXPECT_EQ(Count("导入时跳过：编辑框_别的规则"), 1);
@@ -240,8 +238,8 @@ class TasksPosting : public TasksWindow {
   }
   void TearDown() override {
     TasksWindow::TearDown();
-    account::StoreBlogSecret(ui::BlogKind::kEmlog6, text::Text(second_blog_.SiteAddress()),
-                             "admin", {});
+    account::StoreBlogSecret(ui::BlogKind::kEmlog6, text::Text(second_blog_.SiteAddress()), "admin",
+                             {});
   }
   void Click(const char* button) {
     const int before = done_;
