@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "publish/blog_client.h"
+#include "publish/emlog6_attachments.h"
 #include "publish/session.h"
 #include "text/text.h"
 #include "ui/window.h"
@@ -31,7 +32,8 @@ class Emlog6Client : public BlogClient {
   LoginOutcome Login() override;
   std::vector<text::Text> Categories() const override { return categories_; }
 
-  // The category id of 组合框1 (CategoryId), the post form built field by
+  // With the run's image step (图片上传到博客) the content's images go up first
+  // (Emlog6Attachments) and their src are rewritten. The category id of 组合框1 (CategoryId), the post form built field by
   // field with a fresh boundary (BuildPostForm; a draft when the run's
   // rules said 存为草稿), and one POST to the save page with redirects off, using the
   // session's cookies and token as they are at that moment; the answer's
@@ -39,6 +41,8 @@ class Emlog6Client : public BlogClient {
   // form is kSessionOver with the reason "登录已失效，请重新登录". The
   // history keeps the answer's status code.
   PostOutcome Post(const Article& article) override;
+  // The admin attachment upload, with the login's cookies.
+  ImageUploader* Images() override { return &attachments_; }
 
  private:
   ui::Window& window_;
@@ -47,6 +51,7 @@ class Emlog6Client : public BlogClient {
   bool draft_ = false;
   text::Text publish_time_;
   std::vector<text::Text> categories_;
+  Emlog6Attachments attachments_;
 };
 
 }  // namespace ferrowick::publish

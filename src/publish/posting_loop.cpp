@@ -27,6 +27,12 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   const std::unique_ptr<PostingHistory> history =
       context.open_history ? context.open_history(window) : nullptr;
   const bool skip_posted = history && context.rules.skip_posted;
+  // 图片上传到博客: one image step for the whole run, so an image that two
+  // rows share is fetched and uploaded once.
+  std::optional<ImageStep> images;
+  if (context.rules.upload_images) {
+    if (ImageUploader* uploader = client->Images()) images.emplace(*uploader, window);
+  }
   // The reason of the answer after which the blog takes no more posts.
   std::optional<Text> stopped;
   ui::RunObserver& events = window.Events();
@@ -43,7 +49,9 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
     // The row's record as scraped: its source address is what the history
     // knows it by.
     ui::Article record = window.ArticleAt(row).value_or(ui::Article{});
-    const Article article{.title = std::move(record.title), .content = std::move(record.content)};
+    const Article article{.title = std::move(record.title),
+                          .content = std::move(record.content),
+                          .images = images ? &*images : nullptr};
     const PostedRow posted_row{site, article.title, article.content, std::move(record.source_url)};
     if (skip_posted && history->PostedBefore(posted_row)) {
       report(ui::PostResult::kSkipped, article.title, row);
