@@ -94,7 +94,8 @@ UploadedImage Emlog6Attachments::Upload(const std::string& source, const Fetched
   Text cookies = session_.Snapshot().cookies;
   http::ComRequestOptions upload_options;
   upload_options.method = http::kPost;
-  upload_options.post_bytes = AttachmentBody(file_name, image.type->mime_type, image.bytes, boundary);
+  upload_options.post_bytes =
+      AttachmentBody(file_name, image.type->mime_type, image.bytes, boundary);
   upload_options.cookie_text = &cookies;
   upload_options.header_text = std::string(kChromeUserAgentLine) + "\r\n" +
                                "Content-Type: multipart/form-data; boundary=" + boundary;

@@ -32,10 +32,10 @@ class Emlog6Client : public BlogClient {
   LoginOutcome Login() override;
   std::vector<text::Text> Categories() const override { return categories_; }
 
-  // With the run's image step (图片上传到博客) the content's images go up first
-  // (Emlog6Attachments) and their src are rewritten. The category id of 组合框1 (CategoryId), the post form built field by
-  // field with a fresh boundary (BuildPostForm; a draft when the run's
-  // rules said 存为草稿), and one POST to the save page with redirects off, using the
+  // With the run's image step (图片上传到博客) the content's images go up
+  // first (Emlog6Attachments) and their src are rewritten. The category id of
+  // 组合框1 (CategoryId), the post form built field by field with a fresh
+  // boundary (BuildPostForm; a draft when the run's rules said 存为草稿), and one POST to the save page with redirects off, using the
   // session's cookies and token as they are at that moment; the answer's
   // cookies are merged back. The answer (ReadSaveAnswer) decides; the login
   // form is kSessionOver with the reason "登录已失效，请重新登录". The

@@ -38,9 +38,7 @@ struct PicturesRig : BlogRig {
   }
 
   std::string Picture(const std::string& name) const { return site.Root() + "/pictures/" + name; }
-  std::string Content() const {
-    return sample_site::PicturesContent(site.Root(), unreachable);
-  }
+  std::string Content() const { return sample_site::PicturesContent(site.Root(), unreachable); }
   // The blog's address of each stored file, by the picture it came from.
   std::string BlogAddressOf(const std::string& stem) const {
     for (const demo_blog::Attachment& a : blog.Attachments()) {

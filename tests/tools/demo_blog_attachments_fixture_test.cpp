@@ -128,12 +128,11 @@ TEST_F(DemoBlogAttachments, RefusalsAnswerLikeTheBlog) {
     const char* name;
     const char* body_file;  // nullptr: an empty body
   };
-  for (const Case& c : {Case{"upload-webp", "upload-webp-response.html"},
-                        Case{"upload-php", "upload-php-response.html"},
-                        Case{"upload_multi-webp", nullptr}, Case{"upload-fake-png", nullptr},
-                        Case{"upload_multi-field-file", nullptr},
-                        Case{"upload-three-parts-one-refused",
-                             "upload-three-parts-one-refused-response.html"}}) {
+  for (const Case& c :
+       {Case{"upload-webp", "upload-webp-response.html"},
+        Case{"upload-php", "upload-php-response.html"}, Case{"upload_multi-webp", nullptr},
+        Case{"upload-fake-png", nullptr}, Case{"upload_multi-field-file", nullptr},
+        Case{"upload-three-parts-one-refused", "upload-three-parts-one-refused-response.html"}}) {
     SCOPED_TRACE(c.name);
     auto answer = Send(client, c.name);
     ExpectHeadersLike(std::string(c.name) + "-response-headers.txt", answer);
@@ -149,8 +148,7 @@ TEST_F(DemoBlogAttachments, RefusalsAnswerLikeTheBlog) {
   const std::string boundary = png.content_type.substr(png.content_type.find('=') + 1);
   const std::string head = "--" + boundary + "\r\n";
   const std::size_t file_start = png.body.find("\r\n\r\n") + 4;
-  std::string a_png =
-      png.body.substr(file_start, png.body.rfind("\r\n--" + boundary) - file_start);
+  std::string a_png = png.body.substr(file_start, png.body.rfind("\r\n--" + boundary) - file_start);
   ASSERT_EQ(a_png.size(), 83u);
   auto padded = [&](std::size_t size, const std::string& name) {
     std::string file = a_png;

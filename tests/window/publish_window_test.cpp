@@ -23,17 +23,17 @@
 #include "account/rule_file.h"
 #include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
+#include "posting_view.h"
+#include "progress_watch.h"
 #include "publish/fixture_blog.h"
 #include "publish/login.h"
 #include "publish/post_body.h"
 #include "publish/posting.h"
 #include "sample_images.h"
 #include "sample_site.h"
-#include "text/codecs.h"
-#include "progress_watch.h"
 #include "support/closed_port.h"
+#include "text/codecs.h"
 #include "window_fixture.h"
-#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
@@ -534,7 +534,9 @@ TEST_F(PublishWindow, TheImageBoxPutsTheArticlesImagesIntoAnEmlog6Blog) {
     for (const demo_blog::Attachment& a : blog_->Attachments()) {
       const std::string stem = a.filename.substr(0, a.filename.find('-'));
       const std::string original = site.Root() + "/pictures/" + stem +
-                                   (stem == "red" ? ".png" : stem == "photo" ? ".jpg" : ".gif");
+                                   (stem == "red"     ? ".png"
+                                    : stem == "photo" ? ".jpg"
+                                                      : ".gif");
       const std::string stored = blog_->SiteAddress() + "/" + a.path;
       expected.replace(expected.find(original), original.size(), stored);
       EXPECT_EQ(lines("图片已上传：" + original + " → " + stored), 1) << original;

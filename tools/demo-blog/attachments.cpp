@@ -17,15 +17,16 @@ constexpr char kHtml[] = "text/html; charset=UTF-8";
 constexpr std::size_t kUploadMaxBytes = 2 * 1024 * 1024;
 constexpr std::size_t kPostMaxBytes = 8 * 1024 * 1024;
 // The admin setting "允许上传的附件类型" of the captured blog.
-const std::vector<std::string> kAllowedTypes = {"rar", "zip", "gif", "jpg",  "jpeg", "png",
-                                                "txt", "pdf", "docx", "doc", "xls", "xlsx"};
+const std::vector<std::string> kAllowedTypes = {"rar", "zip", "gif",  "jpg", "jpeg", "png",
+                                                "txt", "pdf", "docx", "doc", "xls",  "xlsx"};
 // "上传图片生成缩略图": the largest size an image keeps without a thumbnail.
 constexpr int kThumbWidth = 420;
 constexpr int kThumbHeight = 460;
 
 // The list page around its items: the heading's count goes between the first
 // two texts, the items between the second and the third.
-constexpr char kListHead[] = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
+constexpr char kListHead[] =
+    R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
 <html xmlns="http://www.w3.org/1999/xhtml"  dir="ltr" lang="zh-CN">
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=UTF-8" />
@@ -160,8 +161,8 @@ void Attachments::Upload(bool multi, long long logid, const std::string& body,
                       .width = IsImageExtension(extension) ? facts.width : 0,
                       .height = IsImageExtension(extension) ? facts.height : 0};
     if (stored.width > kThumbWidth || stored.height > kThumbHeight) {
-      const double scale = std::min(double(kThumbWidth) / stored.width,
-                                    double(kThumbHeight) / stored.height);
+      const double scale =
+          std::min(double(kThumbWidth) / stored.width, double(kThumbHeight) / stored.height);
       stored.thumbnail = true;
       stored.thumb_width = static_cast<int>(stored.width * scale);
       stored.thumb_height = static_cast<int>(stored.height * scale);

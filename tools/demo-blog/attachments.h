@@ -27,8 +27,8 @@ class Attachments {
 
   // action=upload (`multi` false) or action=upload_multi, for a logged-in
   // client; `body` and `content_type` as the request came.
-  void Upload(bool multi, long long logid, const std::string& body,
-              const std::string& content_type, httplib::Response& res);
+  void Upload(bool multi, long long logid, const std::string& body, const std::string& content_type,
+              httplib::Response& res);
   // action=attlib: the list page of `logid`'s files. With `token` (the token
   // cookie sent) every delete link carries it; without, each item gets a new
   // token from `new_token` and its own Set-Cookie of `token_cookie_name`.

@@ -317,8 +317,8 @@ void DemoBlog::State::AttachmentPage(const httplib::Request& req, httplib::Respo
     std::lock_guard lock(mutex);
     token = FindField(cookies, token_cookie_name).value_or("");
   }
-  attachments.List(logid, token, token_cookie_name,
-                   [this] { return RandomText(32, "0123456789abcdef"); }, res);
+  attachments.List(
+      logid, token, token_cookie_name, [this] { return RandomText(32, "0123456789abcdef"); }, res);
 }
 
 // The save page behind the login check: the token, then the statements the

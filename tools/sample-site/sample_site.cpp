@@ -194,19 +194,21 @@ void SampleSite::AddRoutes() {
                  Html(response, std::move(body), IsGbkArticle(id) ? "gbk" : "utf-8");
                });
   // The pictures article and its pictures: one image of each kind.
-  server_->Get(R"(/pictures/([^/]+))", [](const httplib::Request& request,
-                                         httplib::Response& response) {
-    const std::optional<Picture> picture = PictureNamed(request.matches[1].str());
-    if (!picture) {
-      response.status = 404;
-      return;
-    }
-    response.set_content(picture->bytes, picture->content_type);
-  });
+  server_->Get(R"(/pictures/([^/]+))",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const std::optional<Picture> picture = PictureNamed(request.matches[1].str());
+                 if (!picture) {
+                   response.status = 404;
+                   return;
+                 }
+                 response.set_content(picture->bytes, picture->content_type);
+               });
   server_->Get("/news/pictures.html", [this](const httplib::Request&, httplib::Response& response) {
     Html(response,
-         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>示例新闻：图片测试</title>\n"
-         "</head>\n<body>\n<div class=\"main\">\n<h1 class=\"article-title\">示例新闻：图片测试</h1>\n"
+         "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+         "charset=\"utf-8\">\n<title>示例新闻：图片测试</title>\n"
+         "</head>\n<body>\n<div class=\"main\">\n<h1 "
+         "class=\"article-title\">示例新闻：图片测试</h1>\n"
          "<div class=\"article-content\">" +
              PicturesContent(Root(), options_.unreachable_image) +
              "</div>\n</div>\n</body>\n</html>\n",

@@ -63,9 +63,9 @@ ImageUploads::~ImageUploads() { key_.assign(key_.size(), '\0'); }
 UploadedImage ImageUploads::Upload(const std::string& source, const FetchedImage& image) {
   std::string boundary = NewBoundary();
   while (image.bytes.find(boundary) != std::string::npos) boundary = NewBoundary();
-  const std::string body = UploadBody(SignedFields(key_, UnixNow()),
-                                      UploadFileName(source, image.type->extension),
-                                      image.type->mime_type, image.bytes, boundary);
+  const std::string body =
+      UploadBody(SignedFields(key_, UnixNow()), UploadFileName(source, image.type->extension),
+                 image.type->mime_type, image.bytes, boundary);
   const ApiAnswer answer = ApiPostMultipart(site_, kUpload, body, boundary);
   if (!answer.done) return {.reason = answer.reason};
   const nlohmann::json data = nlohmann::json::parse(answer.data, nullptr, false);

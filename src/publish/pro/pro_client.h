@@ -33,8 +33,8 @@ class ProClient : public BlogClient {
 
   // A title of more than 512 characters is refused before anything is sent.
   // With 图片上传到博客 in the run's rules the content's images are uploaded first,
-  // through the run's image step (Article::images) over ImageUploads. The category is 组合框1's id, or -1 (the blog's own
-  // "uncategorised") when none is selected. A post counts as done only for
+  // through the run's image step (Article::images) over ImageUploads. The category is 组合框1's id,
+  // or -1 (the blog's own "uncategorised") when none is selected. A post counts as done only for
   // HTTP 200 JSON with code 0, and names the article's id when the answer
   // does. The unregistered-install limit ("未注册的版本") is kBlogRefusesMore.
   // The history keeps 302 for a post the blog took, as on the admin-page
