@@ -142,6 +142,16 @@ TEST_F(DemoBlogAttachments, RefusalsAnswerLikeTheBlog) {
   ASSERT_EQ(blog_.Attachments().size(), 1u);
   EXPECT_EQ(blog_.Attachments()[0].filename, "first.png");
 
+  // logid -1: the database refuses the row; the file stays on disk.
+  now_ = 1798842313;
+  auto minus1 = Send(client, "upload-logid-minus1");
+  ExpectHeadersLike("upload-logid-minus1-response-headers.txt", minus1);
+  EXPECT_EQ(minus1->body, Fixture("upload-logid-minus1-response.html"));
+  EXPECT_EQ(blog_.Attachments().size(), 1u);
+  auto orphan = client.Get("/content/uploadfile/202701/cff51798842313.png");
+  ASSERT_TRUE(orphan);
+  EXPECT_EQ(orphan->status, 200);
+
   // Over PHP's 2 MB upload limit: the captured file is a.png padded with
   // zero bytes to 2 098 176 bytes (its request is not kept with the fixtures).
   const Captured png = CapturedRequest("upload-png");

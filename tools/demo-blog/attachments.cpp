@@ -167,6 +167,22 @@ void Attachments::Upload(bool multi, long long logid, const std::string& body,
       stored.thumb_width = static_cast<int>(stored.width * scale);
       stored.thumb_height = static_cast<int>(stored.height * scale);
     }
+    if (logid < 0) {
+      // The blog's column is unsigned: the row is refused, the file it
+      // already moved into place stays on disk.
+      {
+        std::lock_guard lock(mutex_);
+        orphans_.push_back(stored);
+      }
+      return Refuse(res,
+                    "SQL语句执行错误: INSERT INTO emlog_attachment (blogid, filename, filesize, "
+                    "filepath, addtime, width, height, mimetype, thumfor) VALUES ('" +
+                        std::to_string(logid) + "','" + AddSlashes(stored.filename) + "','" +
+                        std::to_string(stored.bytes.size()) + "','../" + stored.path + "','" +
+                        std::to_string(now) + "','" + std::to_string(stored.width) + "','" +
+                        std::to_string(stored.height) + "','" + stored.mime_type +
+                        "', 0)<br />Out of range value for column 'blogid' at row 1");
+    }
     std::lock_guard lock(mutex_);
     stored.aid = next_aid_++;
     if (stored.thumbnail) ++next_aid_;  // the thumbnail's own row
@@ -235,10 +251,12 @@ void Attachments::List(long long logid, const std::string& token,
 
 bool Attachments::Serve(const std::string& path, httplib::Response& res) const {
   std::lock_guard lock(mutex_);
-  for (auto a = stored_.rbegin(); a != stored_.rend(); ++a) {
-    if ("/" + a->path != path) continue;
-    res.set_content(a->bytes, a->mime_type);
-    return true;
+  for (const std::vector<Attachment>* files : {&stored_, &orphans_}) {
+    for (auto a = files->rbegin(); a != files->rend(); ++a) {
+      if ("/" + a->path != path) continue;
+      res.set_content(a->bytes, a->mime_type);
+      return true;
+    }
   }
   return false;
 }

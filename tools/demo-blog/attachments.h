@@ -5,7 +5,8 @@
 // a type not allowed, a file over PHP's 2 MB upload limit, a request over its
 // 8 MB request limit (answered as a success, nothing stored), a non-image
 // named as an image (a bare 500), a part without the brackets (500), no file
-// part (the success redirect), no login (the login form).
+// part (the success redirect), no login (the login form), a negative logid
+// (the SQL error page; the file stays served without a row).
 #pragma once
 
 #include <functional>
@@ -46,6 +47,7 @@ class Attachments {
   std::function<long long()> clock_;
   mutable std::mutex mutex_;
   std::vector<Attachment> stored_;
+  std::vector<Attachment> orphans_;  // files on disk whose row the database refused
   std::vector<std::string> bodies_;
   int next_aid_ = 1;
 };
