@@ -81,11 +81,42 @@ std::string AttachmentFileName(std::string_view address, std::string_view extens
          name.substr(dot);
 }
 
+std::optional<std::size_t> RefusedSizeLimit(std::string_view message) {
+  constexpr std::string_view kBefore = "文件大小超过系统";
+  constexpr std::string_view kAfter = "限制";
+  const std::size_t at = message.find(kBefore);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = message.substr(at + kBefore.size());
+  std::size_t digits = 0;
+  std::size_t value = 0;
+  while (digits < rest.size() && digits < 12 && std::isdigit(static_cast<unsigned char>(rest[digits]))) {
+    value = value * 10 + static_cast<std::size_t>(rest[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  rest.remove_prefix(digits);
+  std::size_t unit = 1;
+  if (!rest.empty()) {
+    switch (std::tolower(static_cast<unsigned char>(rest[0]))) {
+      case 'k': unit = std::size_t{1} << 10; break;
+      case 'm': unit = std::size_t{1} << 20; break;
+      case 'g': unit = std::size_t{1} << 30; break;
+      default: unit = 0;
+    }
+    if (unit != 0) rest.remove_prefix(1);
+    if (unit == 0) unit = 1;
+  }
+  if (!rest.starts_with(kAfter)) return std::nullopt;
+  return value * unit;
+}
+
 Emlog6Attachments::Emlog6Attachments(Session& session, Text site)
     : session_(session), site_(std::move(site)), run_tag_(NewRunTag()) {}
 
 UploadedImage Emlog6Attachments::Upload(const std::string& source, const FetchedImage& image) {
   std::lock_guard lock(mutex_);
+  // The blog already said how big a file it takes.
+  if (size_limit_ && image.bytes.size() > *size_limit_) return {.reason = size_refusal_};
   const std::string file_name =
       AttachmentFileName(source, image.type->extension, run_tag_, ++uploads_);
   std::string boundary = NewBoundary();
@@ -106,7 +137,13 @@ UploadedImage Emlog6Attachments::Upload(const std::string& source, const Fetched
   // The upload action answers as the save page does: its redirect, the login
   // form, the message box or a bare status.
   const SaveVerdict verdict = ReadSaveAnswer(answer, false);
-  if (verdict.outcome != SaveOutcome::kPublished) return {.reason = verdict.reason};
+  if (verdict.outcome != SaveOutcome::kPublished) {
+    if (const auto limit = RefusedSizeLimit(text::TextToUtf8(verdict.reason))) {
+      size_limit_ = limit;
+      size_refusal_ = verdict.reason;
+    }
+    return {.reason = verdict.reason};
+  }
 
   cookies = session_.Snapshot().cookies;
   http::ComRequestOptions list_options;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ std::string AttachmentBody(std::string_view file_name, std::string_view mime_typ
 std::string AttachmentFileName(std::string_view address, std::string_view extension,
                                std::string_view run_tag, int number);
 
+// The byte limit a size refusal of the blog names: "文件大小超过系统2M限制"
+// (PHP's upload_max_filesize as written: digits, then K, M or G in any case,
+// or none for bytes) gives 2 MB; nullopt for any other text (UTF-8).
+std::optional<std::size_t> RefusedSizeLimit(std::string_view message);
+
 class Emlog6Attachments : public ImageUploader {
  public:
   // The blog at `site`, with the cookies `session` holds when each request
@@ -61,7 +67,9 @@ class Emlog6Attachments : public ImageUploader {
   // the list gives "博客把它存在了另一个附件的地址". The answers' cookies are
   // not merged into the session: the list answers a request without the
   // token cookie with new token cookies, which would part the session's
-  // cookie from its form token.
+  // cookie from its form token. Once the blog has refused a file for its size
+  // (RefusedSizeLimit), a later file over that limit is not sent and gets the
+  // same reason.
   UploadedImage Upload(const std::string& source, const FetchedImage& image) override;
 
  private:
@@ -70,6 +78,8 @@ class Emlog6Attachments : public ImageUploader {
   std::string run_tag_;
   std::mutex mutex_;  // one upload and its list read at a time
   int uploads_ = 0;
+  std::optional<std::size_t> size_limit_;  // learnt from a size refusal
+  text::Text size_refusal_;                // that refusal's reason
 };
 
 }  // namespace ferrowick::publish

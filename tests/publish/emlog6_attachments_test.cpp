@@ -66,6 +66,20 @@ TEST(Emlog6Attachments, NamesEveryUploadOfARunApart) {
   }
 }
 
+TEST(Emlog6Attachments, ReadsTheSizeLimitOfARefusal) {
+  struct Case {
+    const char* message;
+    std::optional<std::size_t> limit;
+  };
+  for (const Case& c : {Case{"文件大小超过系统2M限制", 2097152}, Case{"文件大小超过系统512k限制", 524288},
+                        Case{"文件大小超过系统1G限制", 1073741824},
+                        Case{"文件大小超过系统1000限制", 1000}, Case{"错误的文件类型", std::nullopt},
+                        Case{"文件大小超出20MB的限制", std::nullopt},
+                        Case{"文件大小超过系统M限制", std::nullopt}}) {
+    EXPECT_EQ(RefusedSizeLimit(c.message), c.limit) << c.message;
+  }
+}
+
 // A blog whose upload answers `upload_status` (a 302 to the list, or another
 // answer with `upload_body`) and whose list is made by `list` from the name
 // the file was sent under.

@@ -147,6 +147,27 @@ TEST(Emlog6Images, AnImageTwoArticlesShareGoesUpOnce) {
   EXPECT_EQ(CountStarting(LogMessages(rig.window), "图片已上传：" + rig.Picture("red.png")), 1);
 }
 
+// Once the blog has refused a file for its size, a later one over that limit
+// is not sent: it keeps its address with the blog's reason.
+TEST(Emlog6Images, AfterASizeRefusalALargerImageIsNotSent) {
+  PicturesRig rig;
+  rig.context.rules.upload_images = true;
+  rig.AddResult("第一篇", "<p><img src=\"" + rig.Picture("huge.png") + "\"></p>");
+  rig.AddResult("第二篇", "<p><img src=\"" + rig.Picture("huge.png") + "?again=1\"></p>" +
+                              "<p><img src=\"" + rig.Picture("red.png") + "\"></p>");
+  RunPosting(rig.context);
+
+  // The huge one posted first went and was refused; the other stayed home.
+  EXPECT_EQ(rig.blog.AttachmentUploadBodies().size(), 2u);
+  ASSERT_EQ(rig.blog.Attachments().size(), 1u);
+  const std::vector<std::string> log = LogMessages(rig.window);
+  EXPECT_EQ(CountStarting(log, "图片未上传：" + rig.Picture("huge.png") + " 文件大小超过系统2M限制"), 1);
+  EXPECT_EQ(
+      CountStarting(log, "图片未上传：" + rig.Picture("huge.png") + "?again=1 文件大小超过系统2M限制"),
+      1);
+  EXPECT_EQ(CountStarting(log, "图片已上传：" + rig.Picture("red.png")), 1);
+}
+
 // The save page's body as the posting built it before images could go up:
 // the same fields, the boundary the request named.
 std::string ExpectedBody(const demo_blog::Post& post, const std::string& title,
