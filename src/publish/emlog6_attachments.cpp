@@ -89,7 +89,8 @@ std::optional<std::size_t> RefusedSizeLimit(std::string_view message) {
   std::string_view rest = message.substr(at + kBefore.size());
   std::size_t digits = 0;
   std::size_t value = 0;
-  while (digits < rest.size() && digits < 12 && std::isdigit(static_cast<unsigned char>(rest[digits]))) {
+  while (digits < rest.size() && digits < 12 &&
+         std::isdigit(static_cast<unsigned char>(rest[digits]))) {
     value = value * 10 + static_cast<std::size_t>(rest[digits] - '0');
     ++digits;
   }
@@ -98,10 +99,17 @@ std::optional<std::size_t> RefusedSizeLimit(std::string_view message) {
   std::size_t unit = 1;
   if (!rest.empty()) {
     switch (std::tolower(static_cast<unsigned char>(rest[0]))) {
-      case 'k': unit = std::size_t{1} << 10; break;
-      case 'm': unit = std::size_t{1} << 20; break;
-      case 'g': unit = std::size_t{1} << 30; break;
-      default: unit = 0;
+      case 'k':
+        unit = std::size_t{1} << 10;
+        break;
+      case 'm':
+        unit = std::size_t{1} << 20;
+        break;
+      case 'g':
+        unit = std::size_t{1} << 30;
+        break;
+      default:
+        unit = 0;
     }
     if (unit != 0) rest.remove_prefix(1);
     if (unit == 0) unit = 1;

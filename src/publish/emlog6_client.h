@@ -35,11 +35,12 @@ class Emlog6Client : public BlogClient {
   // With the run's image step (图片上传到博客) the content's images go up
   // first (Emlog6Attachments) and their src are rewritten. The category id of
   // 组合框1 (CategoryId), the post form built field by field with a fresh
-  // boundary (BuildPostForm; a draft when the run's rules said 存为草稿), and one POST to the save page with redirects off, using the
-  // session's cookies and token as they are at that moment; the answer's
-  // cookies are merged back. The answer (ReadSaveAnswer) decides; the login
-  // form is kSessionOver with the reason "登录已失效，请重新登录". The
-  // history keeps the answer's status code.
+  // boundary (BuildPostForm; a draft when the run's rules said 存为草稿), and
+  // one POST to the save page with redirects off, using the session's cookies
+  // and token as they are at that moment; the answer's cookies are merged
+  // back. The answer (ReadSaveAnswer) decides; the login form is kSessionOver
+  // with the reason "登录已失效，请重新登录". The history keeps the answer's
+  // status code.
   PostOutcome Post(const Article& article) override;
   // The admin attachment upload, with the login's cookies.
   ImageUploader* Images() override { return &attachments_; }

@@ -71,11 +71,11 @@ TEST(Emlog6Attachments, ReadsTheSizeLimitOfARefusal) {
     const char* message;
     std::optional<std::size_t> limit;
   };
-  for (const Case& c : {Case{"文件大小超过系统2M限制", 2097152}, Case{"文件大小超过系统512k限制", 524288},
-                        Case{"文件大小超过系统1G限制", 1073741824},
-                        Case{"文件大小超过系统1000限制", 1000}, Case{"错误的文件类型", std::nullopt},
-                        Case{"文件大小超出20MB的限制", std::nullopt},
-                        Case{"文件大小超过系统M限制", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"文件大小超过系统2M限制", 2097152}, Case{"文件大小超过系统512k限制", 524288},
+        Case{"文件大小超过系统1G限制", 1073741824}, Case{"文件大小超过系统1000限制", 1000},
+        Case{"错误的文件类型", std::nullopt}, Case{"文件大小超出20MB的限制", std::nullopt},
+        Case{"文件大小超过系统M限制", std::nullopt}}) {
     EXPECT_EQ(RefusedSizeLimit(c.message), c.limit) << c.message;
   }
 }

@@ -161,10 +161,11 @@ TEST(Emlog6Images, AfterASizeRefusalALargerImageIsNotSent) {
   EXPECT_EQ(rig.blog.AttachmentUploadBodies().size(), 2u);
   ASSERT_EQ(rig.blog.Attachments().size(), 1u);
   const std::vector<std::string> log = LogMessages(rig.window);
-  EXPECT_EQ(CountStarting(log, "图片未上传：" + rig.Picture("huge.png") + " 文件大小超过系统2M限制"), 1);
   EXPECT_EQ(
-      CountStarting(log, "图片未上传：" + rig.Picture("huge.png") + "?again=1 文件大小超过系统2M限制"),
-      1);
+      CountStarting(log, "图片未上传：" + rig.Picture("huge.png") + " 文件大小超过系统2M限制"), 1);
+  EXPECT_EQ(CountStarting(
+                log, "图片未上传：" + rig.Picture("huge.png") + "?again=1 文件大小超过系统2M限制"),
+            1);
   EXPECT_EQ(CountStarting(log, "图片已上传：" + rig.Picture("red.png")), 1);
 }
 
