@@ -48,6 +48,25 @@ Text Utf8ToTextFast(std::string_view utf8, bool drop_bom, SlowSpans& slow) {
       out += ascii;
       continue;
     }
+    if ((b0 & 0xF0) == 0xE0) {
+      // The common case: a run of three-byte characters (Chinese text), as
+      // long as each is well-formed and there is room for its form.
+      std::size_t k = i;
+      while (k + 2 < n && static_cast<std::size_t>(room_end - out) >= 4) {
+        const unsigned char lead = in[k], b1 = in[k + 1], b2 = in[k + 2];
+        if ((lead & 0xF0) != 0xE0 || ((b1 << 8 | b2) & 0xC0C0) != 0x8080) break;
+        const uint32_t c = (lead & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
+        const uint32_t entry = table[c];
+        std::memcpy(out, &entry, 4);
+        out += Gb18030Length(entry);
+        k += 3;
+      }
+      if (k != i) {
+        i = k;
+        continue;
+      }
+    }
     uint32_t code_point = 0;
     std::size_t length = 0;
     if (b0 >= 0xE0 && b0 <= 0xEF) {
