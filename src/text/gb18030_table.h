@@ -1,7 +1,8 @@
 // The GB18030 form of every code point, for the conversions into Text that
 // run over whole pages. The forms of the Basic Multilingual Plane are read
-// once from ICU's own encoder into a table; above it GB18030 numbers the code
-// points in one linear run of four-byte forms from 90 30 81 30 on.
+// from ICU's own encoder into a table when the project is built; above it
+// GB18030 numbers the code points in one linear run of four-byte forms from
+// 90 30 81 30 on.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace ferrowick::text {
 // 65536 entries, one per code point U+0000 … U+FFFF, each holding the
 // GB18030 bytes in memory order (one, two or four), the unused bytes zero.
 // The surrogates D800 … DFFF hold the form of U+FFFD, as ICU writes a lone
-// surrogate. Thread-safe; the table is read from ICU on first use.
+// surrogate.
 //   Gb18030Table()[0x4E2D] holds D6 D0 00 00 in memory (中)
 const uint32_t* Gb18030Table();
 
