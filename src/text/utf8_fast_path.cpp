@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "text/gb18030_table.h"
