@@ -32,6 +32,8 @@ void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) 
     if (QLineEdit* field = window_.Field(form_name)) {
       field->setText(FromText(text));
       field->setCursorPosition(0);  // a long text shows its start
+    } else if (QPlainTextEdit* box = window_.TextBox(form_name)) {
+      box->setPlainText(FromText(text));
     }
   });
 }
@@ -162,6 +164,15 @@ void QtWindow::MessageBox(const text::Text& message, const text::Text& caption) 
 namespace ferrowick::app {
 
 void QtWindow::SetProgress(int done, int total) { progress_feed_.Set(done, total); }
+
+// The note follows the figures on the bar; queued, so no thread waits for
+// the window.
+void QtWindow::SetProgressNote(const text::Text& note) {
+  QString format = QStringLiteral("%v/%m");
+  if (!note.empty()) format += QLatin1Char(' ') + FromText(note);
+  QMetaObject::invokeMethod(
+      &context_, [this, format] { window_.Progress()->setFormat(format); }, Qt::QueuedConnection);
+}
 
 void QtWindow::ShowProgress(int done, int total) {
   QProgressBar* bar = window_.Progress();

@@ -21,6 +21,9 @@ enum class RuleKind {
   kNumber,    // a text read as a whole number; its option takes an int in [min, max]
   kBox,       // a check box, "1" or "0" in user.ini; its option is --NAME / --no-NAME
   kLinkRule,  // the link rule's bytes; no control (the import sets it), its option names a file
+  kLines,     // several lines of text, one item a line; its option names a UTF-8 file whose
+              // text becomes the value
+  kChoice,    // one of `choices`, kept as the caption's text; its option takes a caption
 };
 
 // The sub-commands of ferrowick-run that have a rule's option.
@@ -43,6 +46,14 @@ struct RuleField {
   bool Rules::*box = nullptr;         // kBox
   int min = 1;                        // kNumber: the option's range
   int max = INT_MAX;
+  // The caption of the window's extra tab page that shows this rule's control
+  // (the window makes each page once, after its fixed pages, as a form with
+  // one row a rule in the table's order); empty: the control is placed by
+  // hand in the fixed layout, or there is none.
+  std::string_view page{};
+  std::string_view caption{};                   // the label before the control on its page
+  std::string_view hint{};                      // the placeholder text of an empty field
+  std::span<const std::string_view> choices{};  // kChoice: the captions; the default is one
 };
 
 // In the order user.ini lists the keys.
@@ -159,10 +170,88 @@ inline constexpr RuleField kRuleTable[] = {
      .default_value = "0",
      .option = RuleOption::kPost,
      .flag = "images",
-     .help = "emlog pro: upload the articles' http images to the blog first and point the "
+     .help = "upload the articles' http images (jpg, png, gif) to the blog first and point the "
              "content at them (default: as the window saved it)",
      .off_help = "post the images' addresses as they are (default: as the window saved it)",
      .box = &Rules::upload_images},
+    // The posting's skip rules and the 内容替换 table (过滤替换).
+    {.kind = RuleKind::kNumber,
+     .key = "编辑框_最少字数",
+     .form_name = "编辑框_最少字数",
+     .default_value = "0",
+     .option = RuleOption::kPost,
+     .flag = "min-length",
+     .help = "post no article whose content (tags and spaces left out) holds fewer characters "
+             "than N; 0: no limit",
+     .text = &Rules::min_length,
+     .min = 0,
+     .max = INT_MAX,
+     .page = "过滤替换",
+     .caption = "最少字数：",
+     .hint = "0：不限"},
+    {.kind = RuleKind::kLines,
+     .key = "编辑框_必须包含",
+     .form_name = "编辑框_必须包含",
+     .default_value = "",
+     .option = RuleOption::kPost,
+     .flag = "must-contain-file",
+     .help = "post only articles whose title or content holds one of the words or phrases of "
+             "FILE (one a line)",
+     .text = &Rules::must_contain,
+     .page = "过滤替换",
+     .caption = "必须包含：",
+     .hint = "一行一个词或短语；留空：不限"},
+    {.kind = RuleKind::kLines,
+     .key = "编辑框_不得包含",
+     .form_name = "编辑框_不得包含",
+     .default_value = "",
+     .option = RuleOption::kPost,
+     .flag = "must-not-contain-file",
+     .help = "post no article whose title or content holds a word or phrase of FILE (one a line)",
+     .text = &Rules::must_not_contain,
+     .page = "过滤替换",
+     .caption = "不得包含：",
+     .hint = "一行一个词或短语；留空：不限"},
+    {.kind = RuleKind::kLines,
+     .key = "编辑框_内容替换",
+     .form_name = "编辑框_内容替换",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "replace-file",
+     .help = "replace in each title and content, in order, the pairs of FILE: one a line, the "
+             "text to find, a tab, its replacement; re: before a regular expression",
+     .text = &Rules::replacements,
+     .page = "过滤替换",
+     .caption = "内容替换：",
+     .hint = "查找<Tab>替换为，一行一对；re: 开头为正则"},
+    // The posting's pace.
+    {.kind = RuleKind::kNumber,
+     .key = "编辑框_发布间隔",
+     .form_name = "编辑框_发布间隔",
+     .default_value = "0",
+     .option = RuleOption::kPost,
+     .flag = "gap",
+     .help = "wait SECONDS between two posts (0: none; default: as the window saved it)",
+     .text = &Rules::posting_gap,
+     .min = 0,
+     .max = 86400,
+     .page = "发布设置",
+     .caption = "发布间隔（秒）：",
+     .hint = "0 = 不等待"},
+    {.kind = RuleKind::kNumber,
+     .key = "编辑框_每次最多发布",
+     .form_name = "编辑框_每次最多发布",
+     .default_value = "0",
+     .option = RuleOption::kPost,
+     .flag = "limit",
+     .help = "send at most N posts in this run, the rest wait for the next one (0: all; "
+             "default: as the window saved it)",
+     .text = &Rules::posting_limit,
+     .min = 0,
+     .max = INT_MAX,
+     .page = "发布设置",
+     .caption = "每次最多发布（篇）：",
+     .hint = "0 = 全部"},
     {.kind = RuleKind::kLinkRule,
      .key = "列表正则",
      .default_value = "",
