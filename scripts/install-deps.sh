@@ -18,6 +18,7 @@ packages=(
   dpkg-dev file desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
+  python3-parsel  # the baseline of bench/html_select_bench (Scrapy's selector library)
   tzdata
 )
 
