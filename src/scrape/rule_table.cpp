@@ -19,6 +19,9 @@ int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 
+bool Rules::TitleBySelector() const { return title_by == text::Utf8ToText(kTakeBySelector); }
+
+bool Rules::ContentBySelector() const { return content_by == text::Utf8ToText(kTakeBySelector); }
 int Rules::MinLength() const { return FieldNumber(min_length); }
 int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }
 

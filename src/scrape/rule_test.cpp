@@ -3,15 +3,21 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "html/document.h"
+#include "html/node_text.h"
+#include "html/selector.h"
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "scrape/article.h"
 #include "scrape/link_matches.h"
+#include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/replacements.h"
+#include "scrape/selector_check.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/log.h"
@@ -64,9 +70,39 @@ void Log(ui::Window& window, const Text& message) {
   ui::AppendLog(window, Message(kTestPrefix) + message);
 }
 
+bool Given(const Text& selector) { return selector.find_first_not_of(" \t\r\n") != Text::npos; }
+
+// Runs one selector over `page` and logs how many elements it matched and the
+// first one; a selector that does not compile or matches nothing is a
+// failure. Returns whether it matched.
+bool TrySelector(ui::Window& window, std::string_view caption, const Text& selector,
+                 const Text& page, RuleTestReport& report) {
+  if (const Text problem = SelectorProblem(selector); !problem.empty()) {
+    report.failures.push_back(Message(caption) + Message("：") + problem);
+    return false;
+  }
+  auto compiled = html::Selector::Compile(selector);
+  const html::Document document = html::Document::FromText(page);
+  const std::vector<xmlNode*> matched = html::Select(document, std::get<html::Selector>(compiled));
+  SelectorTrial trial{Message(caption), static_cast<int>(matched.size()), {}};
+  if (!matched.empty()) {
+    const Text outer = html::OuterHtml(matched.front());
+    trial.first = outer.substr(0, text::CharactersLength(outer, kTestFirstMatchCharacters));
+  }
+  Log(window, trial.caption + Message(" 匹配 ") + Text(std::to_string(trial.count)) +
+                  Message(" 个") +
+                  (trial.count > 0 ? Message("，第一个：") + trial.first : Text()));
+  if (trial.count == 0) {
+    report.failures.push_back(trial.caption + Message("没有匹配到任何元素"));
+  }
+  report.selectors.push_back(std::move(trial));
+  return !matched.empty();
+}
+
 RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  if (rules.link_rule.empty()) {
+  const bool links_by_selector = Given(rules.link_selector);
+  if (rules.link_rule.empty() && !links_by_selector) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
@@ -79,7 +115,13 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     return report;
   }
 
-  const std::optional<std::vector<LinkMatch>> matches = MatchLinks(rules, list.body);
+  std::optional<std::vector<LinkMatch>> matches;
+  if (links_by_selector) {
+    if (!TrySelector(window, "链接选择器", rules.link_selector, list.body, report)) return report;
+    matches = SelectLinks(rules, {{report.list_address, std::move(list.body)}});
+  } else {
+    matches = MatchLinks(rules, list.body);
+  }
   Text().swap(list.body);
   if (!matches) {
     report.failures.push_back(Message("链接规则不是有效的正则表达式，无法使用"));
@@ -106,13 +148,29 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
-  CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  if (rules.TitleBySelector()) {
+    TrySelector(window, "标题选择器", rules.title_selector, article.body, report);
+  } else {
+    CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
+  }
+  if (rules.ContentBySelector()) {
+    TrySelector(window, "内容选择器", rules.content_selector, article.body, report);
+    if (Given(rules.remove_selector)) {
+      // Elements to remove need not be on every page: no match is no failure.
+      const std::size_t failures = report.failures.size();
+      TrySelector(window, "移除元素", rules.remove_selector, article.body, report);
+      if (!report.selectors.empty() && report.selectors.back().caption == Message("移除元素")) {
+        report.failures.resize(failures);
+      }
+    }
+  } else {
+    CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  }
   // Cut as the scrape cuts, the replacement pairs applied one by one so
   // that the report can say which of them found something.
   Rules without_pairs = rules;
   without_pairs.replacements.clear();
-  Article cut = CutArticle(without_pairs, std::move(article.body));
+  Article cut = CutArticle(without_pairs, std::move(article.body), report.article_address);
   const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
   report.replacement_pairs = static_cast<int>(pairs.size());
   for (const Replacement& pair : pairs) {

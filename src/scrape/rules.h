@@ -43,6 +43,16 @@ struct Rules {
   // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
   text::Text replacements;
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  // Selectors beside the markers (html/selector.h: CSS, or XPath when they
+  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers
+  // or kTakeBySelector.
+  text::Text title_by;             // 标题取法
+  text::Text content_by;           // 内容取法
+  text::Text title_selector;       // the title: the text of its first match
+  text::Text content_selector;     // the content: the inner HTML of its first match
+  text::Text link_selector;        // the links: the href of its matches; empty: the link rule
+  text::Text remove_selector;      // elements taken out of the content first
+  text::Text image_attributes;     // attributes naming an image's real address, "," between
   text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
   text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
 
@@ -61,6 +71,10 @@ struct Rules {
   // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
   int PostingGap() const;
   int PostingLimit() const;
+
+  // Whether the title / the content is taken by its selector.
+  bool TitleBySelector() const;
+  bool ContentBySelector() const;
 
   bool operator==(const Rules&) const = default;
 };
