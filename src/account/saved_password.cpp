@@ -52,6 +52,11 @@ SecretKind ApiKeySecret() {
   return {&schema, "Ferrowick emlog pro API key"};
 }
 
+SecretKind ProxyPasswordSecret() {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedProxyPassword");
+  return {&schema, "Ferrowick download proxy password"};
+}
+
 GHashTable* Attributes() {
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
   g_hash_table_insert(attributes, const_cast<char*>("program"), const_cast<char*>("ferrowick"));
@@ -234,5 +239,11 @@ std::optional<Text> LoadSavedPassword() { return LoadSecret(PasswordSecret()); }
 bool StoreSavedApiKey(const Text& key) { return StoreSecret(ApiKeySecret(), key); }
 
 std::optional<Text> LoadSavedApiKey() { return LoadSecret(ApiKeySecret()); }
+
+bool StoreSavedProxyPassword(const Text& password) {
+  return StoreSecret(ProxyPasswordSecret(), password);
+}
+
+std::optional<Text> LoadSavedProxyPassword() { return LoadSecret(ProxyPasswordSecret()); }
 
 }  // namespace ferrowick::account

@@ -25,4 +25,9 @@ std::optional<text::Text> LoadSavedPassword();
 bool StoreSavedApiKey(const text::Text& key);
 std::optional<text::Text> LoadSavedApiKey();
 
+// The same for the password of the scrape's proxy (the 代理 rule's
+// user:password), an item of its own (schema "org.ferrowick.SavedProxyPassword").
+bool StoreSavedProxyPassword(const text::Text& password);
+std::optional<text::Text> LoadSavedProxyPassword();
+
 }  // namespace ferrowick::account

@@ -1,5 +1,6 @@
 #include "scrape/rule_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "scrape/field_number.h"
@@ -17,6 +18,10 @@ Rules::Rules() {
 int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
+
+int Rules::RetryCount() const { return std::max(0, FieldNumber(retries)); }
+
+int Rules::DelayMs() const { return std::max(0, FieldNumber(delay_ms)); }
 
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {

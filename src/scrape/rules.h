@@ -32,12 +32,22 @@ struct Rules {
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
-  text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  // How the scrape downloads from the source site (下载设置); each default
+  // sends exactly the requests a run without them sends.
+  text::Text retries;     // 重试次数: tries after the first of a failed download, as typed
+  text::Text delay_ms;    // 请求间隔: milliseconds between two requests, as typed
+  text::Text proxy;       // 代理: http(s):// or socks5(h):// URL, empty: none
+  text::Text user_agent;  // the User-Agent line's value, empty: the usual one
+  text::Text cookie;      // 采集Cookie: a Cookie header value, empty: none
+  text::Text ca_file;     // 证书文件: a PEM file of further trusted certificates
+  text::Text link_rule;   // the imported link rule (a regular expression), empty: none
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  int RetryCount() const;  // below 0 counts as 0
+  int DelayMs() const;     // below 0 counts as 0
 
   bool operator==(const Rules&) const = default;
 };

@@ -187,6 +187,7 @@ void SampleSite::AddRoutes() {
                    response.status = 404;
                    return;
                  }
+                 if (options_.failure_for && Fail(id, response)) return;
                  std::string body;
                  ServeArticle(id, body);
                  Html(response, std::move(body), IsGbkArticle(id) ? "gbk" : "utf-8");
@@ -199,6 +200,65 @@ void SampleSite::AddRoutes() {
                  response.set_content("attachment " + request.get_param_value("aid") + "\n",
                                       "application/octet-stream");
                });
+}
+
+Failure FlakyFailure(int id, int attempt) {
+  if (attempt == 1) {
+    if (id == 4) return Failure::kTooMany;
+    if (id % 3 == 0) return Failure::kUnavailable;
+    if (id % 5 == 0) return Failure::kReset;
+  }
+  if (attempt == 2 && id == 7) return Failure::kUnavailable;
+  if (attempt == 1 && id == 7) return Failure::kServerError;
+  return Failure::kNone;
+}
+
+std::vector<long long> SampleSite::RequestTimes(int id) const {
+  std::lock_guard lock(tries_mutex_);
+  auto found = tries_.find(id);
+  return found == tries_.end() ? std::vector<long long>{} : found->second;
+}
+
+bool SampleSite::Fail(int id, httplib::Response& response) {
+  int attempt = 0;
+  {
+    std::lock_guard lock(tries_mutex_);
+    std::vector<long long>& times = tries_[id];
+    times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+    attempt = static_cast<int>(times.size());
+  }
+  const Failure failure = options_.failure_for(id, attempt);
+  if (failure == Failure::kNone) return false;
+  ++failed_answers_;
+  switch (failure) {
+    case Failure::kUnavailable:
+      response.status = 503;
+      break;
+    case Failure::kServerError:
+      response.status = 500;
+      break;
+    case Failure::kTooMany:
+      response.status = 429;
+      response.set_header("Retry-After", "2");
+      break;
+    case Failure::kReset: {
+      // A length announced that the body never reaches: the provider gives
+      // up after the first part and the server drops the connection.
+      const std::string page = ArticlePage(id, options_);
+      response.set_content_provider(
+          page.size(), "text/html",
+          [part = page.substr(0, page.size() / 2)](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write(part.data(), part.size());
+            return false;
+          });
+      break;
+    }
+    case Failure::kNone:
+      break;
+  }
+  return true;
 }
 
 void SampleSite::ServeArticle(int id, std::string& body) {
