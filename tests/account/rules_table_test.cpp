@@ -8,6 +8,7 @@
 
 #include "account/rule_file.h"
 #include "account/rule_form.h"
+#include "account/saved_password.h"
 #include "scrape/rule_table.h"
 #include "support/memory_window.h"
 #include "support/read_file.h"
@@ -44,6 +45,12 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.retries = "2";
+  rules.delay_ms = "250";
+  rules.proxy = "socks5h://proxy.test:1080";
+  rules.user_agent = Utf8ToText("Ferrowick/1.0 (新闻)");
+  rules.cookie = "sid=abc; lang=zh";
+  rules.ca_file = Utf8ToText("/etc/ssl/certs/公司.pem");
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }
@@ -95,6 +102,12 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
       {&Rules::title_before, "<h1 class=\"article-title\">"},
       {&Rules::title_after, "</h1>"},
       {&Rules::thread_count, "5"},
+      {&Rules::retries, "0"},
+      {&Rules::delay_ms, "0"},
+      {&Rules::proxy, ""},
+      {&Rules::user_agent, ""},
+      {&Rules::cookie, ""},
+      {&Rules::ca_file, ""},
       {&Rules::link_rule, ""},
   };
   for (const auto& c : texts) {
@@ -147,6 +160,34 @@ TEST(RulesTableRows, EachControlIsNamedAsTheWindowNamesItAndKeyedAsBefore) {
   }
   EXPECT_EQ(scrape::RuleOf(&Rules::link_rule).key, "列表正则");
   EXPECT_EQ(scrape::RuleOf(&Rules::link_rule).form_name, "");
+}
+
+}  // namespace
+}  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// The proxy's password goes to the Secret Service and never into user.ini;
+// reading the rule set puts it back behind the user.
+TEST(ProxyPassword, KeptInTheSecretServiceNotInTheFile) {
+  TempDir dir;
+  Rules rules;
+  rules.proxy = "socks5://reader:s3cr%40t-pw@127.0.0.1:1080";
+  ASSERT_TRUE(WriteRules(dir.path(), rules, std::nullopt));
+  const std::string file = ReadFile(dir.path() / "user.ini");
+  EXPECT_EQ(file.find("s3cr"), std::string::npos);
+  EXPECT_NE(file.find("socks5://reader@127.0.0.1:1080"), std::string::npos);
+  EXPECT_EQ(LoadSavedProxyPassword(), Text("s3cr%40t-pw"));
+  EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
+
+  // A proxy without a user asks the service nothing and writes as it is.
+  Rules plain;
+  plain.proxy = "http://127.0.0.1:3128";
+  ASSERT_TRUE(WriteRules(dir.path(), plain, std::nullopt));
+  EXPECT_EQ(ReadRules(dir.path()).proxy, plain.proxy);
+  EXPECT_TRUE(StoreSavedProxyPassword(Text()));
+  EXPECT_EQ(LoadSavedProxyPassword(), std::nullopt);
 }
 
 }  // namespace
