@@ -46,10 +46,11 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
   scrape::ProxyWithoutPassword proxy = scrape::TakeProxyPassword(rules.proxy);
   if (!proxy.password.empty()) StoreSavedProxyPassword(proxy.password);
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
-    const Text& text =
-        rule.text == &scrape::Rules::proxy ? proxy.rule : rule.text ? rules.*rule.text : Text();
-    std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
-                                            : EncodeProfileValue(text);
+    const Text& text = rule.text == &scrape::Rules::proxy ? proxy.rule
+                       : rule.text                        ? rules.*rule.text
+                                                          : Text();
+    std::string value =
+        rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0") : EncodeProfileValue(text);
     entries.emplace_back(text::Utf8ToText(rule.key), std::move(value));
   }
   if (category) {

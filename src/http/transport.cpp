@@ -355,13 +355,12 @@ Response Perform(const Request& request, Handle* handle) {
       Set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
       Set(curl, CURLOPT_SSL_VERIFYPEER, 1L) && Set(curl, CURLOPT_SSL_VERIFYHOST, 2L) &&
       (trust != nullptr || trusted.empty() || Set(curl, CURLOPT_CAINFO, trusted.c_str())) &&
-      (trust == nullptr ||
-       (Set(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)) &&
-        Set(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)) &&
-        Set(curl, CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr)) &&
-        Set(curl, CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr)) &&
-        Set(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) &&
-        Set(curl, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(trust)))) &&
+      (trust == nullptr || (Set(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) &&
+                            Set(curl, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(trust)))) &&
       Set(curl, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE)) &&
       Set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
       Set(curl, CURLOPT_HEADERFUNCTION, &OnHeader) && Set(curl, CURLOPT_HEADERDATA, &exchange) &&

@@ -47,13 +47,15 @@ bool DownloadConnections::BeginRequest(const std::stop_token& stop) {
     const auto now = std::chrono::steady_clock::now();
     if (in_flight_ < AllowedNow(now)) break;
     // A slow-down that runs out lets more in without anyone finishing.
-    const bool stopped = now < slowed_until_
-                             ? !turn_freed_.wait_until(lock, stop, slowed_until_, [&] {
-                                 return in_flight_ < AllowedNow(std::chrono::steady_clock::now());
-                               }) && stop.stop_requested()
-                             : !turn_freed_.wait(lock, stop, [&] {
-                                 return in_flight_ < AllowedNow(std::chrono::steady_clock::now());
-                               });
+    const bool stopped =
+        now < slowed_until_
+            ? !turn_freed_.wait_until(
+                  lock, stop, slowed_until_,
+                  [&] { return in_flight_ < AllowedNow(std::chrono::steady_clock::now()); }) &&
+                  stop.stop_requested()
+            : !turn_freed_.wait(lock, stop, [&] {
+                return in_flight_ < AllowedNow(std::chrono::steady_clock::now());
+              });
     if (stopped) return false;
   }
   ++in_flight_;

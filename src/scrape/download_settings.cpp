@@ -16,6 +16,7 @@ DownloadSettings DownloadSettings::For(const Rules& rules, const DownloadEnviron
   settings.user_agent = rules.user_agent;
   settings.cookie = rules.cookie;
   settings.ca_bundle = environment.ca_bundle;
+  settings.shared_trust = environment.shared_trust;
   settings.ca_file = text::TextToUtf8(text::Trim(rules.ca_file));
   return settings;
 }

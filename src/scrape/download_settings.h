@@ -18,6 +18,10 @@ namespace ferrowick::scrape {
 struct DownloadEnvironment {
   bool proxy_variables = false;
   std::string ca_bundle;  // UTF-8 path; empty: the system's bundle
+  // One certificate store for every https connection of a run; false: each
+  // connection reads the bundle itself, as libcurl does on its own (kept for
+  // the benchmark that measures the difference).
+  bool shared_trust = true;
 };
 
 struct DownloadSettings {

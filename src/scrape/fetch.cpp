@@ -133,7 +133,8 @@ FetchedPage FetchArticle(std::string_view url, std::stop_token stop,
         response.returned_headers
             ? http::RetryAfterSeconds(*response.returned_headers, std::time(nullptr))
             : std::nullopt;
-    if (!WaitUnlessStopped(stop, RetryWait(attempt, failure.empty() ? retry_after : std::nullopt))) {
+    if (!WaitUnlessStopped(stop,
+                           RetryWait(attempt, failure.empty() ? retry_after : std::nullopt))) {
       return FetchedPage(std::move(response.text), std::move(failure), std::move(status));
     }
   }

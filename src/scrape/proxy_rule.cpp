@@ -24,9 +24,8 @@ UserSpan FindUser(std::string_view rule) {
   const std::size_t scheme_end = rule.find("://");
   span.start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
   const std::size_t path = rule.find('/', span.start);
-  const std::string_view authority =
-      rule.substr(span.start, path == std::string_view::npos ? std::string_view::npos
-                                                             : path - span.start);
+  const std::string_view authority = rule.substr(
+      span.start, path == std::string_view::npos ? std::string_view::npos : path - span.start);
   const std::size_t at = authority.rfind('@');
   if (at != std::string_view::npos) span.at = span.start + at;
   return span;

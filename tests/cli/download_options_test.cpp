@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> FilesUnder(const std::filesyste
 
 ChildOptions WithoutProxyVariables(std::vector<std::string> set = {}) {
   ChildOptions options;
-  options.unset_env = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+  options.unset_env = {"http_proxy", "https_proxy", "HTTPS_PROXY",    "all_proxy",    "ALL_PROXY",
                        "no_proxy",   "NO_PROXY",    "CURL_CA_BUNDLE", "SSL_CERT_FILE"};
   options.set_env = std::move(set);
   return options;
@@ -86,8 +86,8 @@ TEST(DownloadOptions, ProxyVariablesApplyWithoutAProxyOption) {
   // no_proxy names the site: nothing goes through the proxy.
   ferrowick::testing::ForwardProxy unused;
   const ChildResult direct = RunProgram(
-      rig.Args("scrape"), WithoutProxyVariables({"http_proxy=http://" + unused.HostPort(),
-                                                 "no_proxy=127.0.0.1"}));
+      rig.Args("scrape"),
+      WithoutProxyVariables({"http_proxy=http://" + unused.HostPort(), "no_proxy=127.0.0.1"}));
   EXPECT_EQ(direct.status, 0) << direct.out << direct.err;
   EXPECT_TRUE(unused.Requests().empty());
 }
@@ -103,10 +103,10 @@ TEST(DownloadOptions, CaBundleVariablesAndCaFileTrustTheSite) {
     int status;
   };
   for (const Case& c : std::vector<Case>{
-           {{}, {}, 1},                                    // the system's bundle alone
+           {{}, {}, 1},  // the system's bundle alone
            {{"SSL_CERT_FILE=" + certificate}, {}, 0},
            {{"CURL_CA_BUNDLE=" + certificate}, {}, 0},
-           {{}, {"--ca-file", certificate}, 0},            // beside the system's
+           {{}, {"--ca-file", certificate}, 0},  // beside the system's
        }) {
     SCOPED_TRACE(::testing::PrintToString(c.env) + ::testing::PrintToString(c.args));
     const ChildResult result = RunProgram(rig.Args("scrape", c.args), WithoutProxyVariables(c.env));

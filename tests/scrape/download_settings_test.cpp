@@ -163,8 +163,8 @@ TEST(DownloadSettings, HttpProxyForwardsAndTunnelsWithItsCredentials) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].request_line,
             "GET " + plain.Root() + sample_site::ArticlePath(1) + " HTTP/1.1");
-  EXPECT_EQ(seen[1].request_line, "CONNECT 127.0.0.1:" + std::to_string(secure.port()) +
-                                      " HTTP/1.1");
+  EXPECT_EQ(seen[1].request_line,
+            "CONNECT 127.0.0.1:" + std::to_string(secure.port()) + " HTTP/1.1");
   // Basic reader:pa:ss
   for (const RecordedRequest& request : seen) {
     EXPECT_EQ(request.Header("Proxy-Authorization"), "Basic cmVhZGVyOnBhOnNz");
@@ -189,9 +189,9 @@ TEST(DownloadSettings, Socks5ProxySeesEveryDownloadWithItsPassword) {
     const std::string named = "http://localhost:" + std::to_string(plain.port());
     EXPECT_EQ(FetchArticle(named + sample_site::ArticlePath(1), {}, &connections).status_text,
               "200 OK");
-    EXPECT_EQ(FetchArticle(secure.Root() + sample_site::ArticlePath(2), {}, &connections)
-                  .status_text,
-              "200 OK");
+    EXPECT_EQ(
+        FetchArticle(secure.Root() + sample_site::ArticlePath(2), {}, &connections).status_text,
+        "200 OK");
     const std::vector<ferrowick::testing::SocksRecord> seen = proxy.Records();
     ASSERT_EQ(seen.size(), 2u);
     for (const auto& record : seen) {
@@ -200,8 +200,8 @@ TEST(DownloadSettings, Socks5ProxySeesEveryDownloadWithItsPassword) {
     }
     // socks5h leaves the name to the proxy; socks5 resolves it first.
     EXPECT_EQ(seen[0].by_name, scheme == "socks5h");
-    EXPECT_EQ(seen[0].target, (scheme == "socks5h" ? "localhost:" : "127.0.0.1:") +
-                                  std::to_string(plain.port()));
+    EXPECT_EQ(seen[0].target,
+              (scheme == "socks5h" ? "localhost:" : "127.0.0.1:") + std::to_string(plain.port()));
     EXPECT_EQ(seen[1].target, "127.0.0.1:" + std::to_string(secure.port()));
   }
 }
@@ -219,12 +219,12 @@ TEST(DownloadSettings, CaFileTrustsACertificateBesideTheSystemsBundle) {
     std::string_view want;
   };
   const std::string site = secure.CertificateFile();
-  for (const Case& c : std::vector<Case>{
-           {"", "", true, http::status::kSendFailed},     // the system's alone
-           {"", "", false, http::status::kSendFailed},
-           {site, "", true, "200 OK"},                    // beside the system's
-           {"", site, true, "200 OK"},                    // a bundle instead of the system's
-           {"/nonexistent/ca.pem", "", true, http::status::kSendFailed}}) {
+  for (const Case& c :
+       std::vector<Case>{{"", "", true, http::status::kSendFailed},  // the system's alone
+                         {"", "", false, http::status::kSendFailed},
+                         {site, "", true, "200 OK"},  // beside the system's
+                         {"", site, true, "200 OK"},  // a bundle instead of the system's
+                         {"/nonexistent/ca.pem", "", true, http::status::kSendFailed}}) {
     SCOPED_TRACE(c.ca_file + " | " + c.ca_bundle);
     Rules rules;
     rules.ca_file = c.ca_file;

@@ -32,12 +32,12 @@ sample_site::SiteOptions Site(bool flaky) {
 
 struct RunOutput {
   std::vector<std::vector<text::Text>> links, results;
-  std::vector<text::Text> log;       // without the retry and slow-down lines
-  std::vector<text::Text> retries;   // the retry lines, sorted
-  int slowed = 0;                    // slow-down lines
+  std::vector<text::Text> log;           // without the retry and slow-down lines
+  std::vector<text::Text> retries;       // the retry lines, sorted
+  int slowed = 0;                        // slow-down lines
   std::vector<text::Text> run_log_file;  // without the retry and slow-down lines
-  int article_requests = 0;  // served in full
-  int failed_answers = 0;    // failed on purpose
+  int article_requests = 0;              // served in full
+  int failed_answers = 0;                // failed on purpose
   std::vector<long long> times_429, times_503, times_500;
 };
 

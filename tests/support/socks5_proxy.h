@@ -24,7 +24,7 @@ namespace ferrowick::testing {
 struct SocksRecord {
   std::string user;
   std::string password;
-  std::string target;  // "127.0.0.1:8080" or "localhost:8080"
+  std::string target;    // "127.0.0.1:8080" or "localhost:8080"
   bool by_name = false;  // the client left the name for the proxy to resolve
 };
 
@@ -149,8 +149,8 @@ class Socks5Proxy {
     const int out = ::socket(AF_INET, SOCK_STREAM, 0);
     const bool connected = ::connect(out, found->ai_addr, found->ai_addrlen) == 0;
     ::freeaddrinfo(found);
-    const unsigned char reply[10] = {5, static_cast<unsigned char>(connected ? 0 : 5), 0, 1,
-                                     0, 0, 0, 0, 0, 0};
+    const unsigned char reply[10] = {
+        5, static_cast<unsigned char>(connected ? 0 : 5), 0, 1, 0, 0, 0, 0, 0, 0};
     if (!connected || !SendAll(fd, reply, sizeof(reply))) {
       ::close(out);
       return -1;

@@ -261,7 +261,29 @@ bool SampleSite::Fail(int id, httplib::Response& response) {
   return true;
 }
 
+namespace {
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+long long SampleSite::ArticleSpanMs() const {
+  const long long first = first_article_ms_.load();
+  return first == 0 ? 0 : last_article_ms_.load() - first;
+}
+
+void SampleSite::ResetArticleSpan() {
+  first_article_ms_ = 0;
+  last_article_ms_ = 0;
+}
+
 void SampleSite::ServeArticle(int id, std::string& body) {
+  long long expected = 0;
+  first_article_ms_.compare_exchange_strong(expected, NowMs());
   ++article_requests_;
   const int now = ++in_flight_;
   for (int seen = max_in_flight_.load();
@@ -275,6 +297,10 @@ void SampleSite::ServeArticle(int id, std::string& body) {
     auto [it, added] = pages_.try_emplace(id);
     if (added) it->second = ArticlePage(id, options_);
     body = it->second;
+  }
+  const long long ended = NowMs();
+  for (long long seen = last_article_ms_.load();
+       ended > seen && !last_article_ms_.compare_exchange_weak(seen, ended);) {
   }
   --in_flight_;
 }

@@ -41,11 +41,11 @@ inline constexpr char kLinkRule[] = R"re(<a href="(/news/article-\d+\.html)")re"
 
 // How the site answers one request for an article when it fails on purpose.
 enum class Failure {
-  kNone,          // the article, as always
-  kUnavailable,   // 503 Service Unavailable, no body
-  kReset,         // the header block and part of the body, then the connection closes
-  kTooMany,       // 429 Too Many Requests with "Retry-After: 2"
-  kServerError,   // 500 Internal Server Error
+  kNone,         // the article, as always
+  kUnavailable,  // 503 Service Unavailable, no body
+  kReset,        // the header block and part of the body, then the connection closes
+  kTooMany,      // 429 Too Many Requests with "Retry-After: 2"
+  kServerError,  // 500 Internal Server Error
 };
 
 struct SiteOptions {
@@ -123,6 +123,10 @@ class SampleSite {
   // Answers that failed on purpose (failure_for), and the steady-clock times
   // in milliseconds of each request for article `id`, in order.
   int FailedAnswers() const { return failed_answers_.load(); }
+  // Milliseconds from the arrival of the first article request served to the
+  // end of the last answer (0 before any); Reset clears it for the next run.
+  long long ArticleSpanMs() const;
+  void ResetArticleSpan();
   std::vector<long long> RequestTimes(int id) const;
   // Connections accepted so far.
   int Connections() const { return connections_.load(); }
@@ -151,6 +155,8 @@ class SampleSite {
   std::atomic<int> connections_{0};
   std::atomic<int> resumed_handshakes_{0};
   std::atomic<int> failed_answers_{0};
+  std::atomic<long long> first_article_ms_{0};
+  std::atomic<long long> last_article_ms_{0};
   mutable std::mutex tries_mutex_;
   std::map<int, std::vector<long long>> tries_;  // request times by article
   std::mutex pages_mutex_;
