@@ -341,7 +341,9 @@ Response Perform(const Request& request, Handle* handle) {
   if (!request.proxy.empty()) {
     const bool has_scheme = request.proxy.find("://") != std::string::npos;
     proxy_type = ProxyType(request.proxy);
-    if (proxy_type < 0) return fail(Outcome::kSessionFailed);
+    if (proxy_type < 0 || (!request.proxy_kinds && proxy_type != CURLPROXY_HTTP)) {
+      return fail(Outcome::kSessionFailed);
+    }
     proxy = has_scheme ? request.proxy : "http://" + request.proxy;
   }
   // An empty proxy option keeps libcurl from reading the environment; left

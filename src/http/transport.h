@@ -68,10 +68,12 @@ struct Request {
   std::vector<std::string> header_lines;
   // Header lines sent to the proxy as well (in a CONNECT for https).
   std::vector<std::string> proxy_header_lines;
-  // "host:port" of an HTTP proxy, or an http://, https://, socks5:// or
-  // socks5h:// URL (socks5h: the proxy resolves the host name); empty: none,
-  // whatever the environment says, unless `environment_proxy`.
+  // "host:port" of an HTTP proxy or an http:// URL; with `proxy_kinds` also
+  // an https://, socks5:// or socks5h:// URL (socks5h: the proxy resolves
+  // the host name). Empty: none, whatever the environment says, unless
+  // `environment_proxy`. Any other scheme fails as kSessionFailed.
   std::string proxy;
+  bool proxy_kinds = false;
   // With no proxy: libcurl's proxy variables of the environment (http_proxy,
   // https_proxy, all_proxy, no_proxy) say which requests go through which.
   bool environment_proxy = false;

@@ -117,6 +117,7 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   }
   request.stop = options.stop;
   request.environment_proxy = options.environment_proxy;
+  request.proxy_kinds = options.proxy_kinds;
   request.trust = options.trust;
 
   const Text block = BuildWebRequestHeaders(method, options.header_text.value_or(Text()),

@@ -77,6 +77,7 @@ http::WebRequestOptions OptionsFor(std::string_view url, std::stop_token stop,
       options.proxy = settings.proxy;  // refused by the transport: 702 for every request
     }
   }
+  options.proxy_kinds = true;
   options.environment_proxy = settings.proxy_variables;
   // The run's store is read at its first https request (to the site or to
   // an https proxy); plain http never needs it.
