@@ -168,6 +168,10 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   while (!Is(pool, PoolState::kClosed)) {
     if (!PauseAndPump(kClosedPollMs)) return 0;
   }
+  // The run's connections and its certificate store go before the job says
+  // it is done, so that nothing of the run is left to free after that line.
+  board.reset();
+  connections.reset();
   window.Events().ScrapeDone();
   return 0;
 }

@@ -192,3 +192,29 @@ TEST(ProxyPassword, KeptInTheSecretServiceNotInTheFile) {
 
 }  // namespace
 }  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// The window never shows the proxy's password back; a run started from the
+// window gets it from the Secret Service.
+TEST(ProxyPassword, NeverShownInTheWindowYetInTheRunsRules) {
+  TempDir dir;
+  Rules rules;
+  rules.proxy = "http://reader:hidden-pw@127.0.0.1:3128";
+  ASSERT_TRUE(WriteRules(dir.path(), rules, std::nullopt));
+  MemoryWindow window;
+  const Text link_rule = LoadRules(window, dir.path());
+  const std::string_view field = scrape::RuleOf(&Rules::proxy).form_name;
+  EXPECT_EQ(window.FieldText(field), "http://reader@127.0.0.1:3128");
+  scrape::SharedText shared;
+  EXPECT_EQ(WindowRules(window, shared)().proxy, rules.proxy);
+  // Saved again from the window: still no password in the file, still kept.
+  ASSERT_TRUE(SaveRules(window, dir.path(), link_rule));
+  EXPECT_EQ(ReadFile(dir.path() / "user.ini").find("hidden-pw"), std::string::npos);
+  EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
+  EXPECT_TRUE(StoreSavedProxyPassword(Text()));
+}
+
+}  // namespace
+}  // namespace ferrowick::account
