@@ -11,7 +11,7 @@ namespace ferrowick::cli {
 inline constexpr int kStatusDone = 0;        // every page fetched, every post accepted
 inline constexpr int kStatusFailures = 1;    // some list page, article or post failed
 inline constexpr int kStatusBadRun = 2;      // bad arguments, rules or run directory
-inline constexpr int kStatusLoginFailed = 3;  // the blog refused the login or did not answer
+inline constexpr int kStatusLoginFailed = 3; // the blog refused the login or did not answer
 
 // Runs `options.command` and returns the exit status (130 / 143 after SIGINT /
 // SIGTERM). Threads of the run may still be running when it returns; the

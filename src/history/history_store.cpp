@@ -286,10 +286,8 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
                  "position");
   rows.Bind(1, last.run);
   while (rows.Step()) {
-    last.rows.push_back({.row_id = rows.Bytes(0),
-                         .url = rows.Bytes(1),
-                         .title = rows.Bytes(2),
-                         .content = rows.Bytes(3)});
+    last.rows.push_back(
+        {.row_id = rows.Bytes(0), .url = rows.Bytes(1), .title = rows.Bytes(2), .content = rows.Bytes(3)});
   }
   transaction.Commit();
   return last;

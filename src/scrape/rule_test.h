@@ -28,7 +28,7 @@ struct RuleTestReport {
   std::vector<text::Text> links;  // the first kTestLinksShown of them
   text::Text article_address;  // the first link, when there is one
   text::Text title;
-  text::Text content;  // its first kTestContentCharacters characters
+  text::Text content;          // its first kTestContentCharacters characters
   // What went wrong, in plain words, in the order of the steps; empty when
   // every step worked. A list page or article that cannot be fetched, a rule
   // refused or matching nothing ends the trial; a missing marker does not,

@@ -257,10 +257,10 @@ TEST_F(ScrapeFaults, StalledArticleEndsAtTheTimeLimit) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   std::printf("stalled article: the run ended after %lld s\n",
               static_cast<long long>(seconds.count()));
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{
-                "任务已经开始运行", "列表链接采集完毕！", kArticleLine + ArticleTitle(1),
-                kArticleLine, "712 服务器未响应!", kArticleLine + ArticleTitle(3), kJobDone}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"任务已经开始运行", "列表链接采集完毕！",
+                                             kArticleLine + ArticleTitle(1), kArticleLine,
+                                             "712 服务器未响应!", kArticleLine + ArticleTitle(3),
+                                             kJobDone}));
   EXPECT_EQ(window_.Cell(Table::kResults, 1, 1), "");
   ExpectRunLogMatches();
 }

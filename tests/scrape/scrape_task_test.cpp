@@ -303,11 +303,12 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
   rig.rule.Set(R"re(<a href="([^"]+)")re");
   RunScrapeTask(rig.context);
   const text::Text article = text::Message(kArticleLine);
-  EXPECT_EQ(
-      LogMessages(rig.window),
-      (std::vector<text::Text>{text::Message(kLinksDone), article, T("711 发送请求失败!"), article,
-                               T("701 解析URL地址失败!"), article + T(ArticleTitle(1)),
-                               article}));  // a 404 is an answer, not a failure
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone),
+                                     article, T("711 发送请求失败!"),
+                                     article, T("701 解析URL地址失败!"),
+                                     article + T(ArticleTitle(1)),
+                                     article}));  // a 404 is an answer, not a failure
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 
@@ -393,10 +394,9 @@ TEST(ScrapeTask, TitleHoldingLineBreaksStaysOneLineInTheLogAndRunLog) {
   ASSERT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
   EXPECT_EQ(rig.window.Rows(Table::kResults)[0][1], T(forged));
   const std::string log = rig.window.LogText();
-  EXPECT_EQ(
-      LogMessages(rig.window),
-      (std::vector<text::Text>{text::Message(kLinksDone),
-                               text::Message(kArticleLine) + T("标题  [00:00:00] 登录成功 ")}));
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone),
+                                     text::Message(kArticleLine) + T("标题  [00:00:00] 登录成功 ")}));
   std::size_t breaks = 0;
   for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
     ++breaks;

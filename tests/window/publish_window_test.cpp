@@ -22,15 +22,15 @@
 #include "account/rule_file.h"
 #include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
-#include "posting_view.h"
-#include "progress_watch.h"
 #include "publish/fixture_blog.h"
 #include "publish/login.h"
 #include "publish/post_body.h"
 #include "publish/posting.h"
-#include "support/closed_port.h"
 #include "text/codecs.h"
+#include "progress_watch.h"
+#include "support/closed_port.h"
 #include "window_fixture.h"
+#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {

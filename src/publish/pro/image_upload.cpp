@@ -141,8 +141,9 @@ std::string UploadFileName(std::string_view address, std::string_view extension)
     const std::size_t slash = path.find('/', scheme + 3);
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
   }
-  std::string_view segment =
-      path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  std::string_view segment = path.substr(path.rfind('/') == std::string_view::npos
+                                             ? 0
+                                             : path.rfind('/') + 1);
   segment = segment.substr(0, segment.rfind('.'));
   std::string stem;
   for (char c : segment) {
@@ -162,8 +163,7 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
   // and deadline.
   http::WebRequestOptions options;
   options.method = http::kGet;
-  const http::WebResponse image =
-      http::WebRequest(text::Utf8ToText(FetchAddress(address)), options);
+  const http::WebResponse image = http::WebRequest(text::Utf8ToText(FetchAddress(address)), options);
   const Text status = image.status_text.value_or("");
   if (status.empty() || http::status::IsFailureText(status)) return {.reason = status};
   if (!status.starts_with("2")) return {.reason = status};
@@ -173,9 +173,9 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
 
   std::string boundary = NewBoundary();
   while (bytes.find(boundary) != std::string::npos) boundary = NewBoundary();
-  const std::string body =
-      UploadBody(SignedFields(key_, UnixNow()), UploadFileName(address, type->extension),
-                 type->mime_type, bytes, boundary);
+  const std::string body = UploadBody(SignedFields(key_, UnixNow()),
+                                      UploadFileName(address, type->extension), type->mime_type,
+                                      bytes, boundary);
   const ApiAnswer answer = ApiPostMultipart(site_, kUpload, body, boundary);
   if (!answer.done) return {.reason = answer.reason};
   const nlohmann::json data = nlohmann::json::parse(answer.data, nullptr, false);
