@@ -17,24 +17,23 @@
 namespace {
 
 void Usage() {
-  std::fprintf(
-      stderr,
-      "usage: ferrowick-sample-site [--port N] [--pages N] [--articles N] [--size BYTES] "
-      "[--delay MS]\n"
-      "                             [--connect-delay-ms MS] [--tls] [--connection-close] "
-      "[--flaky]\n"
-      "  --port              port on 127.0.0.1 (default 18631, 0: a free one)\n"
-      "  --pages             numbered list pages list-1.html … list-N.html (default 3)\n"
-      "  --articles          article links on each list page (default 1)\n"
-      "  --size              approximate bytes of each article page (default 4096)\n"
-      "  --delay             milliseconds before each article answer (default 0)\n"
-      "  --connect-delay-ms  milliseconds each new connection waits before its first\n"
-      "                      request is read (default 0)\n"
-      "  --tls               https, with a certificate made at start; its path is\n"
-      "                      printed after the address\n"
-      "  --connection-close  answer every request with Connection: close\n"
-      "  --flaky             fail on purpose: 503, cut-off bodies, 429 with Retry-After: 2\n"
-      "                      and 500 on the first tries of some articles\n");
+  std::fprintf(stderr,
+               "usage: ferrowick-sample-site [--port N] [--pages N] [--articles N] [--size BYTES] "
+               "[--delay MS]\n"
+               "                             [--connect-delay-ms MS] [--tls] [--connection-close]\n"
+               "                             [--flaky]\n"
+               "  --port              port on 127.0.0.1 (default 18631, 0: a free one)\n"
+               "  --pages             numbered list pages list-1.html … list-N.html (default 3)\n"
+               "  --articles          article links on each list page (default 1)\n"
+               "  --size              approximate bytes of each article page (default 4096)\n"
+               "  --delay             milliseconds before each article answer (default 0)\n"
+               "  --connect-delay-ms  milliseconds each new connection waits before its first\n"
+               "                      request is read (default 0)\n"
+               "  --tls               https, with a certificate made at start; its path is\n"
+               "                      printed after the address\n"
+               "  --connection-close  answer every request with Connection: close\n"
+               "  --flaky             fail on purpose: 503, cut-off bodies, 429 with\n"
+               "                      Retry-After: 2 and 500 on the first tries of some articles\n");
 }
 
 bool ReadNumber(const char* text, long& out) {
