@@ -36,6 +36,8 @@ class ConsoleEvents : public ui::RunObserver {
   void DownloadRetried(const text::Text& url, const text::Text& reason) override;
   void DownloadsSlowed(int in_flight) override;
   void RowFilled(int done, int links) override;
+  // Its lines are a failure's when the rules look stale: --quiet prints them.
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void ArticlesEnded() override;
   void RunLogWritten() override;
   void RunLogFailed(const text::Text& reason) override;
@@ -46,6 +48,9 @@ class ConsoleEvents : public ui::RunObserver {
   void ImageUploaded(const text::Text& source, const text::Text& blog_address) override;
   void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingWaiting(int seconds) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void PostingDone() override;
   void PostingEnded() override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;

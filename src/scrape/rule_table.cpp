@@ -22,6 +22,10 @@ int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 int Rules::RetryCount() const { return std::max(0, FieldNumber(retries)); }
 
 int Rules::DelayMs() const { return std::max(0, FieldNumber(delay_ms)); }
+int Rules::MinLength() const { return FieldNumber(min_length); }
+int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }
+
+int Rules::PostingLimit() const { return std::max(FieldNumber(posting_limit), 0); }
 
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {
