@@ -115,5 +115,15 @@ TEST(DownloadOptions, CaBundleVariablesAndCaFileTrustTheSite) {
   }
 }
 
+TEST(DownloadOptions, AnUnreadableCaFileStopsTheRunBeforeAnyRequest) {
+  ScrapeRig rig;
+  const ChildResult result =
+      RunProgram(rig.Args("scrape", {"--ca-file", (rig.dir.path() / "missing.pem").string()}),
+                 WithoutProxyVariables());
+  EXPECT_EQ(result.status, 2) << result.out << result.err;
+  EXPECT_NE(result.err.find("cannot read the certificate file"), std::string::npos) << result.err;
+  EXPECT_EQ(rig.site.ListRequests(), 0);
+}
+
 }  // namespace
 }  // namespace ferrowick::cli::testing
