@@ -64,7 +64,7 @@ scrape::Rules WithSavedProxyPassword(scrape::Rules rules) {
       !scrape::TakeProxyPassword(rules.proxy).password.empty()) {
     return rules;
   }
-  if (std::optional<text::Text> password = LoadSavedProxyPassword()) {
+  if (std::optional<text::Text> password = LoadSavedProxyPassword(rules.proxy)) {
     rules.proxy = scrape::PutProxyPassword(rules.proxy, *password);
   }
   return rules;

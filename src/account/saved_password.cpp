@@ -23,10 +23,12 @@ std::atomic<bool> service_silent{false};
 
 // One schema per kind of secret. libsecret matches the schema's name with
 // the attributes, so the password and the API key never stand for each other.
-SecretSchema MakeSchema(const char* name) {
+SecretSchema MakeSchema(const char* name, bool per_blog = false) {
   return {name,
           SECRET_SCHEMA_NONE,
-          {{"program", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+          {{"program", SECRET_SCHEMA_ATTRIBUTE_STRING},
+           {per_blog ? "blog" : nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
           0,
           nullptr,
           nullptr,
@@ -40,6 +42,7 @@ SecretSchema MakeSchema(const char* name) {
 struct SecretKind {
   const SecretSchema* schema;
   const char* label;
+  std::string blog{};  // the per-blog schemas: the blog the item belongs to
 };
 
 SecretKind PasswordSecret() {
@@ -52,14 +55,33 @@ SecretKind ApiKeySecret() {
   return {&schema, "Ferrowick emlog pro API key"};
 }
 
-SecretKind ProxyPasswordSecret() {
-  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedProxyPassword");
-  return {&schema, "Ferrowick download proxy password"};
+// One item per proxy: the attribute "blog" holds the 代理 rule without its
+// password (scheme, user, host and port), so tasks with proxies of their own
+// keep a password each.
+SecretKind ProxyPasswordSecret(std::string proxy) {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedProxyPassword", true);
+  return {&schema, "Ferrowick download proxy password", std::move(proxy)};
 }
 
-GHashTable* Attributes() {
+SecretKind BlogPasswordSecret(std::string blog) {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.BlogPassword", true);
+  return {&schema, "Ferrowick blog password", std::move(blog)};
+}
+
+SecretKind BlogApiKeySecret(std::string blog) {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.BlogApiKey", true);
+  return {&schema, "Ferrowick emlog pro API key", std::move(blog)};
+}
+
+// The attributes of `kind`'s item; the table points into `kind`, which
+// outlives it.
+GHashTable* Attributes(const SecretKind& kind) {
   GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
   g_hash_table_insert(attributes, const_cast<char*>("program"), const_cast<char*>("ferrowick"));
+  if (!kind.blog.empty()) {
+    g_hash_table_insert(attributes, const_cast<char*>("blog"),
+                        const_cast<char*>(kind.blog.c_str()));
+  }
   return attributes;
 }
 
@@ -137,7 +159,7 @@ class ServiceCalls {
 };
 
 bool ClearSaved(ServiceCalls& calls, SecretService* service, const SecretKind& kind) {
-  GHashTable* attributes = Attributes();
+  GHashTable* attributes = Attributes(kind);
   secret_service_clear(service, kind.schema, attributes, calls.cancellable(), &ServiceCalls::Done,
                        &calls);
   g_hash_table_unref(attributes);
@@ -176,7 +198,7 @@ bool CreateSaved(ServiceCalls& calls, SecretService* service, const SecretKind& 
   SecretValue* value =
       secret_value_new(utf8.data(), static_cast<gssize>(utf8.size()), "text/plain");
   Wipe(utf8);
-  GHashTable* attributes = Attributes();
+  GHashTable* attributes = Attributes(kind);
   secret_item_create(collection, kind.schema, attributes, kind.label, value,
                      SECRET_ITEM_CREATE_REPLACE, calls.cancellable(), &ServiceCalls::Done, &calls);
   g_hash_table_unref(attributes);
@@ -206,7 +228,7 @@ std::optional<Text> LoadSecret(const SecretKind& kind) {
   ServiceCalls calls;
   SecretService* service = calls.OpenService();
   if (service == nullptr) return std::nullopt;
-  GHashTable* attributes = Attributes();
+  GHashTable* attributes = Attributes(kind);
   secret_service_search(service, kind.schema, attributes, SECRET_SEARCH_LOAD_SECRETS,
                         calls.cancellable(), &ServiceCalls::Done, &calls);
   g_hash_table_unref(attributes);
@@ -240,10 +262,28 @@ bool StoreSavedApiKey(const Text& key) { return StoreSecret(ApiKeySecret(), key)
 
 std::optional<Text> LoadSavedApiKey() { return LoadSecret(ApiKeySecret()); }
 
-bool StoreSavedProxyPassword(const Text& password) {
-  return StoreSecret(ProxyPasswordSecret(), password);
+bool StoreSavedProxyPassword(const Text& proxy, const Text& password) {
+  return StoreSecret(ProxyPasswordSecret(text::TextToUtf8(proxy)), password);
 }
 
-std::optional<Text> LoadSavedProxyPassword() { return LoadSecret(ProxyPasswordSecret()); }
+std::optional<Text> LoadSavedProxyPassword(const Text& proxy) {
+  return LoadSecret(ProxyPasswordSecret(text::TextToUtf8(proxy)));
+}
+std::string BlogSecretName(ui::BlogKind kind, const Text& site, const Text& account) {
+  return std::string(ui::BlogKindName(kind)) + " " + text::TextToUtf8(site) + " " +
+         text::TextToUtf8(account);
+}
+
+bool StoreBlogSecret(ui::BlogKind kind, const Text& site, const Text& account, const Text& secret) {
+  const std::string blog = BlogSecretName(kind, site, account);
+  return StoreSecret(
+      kind == ui::BlogKind::kEmlogPro ? BlogApiKeySecret(blog) : BlogPasswordSecret(blog), secret);
+}
+
+std::optional<Text> LoadBlogSecret(ui::BlogKind kind, const Text& site, const Text& account) {
+  const std::string blog = BlogSecretName(kind, site, account);
+  return LoadSecret(kind == ui::BlogKind::kEmlogPro ? BlogApiKeySecret(blog)
+                                                    : BlogPasswordSecret(blog));
+}
 
 }  // namespace ferrowick::account

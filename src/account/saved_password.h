@@ -10,7 +10,10 @@
 
 #include <optional>
 
+#include <string>
+
 #include "text/text.h"
+#include "ui/blog_kind.h"
 
 namespace ferrowick::account {
 
@@ -25,9 +28,22 @@ std::optional<text::Text> LoadSavedPassword();
 bool StoreSavedApiKey(const text::Text& key);
 std::optional<text::Text> LoadSavedApiKey();
 
-// The same for the password of the scrape's proxy (the 代理 rule's
-// user:password), an item of its own (schema "org.ferrowick.SavedProxyPassword").
-bool StoreSavedProxyPassword(const text::Text& password);
-std::optional<text::Text> LoadSavedProxyPassword();
+// The password of the scrape's proxy (the 代理 rule's user:password): one
+// item per proxy (schema "org.ferrowick.SavedProxyPassword"), its attribute
+// blog = `proxy`, the rule without its password ("http://user@host:3128").
+// An empty password removes the item.
+bool StoreSavedProxyPassword(const text::Text& proxy, const text::Text& password);
+std::optional<text::Text> LoadSavedProxyPassword(const text::Text& proxy);
+// The secret of the blog of a task other than the first: one item per blog,
+// the password of an emlog 6 blog ("org.ferrowick.BlogPassword") or the API
+// key of an emlog pro one ("org.ferrowick.BlogApiKey"), with the attribute
+// blog = the kind's name, the site and the account, blank-separated. The
+// first task keeps the two items above, so its saved secrets stay where they
+// were. An empty secret removes the item.
+std::string BlogSecretName(ui::BlogKind kind, const text::Text& site, const text::Text& account);
+bool StoreBlogSecret(ui::BlogKind kind, const text::Text& site, const text::Text& account,
+                     const text::Text& secret);
+std::optional<text::Text> LoadBlogSecret(ui::BlogKind kind, const text::Text& site,
+                                         const text::Text& account);
 
 }  // namespace ferrowick::account

@@ -8,6 +8,7 @@
 
 #include "account/rule_file.h"
 #include "account/rule_form.h"
+#include "account/rule_share.h"
 #include "account/saved_password.h"
 #include "scrape/rule_table.h"
 #include "support/memory_window.h"
@@ -184,7 +185,9 @@ TEST(ProxyPassword, KeptInTheSecretServiceNotInTheFile) {
   const std::string file = ReadFile(dir.path() / "user.ini");
   EXPECT_EQ(file.find("s3cr"), std::string::npos);
   EXPECT_NE(file.find("socks5://reader@127.0.0.1:1080"), std::string::npos);
-  EXPECT_EQ(LoadSavedProxyPassword(), Text("s3cr%40t-pw"));
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1080"), Text("s3cr%40t-pw"));
+  // Another proxy's password is an item of its own.
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1081"), std::nullopt);
   EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
 
   // A proxy without a user asks the service nothing and writes as it is.
@@ -192,8 +195,8 @@ TEST(ProxyPassword, KeptInTheSecretServiceNotInTheFile) {
   plain.proxy = "http://127.0.0.1:3128";
   ASSERT_TRUE(WriteRules(dir.path(), plain, std::nullopt));
   EXPECT_EQ(ReadRules(dir.path()).proxy, plain.proxy);
-  EXPECT_TRUE(StoreSavedProxyPassword(Text()));
-  EXPECT_EQ(LoadSavedProxyPassword(), std::nullopt);
+  EXPECT_TRUE(StoreSavedProxyPassword("socks5://reader@127.0.0.1:1080", Text()));
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1080"), std::nullopt);
 }
 
 }  // namespace
@@ -219,7 +222,25 @@ TEST(ProxyPassword, NeverShownInTheWindowYetInTheRunsRules) {
   ASSERT_TRUE(SaveRules(window, dir.path(), link_rule));
   EXPECT_EQ(ReadFile(dir.path() / "user.ini").find("hidden-pw"), std::string::npos);
   EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
-  EXPECT_TRUE(StoreSavedProxyPassword(Text()));
+  EXPECT_TRUE(StoreSavedProxyPassword("http://reader@127.0.0.1:3128", Text()));
+}
+
+}  // namespace
+}  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// A shared rule file carries the proxy's address and user, never its
+// password, and no 采集Cookie.
+TEST(ProxyPassword, NeverInASharedRuleFile) {
+  Rules rules;
+  rules.proxy = "socks5h://reader:share-pw@127.0.0.1:1080";
+  rules.cookie = "sid=share-cookie";
+  const std::string file = RuleShareText(rules);
+  EXPECT_EQ(file.find("share-pw"), std::string::npos);
+  EXPECT_EQ(file.find("share-cookie"), std::string::npos);
+  EXPECT_NE(file.find("socks5h://reader@127.0.0.1:1080"), std::string::npos);
 }
 
 }  // namespace
