@@ -120,6 +120,11 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
   if (rules->ThreadCount() < 1) {
     return "the thread count must be a number of at least 1: give --threads N";
   }
+  // A certificate file that cannot be read would fail every https download.
+  if (const std::string ca_file = text::TextToUtf8(text::Trim(rules->ca_file));
+      !ca_file.empty() && !Readable(ca_file)) {
+    return "cannot read the certificate file " + ca_file + " (--ca-file)";
+  }
   return {};
 }
 

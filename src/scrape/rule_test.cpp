@@ -1,5 +1,7 @@
 #include "scrape/rule_test.h"
 
+#include "scrape/fetch.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -35,13 +37,12 @@ struct Fetched {
   std::optional<Text> problem;
 };
 
-Fetched Fetch(std::string_view url, std::stop_token stop) {
-  http::WebRequestOptions options;
-  options.method = http::kGet;
-  options.stop = std::move(stop);
-  http::WebResponse response = http::WebRequest(url, options);
-  Fetched fetched{std::move(response.text), std::nullopt};
-  const Text status = response.status_text.value_or(Text());
+// The download goes as the scrape's do (proxy, User-Agent, cookie, trusted
+// certificates, the gap), but is tried once: a trial waits for no backoff.
+Fetched Fetch(std::string_view url, std::stop_token stop, DownloadConnections& connections) {
+  FetchedPage page = FetchArticle(url, std::move(stop), &connections);
+  Fetched fetched{std::move(page.page), std::nullopt};
+  const Text status = page.status_text;
   int code = 0;
   std::from_chars(status.data(), status.data() + status.size(), code);
   if (status.empty() || http::status::IsFailureText(status) || code >= 400) {
@@ -109,7 +110,10 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
 
   report.list_address = FirstListPageAddress(rules);
   Log(window, Message("列表页 ") + report.list_address);
-  Fetched list = Fetch(report.list_address, stop);
+  DownloadSettings settings = DownloadSettings::For(rules);
+  settings.retries = 0;
+  DownloadConnections connections(false, std::move(settings));
+  Fetched list = Fetch(report.list_address, stop, connections);
   if (list.problem) {
     report.failures.push_back(Message("列表页无法访问：") + *list.problem);
     return report;
@@ -143,7 +147,7 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
 
   report.article_address = report.links.front();
   Log(window, Message("文章页 ") + report.article_address);
-  Fetched article = Fetch(report.article_address, stop);
+  Fetched article = Fetch(report.article_address, stop, connections);
   if (article.problem) {
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;

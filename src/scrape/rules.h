@@ -42,6 +42,14 @@ struct Rules {
   text::Text must_not_contain;
   // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
   text::Text replacements;
+  // How the scrape downloads from the source site (下载设置); each default
+  // sends exactly the requests a run without them sends.
+  text::Text retries;     // 重试次数: tries after the first of a failed download, as typed
+  text::Text delay_ms;    // 请求间隔: milliseconds between two requests, as typed
+  text::Text proxy;       // 代理: http(s):// or socks5(h):// URL, empty: none
+  text::Text user_agent;  // the User-Agent line's value, empty: the usual one
+  text::Text cookie;      // 采集Cookie: a Cookie header value, empty: none
+  text::Text ca_file;     // 证书文件: a PEM file of further trusted certificates
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
   // Selectors beside the markers (html/selector.h: CSS, or XPath when they
   // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers
@@ -67,6 +75,8 @@ struct Rules {
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  int RetryCount() const;  // below 0 counts as 0
+  int DelayMs() const;     // below 0 counts as 0
   int MinLength() const;
   // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
   int PostingGap() const;

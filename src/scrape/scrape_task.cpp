@@ -84,7 +84,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
 void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
                    const std::shared_ptr<DownloadBoard>& shared, std::stop_token stop,
                    std::shared_ptr<DownloadConnections> connections) {
-  if (!connections) connections = std::make_shared<DownloadConnections>(context.keep_connections);
+  if (!connections) {
+    connections = std::make_shared<DownloadConnections>(
+        context.keep_connections, DownloadSettings::For(rules, context.download_environment),
+        &context.window->Events());
+  }
   const std::shared_ptr<DownloadBoard> board =
       shared ? shared : std::make_shared<DownloadBoard>(1, [stop, connections](const Text& url) {
         return FetchArticle(url, stop, connections.get());
