@@ -11,12 +11,13 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "scrape/rule_table.h"
 
 namespace ferrowick::cli {
 
-enum class Command { kScrape, kPost, kAll };
+enum class Command { kScrape, kPost, kAll, kExtract };
 
 inline constexpr std::size_t kRuleCount = std::size(scrape::kRuleTable);
 
@@ -45,6 +46,14 @@ struct RunOptions {
   std::optional<std::filesystem::path> password_file;
   std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
   std::optional<std::filesystem::path> api_key_file;
+  // extract: the page's address to fetch, or the saved pages to read (with
+  // the address their relative links resolve against), printed as text or
+  // as JSON Lines (`json` set to "-").
+  std::optional<std::string> extract_url;
+  std::vector<std::filesystem::path> extract_files;
+  std::optional<std::string> extract_base;
+  // scrape, all: title, content and links taken by 自动 for this run.
+  bool auto_rules = false;
 };
 
 // The options, or the exit status when the command line ends the program
