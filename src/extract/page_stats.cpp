@@ -24,6 +24,7 @@ int PageStats::Visit(xmlNode* element, int parent) {
   nodes[index].node = element;
   nodes[index].parent = parent;
   nodes[index].weight = NameWeight(element);
+  nodes[index].aside = (parent >= 0 && nodes[parent].aside) || NamedBoilerplate(element);
   element->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(index + 1));
   for (xmlNode* child = element->children; child != nullptr; child = child->next) {
     if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {

@@ -11,7 +11,7 @@ ParsedPage::ParsedPage(std::string_view utf8, std::string_view address) {
   doc_.reset(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
                             url.empty() ? nullptr : url.c_str(), "UTF-8",
                             HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                HTML_PARSE_NONET | HTML_PARSE_COMPACT));
+                                HTML_PARSE_NONET | HTML_PARSE_COMPACT | HTML_PARSE_IGNORE_ENC));
 }
 
 }  // namespace ferrowick::extract

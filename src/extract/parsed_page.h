@@ -1,5 +1,6 @@
 // A page parsed by libxml2's HTML parser (forgiving, no network, no error
-// output) from UTF-8 text, owning its tree.
+// output) from UTF-8 text, owning its tree. A meta charset in the text is
+// ignored: the text is UTF-8 whatever the page once declared.
 #pragma once
 
 #include <libxml/HTMLparser.h>

@@ -18,7 +18,7 @@ bool In(const std::array<std::string_view, N>& names, std::string_view tag) {
 constexpr std::array<std::string_view, 22> kUnread = {
     "script", "style", "noscript", "template", "iframe", "frame", "frameset", "svg",
     "math", "input", "select", "textarea", "button", "option", "object", "embed",
-    "canvas", "head", "link", "meta", "map", "dialog"};
+    "canvas", "title", "link", "meta", "map", "dialog"};
 constexpr std::array<std::string_view, 4> kControls = {"input", "select", "textarea", "button"};
 constexpr std::array<std::string_view, 33> kInline = {
     "a", "abbr", "b", "bdi", "bdo", "big", "cite", "code", "data", "del", "dfn",

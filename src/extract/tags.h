@@ -16,7 +16,8 @@ inline std::string_view TagOf(const xmlNode* element) {
 }
 
 // Never text of the page: script, style, noscript, template, iframe, svg,
-// form controls, objects, the head's elements.
+// form controls, objects, the title, links and metas of the head (not the
+// head itself: a broken page may leave its whole body inside it).
 bool IsUnreadTag(std::string_view tag);
 // A form control: input, select, textarea, button.
 bool IsControlTag(std::string_view tag);
