@@ -1,9 +1,6 @@
 #include "extract/content_finder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
 #include "extract/name_hints.h"
@@ -149,18 +146,6 @@ ContentChoice FindContent(PageStats& stats) {
     choice.top = top;
     choice.parts = {top};
     return choice;
-  }
-  if (std::getenv("EXTRACT_DEBUG")) {
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(stats.nodes.size()); ++i)
-      if (stats.nodes[i].candidate) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return Final(stats.nodes[a]) > Final(stats.nodes[b]); });
-    for (std::size_t k = 0; k < order.size() && k < 8; ++k) {
-      const NodeInfo& n = stats.nodes[order[k]];
-      std::fprintf(stderr, "%d %s class=%s id=%s score=%.1f final=%.1f chars=%d ld=%.2f parent=%d\n", order[k],
-                   std::string(TagOf(n.node)).c_str(), std::string(Attribute(n.node, "class")).c_str(),
-                   std::string(Attribute(n.node, "id")).c_str(), n.score, Final(n), n.all.chars, n.LinkDensity(), n.parent);
-    }
   }
   top = SharedAncestor(stats, top);
   top = ClimbParents(stats, top);

@@ -32,6 +32,15 @@ bool In(const std::array<std::string_view, N>& names, std::string_view tag) {
   return std::find(names.begin(), names.end(), tag) != names.end();
 }
 
+bool NamedCaption(const xmlNode* element) {
+  for (const char* attribute : {"class", "id"}) {
+    std::string name(Attribute(element, attribute));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.find("caption") != name.npos || name.find("credit") != name.npos) return true;
+  }
+  return false;
+}
+
 bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
@@ -137,6 +146,9 @@ class Writer {
     const NodeInfo& n = stats_.nodes[index];
     const std::string_view tag = TagOf(element);
     if (In(kDropped, tag)) return true;
+    // A figure keeps its caption; a caption or photo credit outside one belongs
+    // to a gallery or a slide show beside the text ("1 of 4", "Close").
+    if (!in_figure_ && tag != "figcaption" && NamedCaption(element)) return true;
     // A name of boilerplate: unless it holds most of the article, it is beside it.
     if (NamedBoilerplate(element) && n.all.chars * 2 < total_) return true;
     if (IsHeadingTag(tag)) {
@@ -145,6 +157,8 @@ class Writer {
         return true;
       return false;
     }
+    // A line that is mostly a link ("SEE MORE: …") points away from the article.
+    if ((tag == "p" || tag == "li" || tag == "dd") && n.LinkDensity() > 0.5) return true;
     if (!In(kJudged, tag)) return false;
     if (n.all.chars == 0) return n.images == 0;
     if (n.all.punct >= 10) return false;
@@ -244,9 +258,12 @@ class Writer {
     if (block) text_.Block();
     if (!name.empty()) html_ += "<" + name + attributes + ">";
     const bool was_pre = in_pre_;
+    const bool was_figure = in_figure_;
     in_pre_ = pre;
+    in_figure_ = in_figure_ || tag == "figure";
     Children(element, pre);
     in_pre_ = was_pre;
+    in_figure_ = was_figure;
     if (!name.empty()) html_ += "</" + name + ">";
     if (block) text_.Block();
   }
@@ -256,6 +273,7 @@ class Writer {
   std::string title_;
   bool title_dropped_ = false;
   bool in_pre_ = false;
+  bool in_figure_ = false;
   int total_ = 0;
   std::string html_;
   PlainText text_;

@@ -23,9 +23,10 @@ constexpr std::array<std::string_view, 22> kBoilerplateParts = {
     "hidden", "footnote", "toolbar", "pagination", "pager", "copyright", "navigation",
     "navbar", "menu", "topbar", "header", "feedback", "login", "导航"};
 // Matched as a whole word of the name (split at anything but letters and digits).
-constexpr std::array<std::string_view, 14> kBoilerplateWords = {
+constexpr std::array<std::string_view, 25> kBoilerplateWords = {
     "ad", "ads", "adv", "nav", "foot", "tags", "tag", "meta", "tool", "tools",
-    "share", "print", "aside", "comments"};
+    "share", "print", "aside", "comments", "byline", "dateline", "timestamp", "date",
+    "dates", "author", "authors", "publish", "published", "credit", "credits"};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
