@@ -89,6 +89,9 @@ void AddRuleOptions(CLI::App& command, RunOptions& options) {
   AddTableOptions(command, options.rules, scrape::RuleOption::kScrape);
   command.add_option("--json", options.json,
                      "write the Results rows as JSON Lines to FILE, or - for standard output");
+  command.add_flag("--auto", options.auto_rules,
+                   "take the titles, contents and article links by 自动 for this run (found "
+                   "without rules; no link rule needed)");
 }
 
 BoxSwitches AddPostOptions(CLI::App& command, RunOptions& options) {

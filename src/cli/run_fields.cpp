@@ -9,6 +9,7 @@
 #include "account/saved_password.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_rule_file.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
@@ -68,6 +69,11 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->skip_posted = !options.again;
   }
   if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
+  if (options.auto_rules) {
+    for (text::Text scrape::Rules::*method :
+         {&scrape::Rules::title_method, &scrape::Rules::content_method, &scrape::Rules::link_method})
+      rules->*method = text::Utf8ToText(scrape::kAutoChoice);
+  }
   account::ShowRules(window, *rules);
 
   const RuleOverrides& given = options.rules;
@@ -77,12 +83,15 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     if (!Readable(*given.rule_file)) return "cannot read " + source;
     rules->link_rule = scrape::ReadLinkRuleFile(*given.rule_file);
   }
-  if (rules->link_rule.empty()) {
+  const bool auto_links = scrape::LinksByAuto(*rules);
+  if (rules->link_rule.empty() && !auto_links) {
     return given.rule_file ? source + " holds no link rule"
                            : "no link rule is saved in this run directory: give --rule-file FILE";
   }
   regex::Regex regex;
-  if (!regex.Search(rules->link_rule, "")) return source + " is no valid regular expression";
+  if (!auto_links && !regex.Search(rules->link_rule, "")) {
+    return source + " is no valid regular expression";
+  }
   if (rules->target.empty()) return "no list page address: give --target URL";
   if (rules->ThreadCount() < 1) {
     return "the thread count must be a number of at least 1: give --threads N";

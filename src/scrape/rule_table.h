@@ -56,6 +56,12 @@ struct RuleField {
   std::span<const std::string_view> choices{};  // kChoice: the captions; the default is one
 };
 
+// The captions of the 取法 choices; the first is the default.
+inline constexpr std::string_view kTakeChoices[] = {"标记", "自动"};
+inline constexpr std::string_view kLinkChoices[] = {"正则", "自动"};
+// The caption that takes a part of the page without rules.
+inline constexpr std::string_view kAutoChoice = "自动";
+
 // In the order user.ini lists the keys.
 inline constexpr RuleField kRuleTable[] = {
     {.kind = RuleKind::kText,
@@ -174,6 +180,44 @@ inline constexpr RuleField kRuleTable[] = {
              "content at them (default: as the window saved it)",
      .off_help = "post the images' addresses as they are (default: as the window saved it)",
      .box = &Rules::upload_images},
+    // Found without rules (自动).
+    {.kind = RuleKind::kChoice,
+     .key = "组合框_标题取法",
+     .form_name = "组合框_标题取法",
+     .default_value = "标记",
+     .option = RuleOption::kScrape,
+     .flag = "title-by",
+     .help = "how the title is taken: 标记 (between the title markers) or 自动 (found "
+             "without rules: og:title, the h1 nearest the content, the page title)",
+     .text = &Rules::title_method,
+     .page = "选择器",
+     .caption = "标题取法：",
+     .choices = kTakeChoices},
+    {.kind = RuleKind::kChoice,
+     .key = "组合框_内容取法",
+     .form_name = "组合框_内容取法",
+     .default_value = "标记",
+     .option = RuleOption::kScrape,
+     .flag = "content-by",
+     .help = "how the content is taken: 标记 (between the content markers) or 自动 (the "
+             "article found without rules, cleaned)",
+     .text = &Rules::content_method,
+     .page = "选择器",
+     .caption = "内容取法：",
+     .choices = kTakeChoices},
+    {.kind = RuleKind::kChoice,
+     .key = "组合框_链接取法",
+     .form_name = "组合框_链接取法",
+     .default_value = "正则",
+     .option = RuleOption::kScrape,
+     .flag = "links-by",
+     .help = "how the article links are taken: 正则 (the link rule) or 自动 (the list page's "
+             "article links found without rules; also when the link rule is empty and the "
+             "content is taken by 自动)",
+     .text = &Rules::link_method,
+     .page = "选择器",
+     .caption = "链接取法：",
+     .choices = kLinkChoices},
     {.kind = RuleKind::kLinkRule,
      .key = "列表正则",
      .default_value = "",

@@ -7,6 +7,7 @@
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
@@ -64,7 +65,7 @@ void Log(ui::Window& window, const Text& message) {
 
 RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  if (rules.link_rule.empty()) {
+  if (rules.link_rule.empty() && !LinksByAuto(rules)) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
@@ -77,7 +78,7 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     return report;
   }
 
-  const std::optional<std::vector<LinkMatch>> matches = MatchLinks(rules, list.body);
+  const std::optional<std::vector<LinkMatch>> matches = FindLinks(rules, list.body);
   Text().swap(list.body);
   if (!matches) {
     report.failures.push_back(Message("链接规则不是有效的正则表达式，无法使用"));
@@ -104,9 +105,11 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
-  CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
-  Article cut = CutArticle(rules, std::move(article.body));
+  if (!TitleByAuto(rules))
+    CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
+  if (!ContentByAuto(rules))
+    CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  Article cut = TakeArticle(rules, std::move(article.body), report.article_address);
   report.title = std::move(cut.title);
   report.content = cut.content.substr(0, text::CharactersLength(cut.content, kTestContentCharacters));
   Log(window, Message("标题：") + report.title);

@@ -33,6 +33,12 @@ struct Rules {
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  // How the title, the content and the article links are taken: the caption
+  // chosen (标题取法 / 内容取法: 标记, the markers, or 自动, found without
+  // rules; 链接取法: 正则, the link rule, or 自动, the list page's article links).
+  text::Text title_method;
+  text::Text content_method;
+  text::Text link_method;
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).

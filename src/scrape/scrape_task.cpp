@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/fetch.h"
 #include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
@@ -24,7 +25,7 @@ using ui::Table;
 // numbered 1, 2, … in order.
 void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
   // An invalid rule simply gives no matches.
-  const std::vector<LinkMatch> links = MatchLinks(rules, pages).value_or(std::vector<LinkMatch>{});
+  const std::vector<LinkMatch> links = FindLinks(rules, pages).value_or(std::vector<LinkMatch>{});
   int number = 0;
   for (const LinkMatch& link : links) {
     if (link.off_site) {
@@ -45,7 +46,7 @@ void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
 // article's line. Returns the article as filled.
 Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
                    const Text& status, Text&& page, const Text& failure) {
-  Article article = CutArticle(rules, std::move(page));
+  Article article = TakeArticle(rules, std::move(page), url);
   window.SetArticle(row, {.row = std::to_string(j),
                           .source_url = url,
                           .http_status = ui::HttpStatusOf(status),
@@ -94,7 +95,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     ~HideProgress() { window.Events().ArticlesEnded(); }
   } hide_progress{window};
   TrimWorkingSet();
-  if (rules.link_rule.empty()) {
+  if (rules.link_rule.empty() && !LinksByAuto(rules)) {
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
