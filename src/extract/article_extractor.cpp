@@ -4,8 +4,8 @@
 #include "extract/content_finder.h"
 #include "extract/content_writer.h"
 #include "extract/page_stats.h"
-#include "extract/parsed_page.h"
 #include "extract/title_finder.h"
+#include "html/document.h"
 
 namespace ferrowick::extract {
 
@@ -25,8 +25,8 @@ ExtractedArticle ExtractArticle(xmlDoc* doc, std::string_view address) {
 }
 
 ExtractedArticle ExtractArticle(std::string_view utf8_page, std::string_view address) {
-  ParsedPage page(utf8_page, address);
-  return ExtractArticle(page.doc(), address);
+  const html::Document page = html::Document::FromUtf8(utf8_page);
+  return ExtractArticle(page.Doc(), address);
 }
 
 }  // namespace ferrowick::extract

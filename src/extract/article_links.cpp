@@ -11,9 +11,9 @@
 #include "extract/content_writer.h"
 #include "extract/name_hints.h"
 #include "extract/page_stats.h"
-#include "extract/parsed_page.h"
 #include "extract/tags.h"
 #include "extract/text_measure.h"
+#include "html/document.h"
 
 namespace ferrowick::extract {
 namespace {
@@ -144,8 +144,8 @@ std::vector<std::string> FindArticleLinks(_xmlDoc* doc, std::string_view address
 }
 
 std::vector<std::string> FindArticleLinks(std::string_view utf8_page, std::string_view address) {
-  ParsedPage page(utf8_page, address);
-  return FindArticleLinks(page.doc(), address);
+  const html::Document page = html::Document::FromUtf8(utf8_page);
+  return FindArticleLinks(page.Doc(), address);
 }
 
 }  // namespace ferrowick::extract
