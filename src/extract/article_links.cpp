@@ -96,8 +96,8 @@ bool InBoilerplate(const PageStats& stats, int index) {
 }
 
 struct Group {
-  std::vector<int> anchors;  // in page order
-  std::set<std::string> addresses;
+  std::vector<int> anchors;               // in page order
+  std::map<std::string, double> scores;  // each address's best anchor
   double score = 0;
 };
 
@@ -122,19 +122,21 @@ std::vector<std::string> FindArticleLinks(_xmlDoc* doc, std::string_view address
     if (link == std::string(address)) continue;
     Group& group = groups[DocumentPath(stats, i) + " " + AddressShape(link)];
     const int weight = Measure(VisibleText(node)).Weight();
-    const bool new_address = group.addresses.insert(link).second;
-    group.anchors.push_back(i);
-    resolved[i] = std::move(link);
-    if (!new_address) continue;
     // A title-like text counts by its weight, up to a long title's; a short
-    // label ("1", "下一页", "More") counts as nothing.
+    // label ("1", "下一页", "More") or a picture counts as nothing. An
+    // address counts once, by its best anchor (a thumbnail and its title).
     double score = weight >= kTitleWeight ? std::min(weight, 80) / 10.0 + 1.0 : 0.0;
     if (InBoilerplate(stats, i)) score *= 0.2;
-    group.score += score;
+    double& best = group.scores[link];
+    best = std::max(best, score);
+    group.anchors.push_back(i);
+    resolved[i] = std::move(link);
   }
   const Group* best = nullptr;
-  for (const auto& [key, group] : groups)
+  for (auto& [key, group] : groups) {
+    for (const auto& [link, score] : group.scores) group.score += score;
     if (group.score > 0 && (best == nullptr || group.score > best->score)) best = &group;
+  }
   std::vector<std::string> links;
   if (best == nullptr) return links;
   std::set<std::string> seen;
