@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/qt_text.h"
@@ -116,6 +117,16 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   }
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (rule.text == nullptr || rule.form_name.empty()) continue;
+    if (rule.kind == scrape::RuleKind::kChoice) {
+      // A choice shows its default caption.
+      const auto at = std::find(rule.choices.begin(), rule.choices.end(), rule.default_value);
+      EXPECT_EQ(core().ChoiceIndex(rule.form_name), at - rule.choices.begin()) << rule.form_name;
+      continue;
+    }
+    if (rule.kind == scrape::RuleKind::kLines) {
+      EXPECT_EQ(core().FieldText(rule.form_name), Utf8ToText(rule.default_value)) << rule.form_name;
+      continue;
+    }
     EXPECT_EQ(Field(rule.form_name)->text(),
               QString::fromUtf8(rule.default_value.data(), rule.default_value.size()))
         << rule.form_name;
