@@ -74,10 +74,13 @@ std::string ClassShape(std::string_view klass) {
   return out;
 }
 
-// The tags and classes from the root to `element`: "body/div.main/ul.list/li/a".
+// The tags and classes from the body to `element`: "/div.main/ul.list/li/a".
 std::string DocumentPath(const PageStats& stats, int index) {
   std::vector<std::string> steps;
   for (int at = index; at >= 0; at = stats.nodes[at].parent) {
+    // From the body down: list pages joined one after the other nest as
+    // <html><body>…</body><html>… in the parser's tree.
+    if (TagOf(stats.nodes[at].node) == "body" || TagOf(stats.nodes[at].node) == "html") break;
     std::string step(TagOf(stats.nodes[at].node));
     step += ClassShape(Attribute(stats.nodes[at].node, "class"));
     steps.push_back(std::move(step));

@@ -8,7 +8,10 @@
 namespace ferrowick::extract {
 
 PageStats::PageStats(xmlNode* root) {
-  if (root != nullptr && root->type == XML_ELEMENT_NODE) Visit(root, -1);
+  // Pages joined one after the other give the parser's document one root
+  // element each.
+  for (xmlNode* node = root; node != nullptr; node = node->next)
+    if (node->type == XML_ELEMENT_NODE) Visit(node, -1);
 }
 
 int PageStats::IndexOf(const xmlNode* element) const {

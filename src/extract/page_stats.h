@@ -37,8 +37,8 @@ struct NodeInfo {
 
 class PageStats {
  public:
-  // Measures the elements under `root` (the page's root element), indexed in
-  // document order. Marks each element of the page with its index (libxml2's
+  // Measures the elements under `root` (the page's root element) and under
+  // the root elements after it, indexed in document order. Marks each element of the page with its index (libxml2's
   // _private field), so the page must not be measured by two at once.
   explicit PageStats(xmlNode* root);
 

@@ -87,6 +87,17 @@ TEST(ArticleLinks, FindsTheSampleSitesArticles) {
   }
 }
 
+TEST(ArticleLinks, FindsTheArticlesOfListPagesJoinedOneAfterTheOther) {
+  sample_site::SiteOptions options;
+  options.list_pages = 3;
+  options.articles_per_page = 3;
+  std::string joined;
+  std::vector<std::string> want;
+  for (int page = 1; page <= 3; ++page) joined += sample_site::ListPage(page, options);
+  for (int id = 1; id <= 9; ++id) want.push_back("http://127.0.0.1:1" + sample_site::ArticlePath(id));
+  EXPECT_EQ(FindArticleLinks(joined, "http://127.0.0.1:1/news/list.html"), want);
+}
+
 TEST(ArticleLinks, APageWithoutArticleLinksGivesNone) {
   EXPECT_TRUE(FindArticleLinks("<p>no links</p>", "http://a.example/").empty());
   EXPECT_TRUE(FindArticleLinks("<a href=\"/1\">1</a><a href=\"/2\">2</a>", "http://a.example/")
