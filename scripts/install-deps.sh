@@ -17,7 +17,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
   dpkg-dev file desktop-file-utils xdotool
   clang libclang-rt-14-dev
-  python3
+  python3 python3-readability zlib1g-dev
   tzdata
 )
 

@@ -150,7 +150,7 @@ class Writer {
     // to a gallery or a slide show beside the text ("1 of 4", "Close").
     if (!in_figure_ && tag != "figcaption" && NamedCaption(element)) return true;
     // A name of boilerplate: unless it holds most of the article, it is beside it.
-    if (NamedBoilerplate(element) && n.all.chars * 2 < total_) return true;
+    if (n.named_boilerplate && n.all.chars * 2 < total_) return true;
     if (IsHeadingTag(tag)) {
       if (n.weight < 0 || n.LinkDensity() > 0.33) return true;
       if (!title_.empty() && !title_dropped_ && Collapse(VisibleText(element)) == title_)

@@ -34,12 +34,18 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool HasWord(std::string_view name, std::string_view word) {
+// Whether a whole word of `name` (split at anything but letters and digits)
+// is one of kBoilerplateWords.
+bool HasBoilerplateWord(std::string_view name) {
   std::size_t start = 0;
-  while (start <= name.size()) {
+  while (start < name.size()) {
     std::size_t end = start;
     while (end < name.size() && std::isalnum(static_cast<unsigned char>(name[end]))) ++end;
-    if (name.substr(start, end - start) == word) return true;
+    const std::string_view word = name.substr(start, end - start);
+    if (!word.empty() &&
+        std::find(kBoilerplateWords.begin(), kBoilerplateWords.end(), word) !=
+            kBoilerplateWords.end())
+      return true;
     start = end + 1;
   }
   return false;
@@ -56,9 +62,7 @@ int Verdict(std::string_view value) {
   const std::string name = Lower(value);
   if (HasAny(name, kStrongParts)) return -1;
   const bool good = HasAny(name, kArticleParts);
-  const bool bad = HasAny(name, kBoilerplateParts) ||
-                   std::any_of(kBoilerplateWords.begin(), kBoilerplateWords.end(),
-                               [&](std::string_view w) { return HasWord(name, w); });
+  const bool bad = HasAny(name, kBoilerplateParts) || HasBoilerplateWord(name);
   return good == bad ? 0 : good ? 1 : -1;
 }
 
@@ -75,14 +79,13 @@ std::string_view Attribute(const xmlNode* element, const char* name) {
   return {};
 }
 
-int NameWeight(const xmlNode* element) {
-  return 25 * (Verdict(Attribute(element, "class")) + Verdict(Attribute(element, "id")));
+NameHints HintsOf(const xmlNode* element) {
+  const int verdict = Verdict(Attribute(element, "class")) + Verdict(Attribute(element, "id"));
+  return {25 * verdict, verdict < 0};
 }
 
-bool NamedBoilerplate(const xmlNode* element) {
-  const int by_class = Verdict(Attribute(element, "class"));
-  const int by_id = Verdict(Attribute(element, "id"));
-  return by_class + by_id < 0;
-}
+int NameWeight(const xmlNode* element) { return HintsOf(element).weight; }
+
+bool NamedBoilerplate(const xmlNode* element) { return HintsOf(element).boilerplate; }
 
 }  // namespace ferrowick::extract

@@ -19,6 +19,13 @@ int NameWeight(const xmlNode* element);
 // word): an element that a page puts beside its article.
 bool NamedBoilerplate(const xmlNode* element);
 
+// Both of the above from one reading of the names.
+struct NameHints {
+  int weight = 0;
+  bool boilerplate = false;
+};
+NameHints HintsOf(const xmlNode* element);
+
 // The value of attribute `name`, or the empty view.
 std::string_view Attribute(const xmlNode* element, const char* name);
 

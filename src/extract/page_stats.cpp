@@ -26,8 +26,10 @@ int PageStats::Visit(xmlNode* element, int parent) {
   nodes.push_back({});
   nodes[index].node = element;
   nodes[index].parent = parent;
-  nodes[index].weight = NameWeight(element);
-  nodes[index].aside = (parent >= 0 && nodes[parent].aside) || NamedBoilerplate(element);
+  const NameHints hints = HintsOf(element);
+  nodes[index].weight = hints.weight;
+  nodes[index].named_boilerplate = hints.boilerplate;
+  nodes[index].aside = (parent >= 0 && nodes[parent].aside) || hints.boilerplate;
   element->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(index + 1));
   for (xmlNode* child = element->children; child != nullptr; child = child->next) {
     if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {

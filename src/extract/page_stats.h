@@ -28,6 +28,7 @@ struct NodeInfo {
   int controls = 0;   // form controls inside
   int embeds = 0;     // frames, objects, videos inside
   int weight = 0;     // NameWeight
+  bool named_boilerplate = false;  // its class or id names boilerplate (NamedBoilerplate)
   bool aside = false; // it or an element around it is named as boilerplate
   double score = 0;   // the content score, once a candidate
   bool candidate = false;

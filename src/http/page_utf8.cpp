@@ -7,9 +7,8 @@ namespace ferrowick::http {
 
 std::string DecodePageUtf8(std::string_view body) {
   const std::string_view as_text = body.substr(0, body.find('\0'));
-  const text::Text decoded = DecodeResponseText(body);
-  if (decoded == as_text && text::IsValidUtf8(as_text)) return std::string(as_text);
-  return text::TextToUtf8(decoded);
+  if (text::IsValidUtf8(as_text)) return std::string(as_text);
+  return text::TextToUtf8(DecodeResponseText(body));
 }
 
 }  // namespace ferrowick::http
