@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-wayland libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libsqlite3-dev sqlite3
-  libxml2-dev
+  libxml2-dev zlib1g-dev
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev

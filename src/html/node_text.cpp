@@ -91,6 +91,13 @@ text::Text InnerHtml(const xmlNode* node) { return Serialise(node, false); }
 
 text::Text OuterHtml(const xmlNode* node) { return Serialise(node, true); }
 
+const xmlNode* ParentOf(const xmlNode* node) {
+  if (node == nullptr || node->parent == nullptr) return nullptr;
+  const xmlNode* parent = node->parent;
+  if (parent->type == XML_DOCUMENT_NODE || parent->type == XML_HTML_DOCUMENT_NODE) return nullptr;
+  return parent;
+}
+
 void RemoveNode(xmlNode* node) {
   if (node == nullptr || node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE) {
     return;

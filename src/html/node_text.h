@@ -39,6 +39,9 @@ text::Text InnerHtml(const xmlNode* node);
 // The element itself with its children, serialised as HTML.
 text::Text OuterHtml(const xmlNode* node);
 
+// The node's parent, or null for the document's own node.
+const xmlNode* ParentOf(const xmlNode* node);
+
 // Takes the node out of its tree and frees it with its descendants; any
 // pointer to it or into it is invalid afterwards.
 void RemoveNode(xmlNode* node);

@@ -1,5 +1,6 @@
 #include "scrape/auto_rules.h"
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,18 +16,22 @@ bool IsAuto(const text::Text& choice) { return choice == text::Utf8ToText(kAutoC
 
 }  // namespace
 
-bool TitleByAuto(const Rules& rules) { return IsAuto(rules.title_method); }
-bool ContentByAuto(const Rules& rules) { return IsAuto(rules.content_method); }
+bool TitleByAuto(const Rules& rules) { return IsAuto(rules.title_by); }
+bool ContentByAuto(const Rules& rules) { return IsAuto(rules.content_by); }
 bool LinksByAuto(const Rules& rules) {
-  return IsAuto(rules.link_method) || (rules.link_rule.empty() && ContentByAuto(rules));
+  const bool no_selector = rules.link_selector.find_first_not_of(" \t\r\n") == text::Text::npos;
+  return IsAuto(rules.link_method) ||
+         (rules.link_rule.empty() && no_selector && ContentByAuto(rules));
 }
 
-std::optional<std::vector<LinkMatch>> FindLinks(const Rules& rules, const text::Text& pages) {
-  if (!LinksByAuto(rules)) return MatchLinks(rules, pages);
+std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages) {
   std::vector<LinkMatch> links;
-  for (const std::string& link :
-       extract::FindArticleLinks(text::TextToUtf8(pages), text::TextToUtf8(rules.target))) {
-    links.push_back({text::Utf8ToText(link), false});
+  std::set<std::string> seen;
+  for (const ListPage& page : pages) {
+    for (std::string& link : extract::FindArticleLinks(text::TextToUtf8(page.body),
+                                                       text::TextToUtf8(page.address))) {
+      if (seen.insert(link).second) links.push_back({text::Utf8ToText(link), false});
+    }
   }
   return links;
 }
@@ -34,10 +39,10 @@ std::optional<std::vector<LinkMatch>> FindLinks(const Rules& rules, const text::
 Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url) {
   const bool title = TitleByAuto(rules);
   const bool content = ContentByAuto(rules);
-  if (!title && !content) return CutArticle(rules, std::move(page));
+  if (!title && !content) return CutArticle(rules, std::move(page), url);
   extract::ExtractedArticle found =
       extract::ExtractArticle(text::TextToUtf8(page), text::TextToUtf8(url));
-  Article article = CutArticle(rules, std::move(page));
+  Article article = CutArticle(rules, std::move(page), url);
   if (title) article.title = text::Utf8ToText(found.title);
   if (content) article.content = text::Utf8ToText(found.content);
   return article;

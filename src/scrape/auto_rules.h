@@ -3,12 +3,12 @@
 // Every part not chosen 自动 is taken as before, by its markers or the link rule.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "scrape/article.h"
 #include "scrape/link_matches.h"
+#include "scrape/list_pages.h"
 #include "scrape/rules.h"
 #include "text/text.h"
 
@@ -16,13 +16,14 @@ namespace ferrowick::scrape {
 
 bool TitleByAuto(const Rules& rules);
 bool ContentByAuto(const Rules& rules);
-// 链接取法 is 自动, or the link rule is empty and the content is taken by 自动.
+// 链接取法 is 自动, or the link rule and the link selector are empty and the
+// content is taken by 自动.
 bool LinksByAuto(const Rules& rules);
 
-// The article links of the joined list pages: the article links found
-// without rules (absolute, on the list page's host) when LinksByAuto, else the
-// link rule's matches (MatchLinks, nullopt for a rule the engine refuses).
-std::optional<std::vector<LinkMatch>> FindLinks(const Rules& rules, const text::Text& pages);
+// The article links of the list pages found without rules
+// (extract/article_links.h): each page's, absolute and on that page's host,
+// page after page, each address once.
+std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages);
 
 // The title and content of one article page fetched from `url`: CutArticle
 // for the parts taken by markers, the extraction for the parts chosen 自动.

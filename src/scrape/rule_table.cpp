@@ -18,6 +18,10 @@ int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 
+bool Rules::TitleBySelector() const { return title_by == text::Utf8ToText(kTakeBySelector); }
+
+bool Rules::ContentBySelector() const { return content_by == text::Utf8ToText(kTakeBySelector); }
+
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {
     if (rule.text == member) return rule;

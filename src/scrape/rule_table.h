@@ -56,11 +56,14 @@ struct RuleField {
   std::span<const std::string_view> choices{};  // kChoice: the captions; the default is one
 };
 
-// The captions of the 取法 choices; the first is the default.
-inline constexpr std::string_view kTakeChoices[] = {"标记", "自动"};
-inline constexpr std::string_view kLinkChoices[] = {"正则", "自动"};
-// The caption that takes a part of the page without rules.
+// The caption that takes a part of the page without rules (title, content, links).
 inline constexpr std::string_view kAutoChoice = "自动";
+// The captions of 标题取法 and 内容取法; the first is the default.
+inline constexpr std::string_view kTakeByMarkers = "标记";
+inline constexpr std::string_view kTakeBySelector = "选择器";
+inline constexpr std::string_view kTakeByChoices[] = {kTakeByMarkers, kTakeBySelector, kAutoChoice};
+// The captions of 链接取法; the first is the default.
+inline constexpr std::string_view kLinkChoices[] = {"正则", kAutoChoice};
 
 // In the order user.ini lists the keys.
 inline constexpr RuleField kRuleTable[] = {
@@ -180,40 +183,102 @@ inline constexpr RuleField kRuleTable[] = {
              "content at them (default: as the window saved it)",
      .off_help = "post the images' addresses as they are (default: as the window saved it)",
      .box = &Rules::upload_images},
-    // Found without rules (自动).
+    // The selectors of the title, the content and the links, and what is done
+    // to the content they take.
     {.kind = RuleKind::kChoice,
      .key = "组合框_标题取法",
      .form_name = "组合框_标题取法",
      .default_value = "标记",
      .option = RuleOption::kScrape,
      .flag = "title-by",
-     .help = "how the title is taken: 标记 (between the title markers) or 自动 (found "
-             "without rules: og:title, the h1 nearest the content, the page title)",
-     .text = &Rules::title_method,
+     .help = "how the title is taken: 标记 (between the title markers), 选择器 (by the title "
+             "selector) or 自动 (found without rules: og:title, the h1 nearest the content, the "
+             "page title)",
+     .text = &Rules::title_by,
      .page = "选择器",
      .caption = "标题取法：",
-     .choices = kTakeChoices},
+     .choices = kTakeByChoices},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_标题选择器",
+     .form_name = "编辑框_标题选择器",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "title-selector",
+     .help = "take the title as the text of the first element this CSS selector (or XPath, "
+             "when it starts with / or \"(\") matches; sets 标题取法 to 选择器 for the run",
+     .text = &Rules::title_selector,
+     .page = "选择器",
+     .caption = "标题选择器：",
+     .hint = "h1.title"},
     {.kind = RuleKind::kChoice,
      .key = "组合框_内容取法",
      .form_name = "组合框_内容取法",
      .default_value = "标记",
      .option = RuleOption::kScrape,
      .flag = "content-by",
-     .help = "how the content is taken: 标记 (between the content markers) or 自动 (the "
-             "article found without rules, cleaned)",
-     .text = &Rules::content_method,
+     .help = "how the content is taken: 标记 (between the content markers), 选择器 (by the "
+             "content selector) or 自动 (the article found without rules, cleaned)",
+     .text = &Rules::content_by,
      .page = "选择器",
      .caption = "内容取法：",
-     .choices = kTakeChoices},
+     .choices = kTakeByChoices},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_内容选择器",
+     .form_name = "编辑框_内容选择器",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "content-selector",
+     .help = "take the content as the inner HTML of the first element this selector matches; "
+             "sets 内容取法 to 选择器 for the run",
+     .text = &Rules::content_selector,
+     .page = "选择器",
+     .caption = "内容选择器：",
+     .hint = "div.article-content"},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_链接选择器",
+     .form_name = "编辑框_链接选择器",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "link-selector",
+     .help = "take the links as the href of the elements this selector matches in the list "
+             "pages, resolved against each page's address (instead of the link rule)",
+     .text = &Rules::link_selector,
+     .page = "选择器",
+     .caption = "链接选择器：",
+     .hint = "ul.list a"},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_移除元素",
+     .form_name = "编辑框_移除元素",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "remove",
+     .help = "remove the elements this selector matches from the content a selector takes",
+     .text = &Rules::remove_selector,
+     .page = "选择器",
+     .caption = "移除元素：",
+     .hint = "script, .share, .ad"},
+    {.kind = RuleKind::kText,
+     .key = "编辑框_图片属性",
+     .form_name = "编辑框_图片属性",
+     .default_value = "",
+     .option = RuleOption::kScrape,
+     .flag = "image-attributes",
+     .help = "attributes, separated by commas, that hold an image's real address; the first "
+             "one present becomes src",
+     .text = &Rules::image_attributes,
+     .page = "选择器",
+     .caption = "图片属性：",
+     .hint = "data-original, data-src"},
+    // The article links found without rules (自动).
     {.kind = RuleKind::kChoice,
      .key = "组合框_链接取法",
      .form_name = "组合框_链接取法",
      .default_value = "正则",
      .option = RuleOption::kScrape,
      .flag = "links-by",
-     .help = "how the article links are taken: 正则 (the link rule) or 自动 (the list page's "
-             "article links found without rules; also when the link rule is empty and the "
-             "content is taken by 自动)",
+     .help = "how the article links are taken: 正则 (the link rule, or the link selector when "
+             "one is given) or 自动 (the list pages' article links found without rules; also when "
+             "the link rule and link selector are empty and the content is taken by 自动)",
      .text = &Rules::link_method,
      .page = "选择器",
      .caption = "链接取法：",

@@ -3,11 +3,17 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "http/status_texts.h"
 #include "http/web_request.h"
+#include "html/document.h"
+#include "html/node_text.h"
+#include "html/selector.h"
 #include "scrape/article.h"
 #include "scrape/auto_rules.h"
+#include "scrape/link_selection.h"
+#include "scrape/selector_check.h"
 #include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
@@ -63,9 +69,40 @@ void Log(ui::Window& window, const Text& message) {
   ui::AppendLog(window, Message(kTestPrefix) + message);
 }
 
+bool Given(const Text& selector) { return selector.find_first_not_of(" \t\r\n") != Text::npos; }
+
+// Runs one selector over `page` and logs how many elements it matched and the
+// first one; a selector that does not compile or matches nothing is a
+// failure. Returns whether it matched.
+bool TrySelector(ui::Window& window, std::string_view caption, const Text& selector,
+                 const Text& page, RuleTestReport& report) {
+  if (const Text problem = SelectorProblem(selector); !problem.empty()) {
+    report.failures.push_back(Message(caption) + Message("：") + problem);
+    return false;
+  }
+  auto compiled = html::Selector::Compile(selector);
+  const html::Document document = html::Document::FromText(page);
+  const std::vector<xmlNode*> matched =
+      html::Select(document, std::get<html::Selector>(compiled));
+  SelectorTrial trial{Message(caption), static_cast<int>(matched.size()), {}};
+  if (!matched.empty()) {
+    const Text outer = html::OuterHtml(matched.front());
+    trial.first = outer.substr(0, text::CharactersLength(outer, kTestFirstMatchCharacters));
+  }
+  Log(window, trial.caption + Message(" 匹配 ") + Text(std::to_string(trial.count)) +
+                  Message(" 个") + (trial.count > 0 ? Message("，第一个：") + trial.first : Text()));
+  if (trial.count == 0) {
+    report.failures.push_back(trial.caption + Message("没有匹配到任何元素"));
+  }
+  report.selectors.push_back(std::move(trial));
+  return !matched.empty();
+}
+
 RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  if (rules.link_rule.empty() && !LinksByAuto(rules)) {
+  const bool links_by_selector = Given(rules.link_selector);
+  const bool links_by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !links_by_selector && !links_by_auto) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
@@ -78,7 +115,15 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     return report;
   }
 
-  const std::optional<std::vector<LinkMatch>> matches = FindLinks(rules, list.body);
+  std::optional<std::vector<LinkMatch>> matches;
+  if (links_by_auto) {
+    matches = AutoLinks({{report.list_address, std::move(list.body)}});
+  } else if (links_by_selector) {
+    if (!TrySelector(window, "链接选择器", rules.link_selector, list.body, report)) return report;
+    matches = SelectLinks(rules, {{report.list_address, std::move(list.body)}});
+  } else {
+    matches = MatchLinks(rules, list.body);
+  }
   Text().swap(list.body);
   if (!matches) {
     report.failures.push_back(Message("链接规则不是有效的正则表达式，无法使用"));
@@ -105,10 +150,25 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  if (!TitleByAuto(rules))
+  // A part taken by 自动 has no rule to check beforehand.
+  if (rules.TitleBySelector() && !TitleByAuto(rules)) {
+    TrySelector(window, "标题选择器", rules.title_selector, article.body, report);
+  } else if (!TitleByAuto(rules)) {
     CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
-  if (!ContentByAuto(rules))
+  }
+  if (rules.ContentBySelector() && !ContentByAuto(rules)) {
+    TrySelector(window, "内容选择器", rules.content_selector, article.body, report);
+    if (Given(rules.remove_selector)) {
+      // Elements to remove need not be on every page: no match is no failure.
+      const std::size_t failures = report.failures.size();
+      TrySelector(window, "移除元素", rules.remove_selector, article.body, report);
+      if (!report.selectors.empty() && report.selectors.back().caption == Message("移除元素")) {
+        report.failures.resize(failures);
+      }
+    }
+  } else if (!ContentByAuto(rules)) {
     CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  }
   Article cut = TakeArticle(rules, std::move(article.body), report.article_address);
   report.title = std::move(cut.title);
   report.content = cut.content.substr(0, text::CharactersLength(cut.content, kTestContentCharacters));

@@ -33,17 +33,28 @@ struct Rules {
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
-  // How the title, the content and the article links are taken: the caption
-  // chosen (标题取法 / 内容取法: 标记, the markers, or 自动, found without
-  // rules; 链接取法: 正则, the link rule, or 自动, the list page's article links).
-  text::Text title_method;
-  text::Text content_method;
+  // Selectors beside the markers (html/selector.h: CSS, or XPath when they
+  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers,
+  // kTakeBySelector or kAutoChoice (自动: found without rules).
+  text::Text title_by;          // 标题取法
+  text::Text content_by;        // 内容取法
+  text::Text title_selector;    // the title: the text of its first match
+  text::Text content_selector;  // the content: the inner HTML of its first match
+  text::Text link_selector;     // the links: the href of its matches; empty: the link rule
+  text::Text remove_selector;   // elements taken out of the content first
+  text::Text image_attributes;  // attributes naming an image's real address, "," between
+  // 链接取法: 正则 (the link rule, or the link selector when one is given) or
+  // 自动 (the list pages' article links found without rules).
   text::Text link_method;
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+
+  // Whether the title / the content is taken by its selector.
+  bool TitleBySelector() const;
+  bool ContentBySelector() const;
 
   bool operator==(const Rules&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "scrape/auto_rules.h"
 #include "scrape/fetch.h"
 #include "scrape/link_matches.h"
+#include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
@@ -23,9 +24,7 @@ using ui::Table;
 // link prefix joined with the match's first group. An address the join takes
 // to another host than the prefix's is logged and left out; the rows kept are
 // numbered 1, 2, … in order.
-void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
-  // An invalid rule simply gives no matches.
-  const std::vector<LinkMatch> links = FindLinks(rules, pages).value_or(std::vector<LinkMatch>{});
+void ListLinks(ui::Window& window, const std::vector<LinkMatch>& links) {
   int number = 0;
   for (const LinkMatch& link : links) {
     if (link.off_site) {
@@ -95,17 +94,36 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     ~HideProgress() { window.Events().ArticlesEnded(); }
   } hide_progress{window};
   TrimWorkingSet();
-  if (rules.link_rule.empty() && !LinksByAuto(rules)) {
+  const bool by_selector = rules.link_selector.find_first_not_of(" \t\r\n") != Text::npos;
+  const bool by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !by_selector && !by_auto) {
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
-  {
+  if (by_auto) {
+    // 自动: each list page's article links, found without rules.
+    const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
+    if (stop.stop_requested()) {
+      SaveRunLog(context.run_directory, window);
+      return;
+    }
+    ListLinks(window, AutoLinks(pages));
+  } else if (by_selector) {
+    // The link selector: each list page's links resolved against its address.
+    const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
+    if (stop.stop_requested()) {
+      SaveRunLog(context.run_directory, window);
+      return;
+    }
+    ListLinks(window, SelectLinks(rules, pages));
+  } else {
     const Text pages = CollectListPages(window, rules, stop, connections.get());
     if (stop.stop_requested()) {
       SaveRunLog(context.run_directory, window);
       return;
     }
-    ListLinks(window, rules, pages);
+    // An invalid rule simply gives no matches.
+    ListLinks(window, MatchLinks(rules, pages).value_or(std::vector<LinkMatch>{}));
   }
   const int n = window.RowCount(Table::kLinks);
   window.Events().LinksListed(n);

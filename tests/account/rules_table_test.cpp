@@ -44,6 +44,13 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.title_by = Utf8ToText("选择器");
+  rules.title_selector = "h1.t";
+  rules.content_by = Utf8ToText("标记");
+  rules.content_selector = "div#c > p:not(.ad)";
+  rules.link_selector = "ul a[href$=html]";
+  rules.remove_selector = "script, .share";
+  rules.image_attributes = "data-original, data-src";
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }

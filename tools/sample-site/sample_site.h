@@ -73,6 +73,23 @@ std::string ArticlePage(int id, const SiteOptions& options);
 // True for an article served as a GBK page.
 inline bool IsGbkArticle(int id) { return id % 2 == 1; }
 
+// The block-layout section (block_pages.cpp), pages as UTF-8:
+//   /blocks/list.html           links under <base href="/blocks/posts/">: a-1
+//                               relative, a-2 protocol-relative (`host` is the
+//                               site's host:port), a-3 with a query and a
+//                               fragment, a-1 again, one link to another host
+//   /blocks/posts/a-<id>.html   id 1 … 3, odd ones served as GBK
+inline constexpr int kBlockArticles = 3;
+// UTF-8 to GBK, as the site serves its GBK pages.
+std::string ToGbk(const std::string& utf8);
+std::string BlockListPage(const std::string& host);
+std::string BlockArticlePage(int id);
+std::string BlockArticleTitle(int id);
+// The inner HTML of the article's #article block with "script, .share, .ad"
+// removed, data-original moved to src and every address made absolute
+// against `root` (the site's scheme://host:port).
+std::string BlockArticleContent(int id, const std::string& root);
+
 class SampleSite {
  public:
   explicit SampleSite(SiteOptions options = {});
