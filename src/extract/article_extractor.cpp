@@ -14,7 +14,9 @@ ExtractedArticle ExtractArticle(xmlDoc* doc, std::string_view address) {
   if (doc == nullptr) return article;
   PageStats stats(xmlDocGetRootElement(doc));
   const ContentChoice choice = FindContent(stats);
-  article.title = FindTitle(doc, stats, choice.top);
+  const xmlNode* heading = nullptr;
+  article.title = FindTitle(doc, stats, choice.top, &heading);
+  article.title_element = heading;
   if (choice.top < 0) return article;
   article.content_element = stats.nodes[choice.top].node;
   WrittenContent written =

@@ -17,9 +17,9 @@ struct ExtractedArticle {
   std::string content;  // the article's HTML, cleaned, UTF-8
   std::string text;     // its plain text, paragraphs separated by a blank line
   // The element that holds the article in the tree handed in (valid while
-  // that tree lives), and the one the title came from (null for og:title or
-  // <title>).
+  // that tree lives), and the page's heading of the article.
   const _xmlNode* content_element = nullptr;
+  const _xmlNode* title_element = nullptr;  // the h1 nearest the content, null: none
 };
 
 // From a parsed tree; `address` is the page's address, against which

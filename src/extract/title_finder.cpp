@@ -79,10 +79,11 @@ std::string CutSiteName(std::string_view title) {
   return best;
 }
 
-std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content) {
+std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content,
+                      const xmlNode** heading) {
+  if (heading != nullptr) *heading = nullptr;
   const xmlNode* root = xmlDocGetRootElement(doc);
   if (root == nullptr) return {};
-  if (std::string og = MetaTitle(root); !og.empty()) return og;
   int inside = -1, before = -1, after = -1;
   for (int i = 0; i < static_cast<int>(stats.nodes.size()); ++i) {
     if (TagOf(stats.nodes[i].node) != "h1" || stats.nodes[i].all.chars < 2) continue;
@@ -94,8 +95,12 @@ std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content) {
       after = i;
     }
   }
-  for (int pick : {inside, before, after})
-    if (pick >= 0) return VisibleText(stats.nodes[pick].node);
+  int nearest = -1;
+  for (int pick : {after, before, inside})
+    if (pick >= 0) nearest = pick;
+  if (heading != nullptr && nearest >= 0) *heading = stats.nodes[nearest].node;
+  if (std::string og = MetaTitle(root); !og.empty()) return og;
+  if (nearest >= 0) return VisibleText(stats.nodes[nearest].node);
   if (const xmlNode* title = FindFirst(root, "title")) return CutSiteName(VisibleText(title));
   return {};
 }

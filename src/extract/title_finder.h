@@ -11,7 +11,10 @@
 
 namespace ferrowick::extract {
 
-std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content);
+// `heading`, when given, gets the h1 nearest the content (null when the page
+// has none), also when the title came from og:title.
+std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content,
+                      const xmlNode** heading = nullptr);
 
 // A <title> text without the site's name: split at the separators, the
 // longest piece (the first of equals).

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "extract/selector_proposal.h"
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "html/document.h"
@@ -168,6 +169,14 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     }
   } else if (!ContentByAuto(rules)) {
     CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  }
+  if (TitleByAuto(rules) || ContentByAuto(rules)) {
+    const extract::ProposedSelectors proposed = extract::ProposeSelectors(
+        text::TextToUtf8(article.body), text::TextToUtf8(report.article_address));
+    report.proposed_title_selector = text::Utf8ToText(proposed.title);
+    report.proposed_content_selector = text::Utf8ToText(proposed.content);
+    Log(window, Message("生成规则：标题选择器 ") + report.proposed_title_selector +
+                    Message("，内容选择器 ") + report.proposed_content_selector);
   }
   Article cut = TakeArticle(rules, std::move(article.body), report.article_address);
   report.title = std::move(cut.title);
