@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QFormLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -43,6 +44,8 @@ class RuleTestDialog : public QDialog {
   QLabel* outcome_;
   QLabel* link_count_;
   QPlainTextEdit* links_;
+  QPlainTextEdit* selectors_;
+  QFormLayout* form_;
   QLineEdit* title_;
   QPlainTextEdit* content_;
   OfflineBrowser* rendered_;

@@ -46,14 +46,13 @@ void WatchSelectorFields(MainWindow& main_window, ui::Window& window) {
       field->setProperty(kRefusedProperty, refused);
       field->setStyleSheet(refused ? QString::fromUtf8(kRefusedSheet) : QString());
     });
-    QObject::connect(field, &QLineEdit::editingFinished, field,
-                     [field, &window, caption, logged] {
-                       const QString value = field->text();
-                       const text::Text problem = scrape::SelectorProblem(ToText(value));
-                       if (problem.empty() || value == *logged) return;
-                       *logged = value;
-                       ui::AppendLog(window, caption + text::Message("：") + problem);
-                     });
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, &window, caption, logged] {
+      const QString value = field->text();
+      const text::Text problem = scrape::SelectorProblem(ToText(value));
+      if (problem.empty() || value == *logged) return;
+      *logged = value;
+      ui::AppendLog(window, caption + text::Message("：") + problem);
+    });
   }
 }
 

@@ -66,8 +66,8 @@ std::string SelectorRefused(const scrape::Rules& rules) {
     for (std::string_view form : scrape::kSelectorForms) {
       if (rule.form_name != form || rule.text == nullptr) continue;
       if (const Text problem = scrape::SelectorProblem(rules.*rule.text); !problem.empty()) {
-        return "the selector of --" + std::string(rule.flag) + " does not compile: " +
-               text::TextToUtf8(problem);
+        return "the selector of --" + std::string(rule.flag) +
+               " does not compile: " + text::TextToUtf8(problem);
       }
     }
   }

@@ -108,10 +108,18 @@ class Reader {
       if (AtEnd() || Peek() == ',') Fail("组合符后缺少选择器");
       const std::string next = Compound();
       switch (combinator) {
-        case ' ': out += "/descendant::" + next; break;
-        case '>': out += "/child::" + next; break;
-        case '~': out += "/following-sibling::" + next; break;
-        case '+': out += "/following-sibling::*[1]/self::" + next; break;
+        case ' ':
+          out += "/descendant::" + next;
+          break;
+        case '>':
+          out += "/child::" + next;
+          break;
+        case '~':
+          out += "/following-sibling::" + next;
+          break;
+        case '+':
+          out += "/following-sibling::*[1]/self::" + next;
+          break;
       }
     }
     return out;
@@ -238,7 +246,8 @@ class Reader {
     const std::string name = Lower(Name());
     if (name == "first-child") return "count(preceding-sibling::*) = 0";
     if (name == "last-child") return "count(following-sibling::*) = 0";
-    if (name == "only-child") return "count(preceding-sibling::*) = 0 and count(following-sibling::*) = 0";
+    if (name == "only-child")
+      return "count(preceding-sibling::*) = 0 and count(following-sibling::*) = 0";
     if (name == "nth-child" || name == "nth-last-child") {
       if (AtEnd() || Peek() != '(') Fail("缺少 (");
       ++pos_;
@@ -256,8 +265,8 @@ class Reader {
         return p + " >= " + std::to_string(b) + " and (" + p + " - " + std::to_string(b) +
                ") mod " + std::to_string(a) + " = 0";
       }
-      return p + " <= " + std::to_string(b) + " and (" + std::to_string(b) + " - " + p +
-             ") mod " + std::to_string(-a) + " = 0";
+      return p + " <= " + std::to_string(b) + " and (" + std::to_string(b) + " - " + p + ") mod " +
+             std::to_string(-a) + " = 0";
     }
     if (name == "not") {
       if (AtEnd() || Peek() != '(') Fail("缺少 (");
@@ -278,7 +287,8 @@ class Reader {
   void NthArgument(long long& a, long long& b) {
     const std::size_t start = pos_;
     std::string word;
-    while (!AtEnd() && (IsNameChar(Peek()) || Peek() == '+')) word += Lower(std::string(1, css_[pos_++]));
+    while (!AtEnd() && (IsNameChar(Peek()) || Peek() == '+'))
+      word += Lower(std::string(1, css_[pos_++]));
     // "2n + 1" may be spaced around the sign of b.
     std::size_t save = pos_;
     SkipSpaces();
@@ -393,8 +403,7 @@ class Reader {
     unsigned long code = 0;
     for (int i = 0; i < 6 && !AtEnd() && hex(Peek()); ++i) {
       const char c = css_[pos_++];
-      code = code * 16 + static_cast<unsigned long>(
-                             c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+      code = code * 16 + static_cast<unsigned long>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
     }
     if (!AtEnd() && IsSpace(Peek())) ++pos_;
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "html/internal/memory_budget.h"
+#include "html/internal/text_runs.h"
 #include "text/codecs.h"
 
 namespace ferrowick::html {
@@ -25,7 +26,7 @@ xmlDoc* EmptyDocument() {
 }  // namespace
 
 Document Document::FromText(std::string_view text) {
-  return Parse(text::TextToUtf8(text), text.size());
+  return Parse(internal::TextRunsToUtf8(text), text.size());
 }
 
 Document Document::FromUtf8(std::string_view utf8) { return Parse(utf8, utf8.size()); }

@@ -49,8 +49,8 @@ class Document {
  public:
   // A page in the program's Text (GB18030).
   static Document FromText(std::string_view text);
-  // A page in UTF-8; bytes that form no UTF-8 character are read as
-  // the parser does (each as the Latin-1 character of that byte).
+  // A page in UTF-8; a byte that forms no UTF-8 character reads as U+FFFD
+  // and the page goes on after it.
   static Document FromUtf8(std::string_view utf8);
 
   Document(Document&& other) noexcept;

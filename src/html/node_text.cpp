@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "html/internal/text_runs.h"
 #include "text/codecs.h"
 
 namespace ferrowick::html {
 namespace {
 
 text::Text FromXml(const xmlChar* utf8) {
-  return utf8 != nullptr ? text::Utf8ToText(reinterpret_cast<const char*>(utf8)) : text::Text();
+  return utf8 != nullptr ? internal::Utf8RunsToText(reinterpret_cast<const char*>(utf8))
+                         : text::Text();
 }
 
 // The serialisation of `node` (and, when `self`, the node itself) into one
@@ -33,7 +35,7 @@ text::Text Serialise(const xmlNode* node, bool self) {
   std::string utf8(reinterpret_cast<const char*>(xmlOutputBufferGetContent(out)),
                    xmlOutputBufferGetSize(out));
   xmlOutputBufferClose(out);
-  return text::Utf8ToText(utf8);
+  return internal::Utf8RunsToText(utf8);
 }
 
 std::string Lower(std::string_view name) {
@@ -77,7 +79,7 @@ std::optional<text::Text> Attribute(const xmlNode* node, std::string_view name) 
 void SetAttribute(xmlNode* node, std::string_view name, std::string_view value) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE) return;
   const std::string lower = Lower(name);
-  const std::string utf8 = text::TextToUtf8(value);
+  const std::string utf8 = internal::TextRunsToUtf8(value);
   for (xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
     if (attr->name != nullptr && Lower(reinterpret_cast<const char*>(attr->name)) == lower) {
       xmlSetProp(node, attr->name, BAD_CAST utf8.c_str());

@@ -140,10 +140,10 @@ std::variant<Selector, SelectorError> Selector::Compile(std::string_view text) {
   if (errors.failed || !result) {
     const std::size_t offset =
         is_xpath && errors.offset >= 0 ? static_cast<std::size_t>(errors.offset) : 0;
-    return SelectorError{CharacterPosition(whole, start + std::min(offset, source.size())),
-                         text::Utf8ToText("XPath: " + (errors.message.empty()
-                                                           ? std::string("Invalid expression")
-                                                           : errors.message))};
+    return SelectorError{
+        CharacterPosition(whole, start + std::min(offset, source.size())),
+        text::Utf8ToText("XPath: " + (errors.message.empty() ? std::string("Invalid expression")
+                                                             : errors.message))};
   }
   if (result->type != XPATH_NODESET) {
     return SelectorError{CharacterPosition(whole, start), text::Message("XPath 的结果不是节点集")};

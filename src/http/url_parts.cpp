@@ -117,9 +117,8 @@ std::optional<text::Text> ResolveUrl(std::string_view base, std::string_view ref
     return std::nullopt;
   }
   const std::string clean = CleanReference(reference);
-  if (!clean.empty() &&
-      curl_url_set(handle.get(), CURLUPART_URL, clean.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-          CURLUE_OK) {
+  if (!clean.empty() && curl_url_set(handle.get(), CURLUPART_URL, clean.c_str(),
+                                     CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
   if (!keep_fragment) curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);

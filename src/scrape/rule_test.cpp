@@ -6,18 +6,18 @@
 #include <variant>
 
 #include "extract/selector_proposal.h"
-#include "http/status_texts.h"
-#include "http/web_request.h"
 #include "html/document.h"
 #include "html/node_text.h"
 #include "html/selector.h"
+#include "http/status_texts.h"
+#include "http/web_request.h"
 #include "scrape/article.h"
 #include "scrape/auto_rules.h"
-#include "scrape/link_selection.h"
-#include "scrape/selector_check.h"
 #include "scrape/link_matches.h"
+#include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
+#include "scrape/selector_check.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/log.h"
@@ -83,15 +83,15 @@ bool TrySelector(ui::Window& window, std::string_view caption, const Text& selec
   }
   auto compiled = html::Selector::Compile(selector);
   const html::Document document = html::Document::FromText(page);
-  const std::vector<xmlNode*> matched =
-      html::Select(document, std::get<html::Selector>(compiled));
+  const std::vector<xmlNode*> matched = html::Select(document, std::get<html::Selector>(compiled));
   SelectorTrial trial{Message(caption), static_cast<int>(matched.size()), {}};
   if (!matched.empty()) {
     const Text outer = html::OuterHtml(matched.front());
     trial.first = outer.substr(0, text::CharactersLength(outer, kTestFirstMatchCharacters));
   }
   Log(window, trial.caption + Message(" 匹配 ") + Text(std::to_string(trial.count)) +
-                  Message(" 个") + (trial.count > 0 ? Message("，第一个：") + trial.first : Text()));
+                  Message(" 个") +
+                  (trial.count > 0 ? Message("，第一个：") + trial.first : Text()));
   if (trial.count == 0) {
     report.failures.push_back(trial.caption + Message("没有匹配到任何元素"));
   }

@@ -24,9 +24,7 @@ std::optional<html::Selector> Compiled(std::string_view rule) {
   return std::nullopt;
 }
 
-std::optional<html::Selector> CompiledCss(std::string_view css) {
-  return Compiled(css);
-}
+std::optional<html::Selector> CompiledCss(std::string_view css) { return Compiled(css); }
 
 Text TrimSpace(const Text& text) {
   const std::size_t start = text.find_first_not_of(" \t\r\n\f");

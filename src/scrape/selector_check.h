@@ -14,7 +14,7 @@ text::Text SelectorProblem(std::string_view selector);
 
 // The rules whose text is a selector, for a check of them all: their form
 // names (UTF-8), in table order.
-inline constexpr std::string_view kSelectorForms[] = {
-    "编辑框_标题选择器", "编辑框_内容选择器", "编辑框_链接选择器", "编辑框_移除元素"};
+inline constexpr std::string_view kSelectorForms[] = {"编辑框_标题选择器", "编辑框_内容选择器",
+                                                      "编辑框_链接选择器", "编辑框_移除元素"};
 
 }  // namespace ferrowick::scrape

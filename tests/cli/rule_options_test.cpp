@@ -159,7 +159,8 @@ TEST(RuleOptions, ASelectorThatDoesNotCompileIsRefusedBeforeTheRun) {
     std::string problem;
   } cases[] = {
       {{"scrape", "--dir", run, "--content-selector", "div >"},
-       "the selector of --content-selector does not compile: 第 6 个字符处有误：组合符后缺少选择器"},
+       "the selector of --content-selector does not compile: 第 6 "
+       "个字符处有误：组合符后缺少选择器"},
       {{"scrape", "--dir", run, "--remove", "a[href"},
        "the selector of --remove does not compile: 第 7 个字符处有误：缺少 ]"},
   };

@@ -72,7 +72,7 @@ TEST(DocumentTest, RemoveNodeAndSetAttribute) {
 
 TEST(DocumentTest, SurvivesOddInput) {
   for (const std::string& page : {std::string(), std::string("\0\0<p>", 5), std::string("<<<>>>"),
-                                 std::string(5000, '<') + "div", std::string("\xFF\xFE<a")}) {
+                                  std::string(5000, '<') + "div", std::string("\xFF\xFE<a")}) {
     Document doc = Document::FromText(page);
     EXPECT_NE(doc.Doc(), nullptr);
     InnerHtml(doc.Root());

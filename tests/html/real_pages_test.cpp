@@ -77,8 +77,7 @@ TEST(RealPages, ASelectorWrittenForAPageFindsItsArticle) {
       std::ifstream in(kPages + "/" + c.corpus + "/truth.json");
       truths[c.corpus] = nlohmann::json::parse(in);
     }
-    const std::string truth =
-        Squeezed(truths[c.corpus][c.id]["articleBody"].get<std::string>());
+    const std::string truth = Squeezed(truths[c.corpus][c.id]["articleBody"].get<std::string>());
     const std::string bytes = Gunzip(kPages + "/" + c.corpus + "/" + c.id + ".html.gz");
     ASSERT_FALSE(bytes.empty());
     const Document page = Document::FromText(http::DecodeResponseText(bytes));

@@ -194,17 +194,16 @@ void SampleSite::AddRoutes() {
   server_->Get("/blocks/list.html", [this](const httplib::Request&, httplib::Response& response) {
     Html(response, BlockListPage("127.0.0.1:" + std::to_string(port_)), "utf-8");
   });
-  server_->Get(R"(/blocks/posts/a-(\d+)\.html)",
-               [](const httplib::Request& request, httplib::Response& response) {
-                 const int id = Number(request);
-                 if (id < 1 || id > kBlockArticles) {
-                   response.status = 404;
-                   return;
-                 }
-                 std::string page = BlockArticlePage(id);
-                 Html(response, IsGbkArticle(id) ? ToGbk(page) : page,
-                      IsGbkArticle(id) ? "gbk" : "utf-8");
-               });
+  server_->Get(R"(/blocks/posts/a-(\d+)\.html)", [](const httplib::Request& request,
+                                                    httplib::Response& response) {
+    const int id = Number(request);
+    if (id < 1 || id > kBlockArticles) {
+      response.status = 404;
+      return;
+    }
+    std::string page = BlockArticlePage(id);
+    Html(response, IsGbkArticle(id) ? ToGbk(page) : page, IsGbkArticle(id) ? "gbk" : "utf-8");
+  });
   server_->Get(R"(/uploads/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(std::string(kGif, sizeof(kGif) - 1), "image/gif");
   });
