@@ -77,9 +77,9 @@ void BM_ExtractPeakMemory(benchmark::State& state) {
     state.SkipWithError("no extraction fixtures");
     return;
   }
-  const Page& largest = *std::max_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
-    return a.bytes.size() < b.bytes.size();
-  });
+  const Page& largest = *std::max_element(
+      pages.begin(), pages.end(),
+      [](const Page& a, const Page& b) { return a.bytes.size() < b.bytes.size(); });
   double ratio = 0;
   for (auto _ : state) {
     const std::string utf8 = ferrowick::http::DecodePageUtf8(largest.bytes);
@@ -111,9 +111,8 @@ void BM_ExtractPages(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pages.size()));
-  state.counters["pages_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * pages.size()),
-                         benchmark::Counter::kIsRate);
+  state.counters["pages_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * pages.size()), benchmark::Counter::kIsRate);
   state.counters["content_bytes"] = static_cast<double>(characters / state.iterations());
 }
 BENCHMARK(BM_ExtractPages)->Unit(benchmark::kMillisecond);
@@ -141,8 +140,10 @@ void BM_ExtractPagesVsReadability(benchmark::State& state) {
   state.counters["readability_pages_per_second"] = baseline;
   state.counters["vs_readability"] = baseline > 0 ? ours / baseline : 0;
 }
-BENCHMARK(BM_ExtractPagesVsReadability)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_ExtractPagesVsReadability)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -171,7 +171,8 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
       return 2;
     }
     if (options.extract_base && options.extract_files.empty()) {
-      std::fprintf(stderr, "ferrowick-run: --url goes with --html (see ferrowick-run extract --help)\n");
+      std::fprintf(stderr,
+                   "ferrowick-run: --url goes with --html (see ferrowick-run extract --help)\n");
       return 2;
     }
     if (extract_json) options.json = "-";

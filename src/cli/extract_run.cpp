@@ -16,9 +16,9 @@ namespace ferrowick::cli {
 namespace {
 
 struct Page {
-  std::string key;     // "file" or "url"
-  std::string source;  // the file's path or the address
-  std::string address; // what relative links resolve against
+  std::string key;      // "file" or "url"
+  std::string source;   // the file's path or the address
+  std::string address;  // what relative links resolve against
 };
 
 void Print(const Page& page, const extract::ExtractedArticle& article, bool json) {
@@ -62,11 +62,11 @@ int RunExtract(const RunOptions& options) {
     const std::string status_text =
         response.status_text ? text::TextToUtf8(*response.status_text) : std::string();
     if (!response.returned_body || !status_text.starts_with("2")) {
-      std::fprintf(stderr, "ferrowick-run: %s: %s\n", page.address.c_str(),
-                   status_text.c_str());
+      std::fprintf(stderr, "ferrowick-run: %s: %s\n", page.address.c_str(), status_text.c_str());
       return 1;
     }
-    Print(page, extract::ExtractArticle(http::DecodePageUtf8(*response.returned_body), page.address),
+    Print(page,
+          extract::ExtractArticle(http::DecodePageUtf8(*response.returned_body), page.address),
           json);
     return 0;
   }

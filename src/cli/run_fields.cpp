@@ -106,8 +106,7 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->link_rule = scrape::ReadLinkRuleFile(*given.rule_file);
   }
   if (std::string refused = SelectorRefused(*rules); !refused.empty()) return refused;
-  const bool links_by_selector =
-      rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
+  const bool links_by_selector = rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
   const bool auto_links = scrape::LinksByAuto(*rules);
   if (rules->link_rule.empty() && !links_by_selector && !auto_links) {
     return given.rule_file ? source + " holds no link rule"

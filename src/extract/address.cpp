@@ -54,8 +54,7 @@ std::string HostOf(std::string_view address) {
   std::string_view rest = address.substr(scheme + 3);
   rest = rest.substr(0, rest.find_first_of("/?#"));
   if (const std::size_t at = rest.rfind('@'); at != rest.npos) rest.remove_prefix(at + 1);
-  if (const std::size_t colon = rest.rfind(':');
-      colon != rest.npos && rest.find(']') == rest.npos)
+  if (const std::size_t colon = rest.rfind(':'); colon != rest.npos && rest.find(']') == rest.npos)
     rest = rest.substr(0, colon);
   std::string host(rest);
   for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

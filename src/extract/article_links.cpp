@@ -99,7 +99,7 @@ bool InBoilerplate(const PageStats& stats, int index) {
 }
 
 struct Group {
-  std::vector<int> anchors;               // in page order
+  std::vector<int> anchors;              // in page order
   std::map<std::string, double> scores;  // each address's best anchor
   double score = 0;
 };

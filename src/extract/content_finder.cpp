@@ -14,8 +14,8 @@ constexpr int kParagraphWeight = 25;  // own text lighter than this is no paragr
 int TagBase(std::string_view tag) {
   if (tag == "div" || tag == "article" || tag == "section" || tag == "main") return 5;
   if (tag == "pre" || tag == "td" || tag == "blockquote") return 3;
-  if (tag == "address" || tag == "ol" || tag == "ul" || tag == "dl" || tag == "dd" ||
-      tag == "dt" || tag == "li" || tag == "form")
+  if (tag == "address" || tag == "ol" || tag == "ul" || tag == "dl" || tag == "dd" || tag == "dt" ||
+      tag == "li" || tag == "form")
     return -3;
   if (IsHeadingTag(tag) || tag == "th") return -5;
   return 0;
@@ -78,8 +78,8 @@ int SharedAncestor(const PageStats& stats, int top) {
   if (close.size() < 3) return top;
   for (int at = stats.nodes[top].parent; at >= 0; at = stats.nodes[at].parent) {
     if (TagOf(stats.nodes[at].node) == "body" || TagOf(stats.nodes[at].node) == "html") break;
-    const auto inside = std::count_if(close.begin(), close.end(),
-                                      [&](int i) { return stats.Inside(i, at); });
+    const auto inside =
+        std::count_if(close.begin(), close.end(), [&](int i) { return stats.Inside(i, at); });
     if (inside >= 3) return at;
   }
   return top;

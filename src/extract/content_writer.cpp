@@ -12,20 +12,19 @@ namespace ferrowick::extract {
 namespace {
 
 constexpr std::array<std::string_view, 39> kKept = {
-    "p", "br", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "blockquote", "pre",
-    "code", "table", "thead", "tbody", "tfoot", "tr", "td", "th", "caption", "figure",
-    "figcaption", "img", "em", "strong", "b", "i", "u", "a", "dl", "dt", "dd", "sub", "sup",
-    "hr", "q", "cite"};
+    "p",  "br",         "h1",     "h2",         "h3",    "h4",    "h5",     "h6",    "ul",  "ol",
+    "li", "blockquote", "pre",    "code",       "table", "thead", "tbody",  "tfoot", "tr",  "td",
+    "th", "caption",    "figure", "figcaption", "img",   "em",    "strong", "b",     "i",   "u",
+    "a",  "dl",         "dt",     "dd",         "sub",   "sup",   "hr",     "q",     "cite"};
 // Blocks dropped outright inside an article.
-constexpr std::array<std::string_view, 5> kDropped = {"nav", "aside", "footer", "form",
-                                                      "menu"};
+constexpr std::array<std::string_view, 5> kDropped = {"nav", "aside", "footer", "form", "menu"};
 // Blocks judged by their text and links.
-constexpr std::array<std::string_view, 9> kJudged = {
-    "div", "section", "table", "ul", "ol", "dl", "header", "center", "article"};
+constexpr std::array<std::string_view, 9> kJudged = {"div", "section", "table",  "ul",     "ol",
+                                                     "dl",  "header",  "center", "article"};
 // Attributes that name an image's real source on pages that load it late.
 constexpr std::array<const char*, 8> kLazySources = {
-    "data-src", "data-original", "data-lazy-src", "data-actualsrc", "data-original-src",
-    "data-url", "data-echo", "data-lazyload"};
+    "data-src",          "data-original", "data-lazy-src", "data-actualsrc",
+    "data-original-src", "data-url",      "data-echo",     "data-lazyload"};
 
 template <std::size_t N>
 bool In(const std::array<std::string_view, N>& names, std::string_view tag) {
@@ -46,16 +45,23 @@ bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
       case '"':
         if (attribute) {
           out += "&quot;";
           break;
         }
         [[fallthrough]];
-      default: out += c;
+      default:
+        out += c;
     }
   }
 }

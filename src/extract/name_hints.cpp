@@ -9,23 +9,23 @@ namespace ferrowick::extract {
 namespace {
 
 // Matched anywhere in the lower-cased name.
-constexpr std::array<std::string_view, 12> kArticleParts = {
-    "article", "content", "entry", "main", "story", "body", "post", "text",
-    "正文", "内容", "文章", "blog"};
+constexpr std::array<std::string_view, 12> kArticleParts = {"article", "content", "entry", "main",
+                                                            "story",   "body",    "post",  "text",
+                                                            "正文",    "内容",    "文章",  "blog"};
 // Boilerplate whatever else the name says ("post-comments" is no article).
 constexpr std::array<std::string_view, 20> kStrongParts = {
-    "comment", "share", "sharing", "related", "social", "recommend", "outbrain", "taboola",
-    "disqus", "newsletter", "subscribe", "sponsor", "advert", "promo", "popup",
-    "推荐", "相关", "评论", "广告", "版权"};
+    "comment", "share",  "sharing",    "related",   "social",  "recommend", "outbrain",
+    "taboola", "disqus", "newsletter", "subscribe", "sponsor", "advert",    "promo",
+    "popup",   "推荐",   "相关",       "评论",      "广告",    "版权"};
 // Boilerplate unless the name also holds an article word ("article-footer" is neither).
 constexpr std::array<std::string_view, 22> kBoilerplateParts = {
-    "footer", "sidebar", "banner", "breadcrumb", "masthead", "widget", "signup", "cookie",
-    "hidden", "footnote", "toolbar", "pagination", "pager", "copyright", "navigation",
-    "navbar", "menu", "topbar", "header", "feedback", "login", "导航"};
+    "footer", "sidebar",  "banner",  "breadcrumb", "masthead", "widget",    "signup",     "cookie",
+    "hidden", "footnote", "toolbar", "pagination", "pager",    "copyright", "navigation", "navbar",
+    "menu",   "topbar",   "header",  "feedback",   "login",    "导航"};
 // Matched as a whole word of the name (split at anything but letters and digits).
 constexpr std::array<std::string_view, 25> kBoilerplateWords = {
-    "ad", "ads", "adv", "nav", "foot", "tags", "tag", "meta", "tool", "tools",
-    "share", "print", "aside", "comments", "byline", "dateline", "timestamp", "date",
+    "ad",    "ads",    "adv",     "nav",     "foot",      "tags",   "tag",      "meta",      "tool",
+    "tools", "share",  "print",   "aside",   "comments",  "byline", "dateline", "timestamp", "date",
     "dates", "author", "authors", "publish", "published", "credit", "credits"};
 
 std::string Lower(std::string_view s) {
@@ -42,9 +42,8 @@ bool HasBoilerplateWord(std::string_view name) {
     std::size_t end = start;
     while (end < name.size() && std::isalnum(static_cast<unsigned char>(name[end]))) ++end;
     const std::string_view word = name.substr(start, end - start);
-    if (!word.empty() &&
-        std::find(kBoilerplateWords.begin(), kBoilerplateWords.end(), word) !=
-            kBoilerplateWords.end())
+    if (!word.empty() && std::find(kBoilerplateWords.begin(), kBoilerplateWords.end(), word) !=
+                             kBoilerplateWords.end())
       return true;
     start = end + 1;
   }

@@ -16,21 +16,21 @@ namespace ferrowick::extract {
 
 struct NodeInfo {
   xmlNode* node = nullptr;
-  int parent = -1;    // index of the parent element; -1 for the root
-  int end = 0;        // one past the index of the last element inside it
-  TextMeasure all;    // every text inside
-  int link = 0;       // characters of that inside links
-  TextMeasure own;    // the text outside its block children (in its line)
-  int own_link = 0;   // characters of that inside links
-  int paragraphs = 0; // p elements inside
+  int parent = -1;     // index of the parent element; -1 for the root
+  int end = 0;         // one past the index of the last element inside it
+  TextMeasure all;     // every text inside
+  int link = 0;        // characters of that inside links
+  TextMeasure own;     // the text outside its block children (in its line)
+  int own_link = 0;    // characters of that inside links
+  int paragraphs = 0;  // p elements inside
   int images = 0;
-  int items = 0;      // li elements inside
-  int controls = 0;   // form controls inside
-  int embeds = 0;     // frames, objects, videos inside
-  int weight = 0;     // NameWeight
+  int items = 0;                   // li elements inside
+  int controls = 0;                // form controls inside
+  int embeds = 0;                  // frames, objects, videos inside
+  int weight = 0;                  // NameWeight
   bool named_boilerplate = false;  // its class or id names boilerplate (NamedBoilerplate)
-  bool aside = false; // it or an element around it is named as boilerplate
-  double score = 0;   // the content score, once a candidate
+  bool aside = false;              // it or an element around it is named as boilerplate
+  double score = 0;                // the content score, once a candidate
   bool candidate = false;
 
   double LinkDensity() const { return all.chars > 0 ? double(link) / all.chars : 0.0; }
@@ -39,8 +39,8 @@ struct NodeInfo {
 class PageStats {
  public:
   // Measures the elements under `root` (the page's root element) and under
-  // the root elements after it, indexed in document order. Marks each element of the page with its index (libxml2's
-  // _private field), so the page must not be measured by two at once.
+  // the root elements after it, indexed in document order. Marks each element of the page with its
+  // index (libxml2's _private field), so the page must not be measured by two at once.
   explicit PageStats(xmlNode* root);
 
   // The index of `element`, -1 when it is left out (unread, hidden, or not an

@@ -16,25 +16,24 @@ bool In(const std::array<std::string_view, N>& names, std::string_view tag) {
 }
 
 constexpr std::array<std::string_view, 22> kUnread = {
-    "script", "style", "noscript", "template", "iframe", "frame", "frameset", "svg",
-    "math", "input", "select", "textarea", "button", "option", "object", "embed",
-    "canvas", "title", "link", "meta", "map", "dialog"};
+    "script", "style", "noscript", "template", "iframe", "frame",  "frameset", "svg",
+    "math",   "input", "select",   "textarea", "button", "option", "object",   "embed",
+    "canvas", "title", "link",     "meta",     "map",    "dialog"};
 constexpr std::array<std::string_view, 4> kControls = {"input", "select", "textarea", "button"};
 constexpr std::array<std::string_view, 33> kInline = {
-    "a", "abbr", "b", "bdi", "bdo", "big", "cite", "code", "data", "del", "dfn",
-    "em", "font", "i", "ins", "kbd", "label", "mark", "q", "s", "samp", "small",
-    "span", "strike", "strong", "sub", "sup", "time", "tt", "u", "var", "br", "img"};
+    "a",    "abbr",   "b",      "bdi", "bdo", "big",   "cite", "code", "data", "del",  "dfn",
+    "em",   "font",   "i",      "ins", "kbd", "label", "mark", "q",    "s",    "samp", "small",
+    "span", "strike", "strong", "sub", "sup", "time",  "tt",   "u",    "var",  "br",   "img"};
 constexpr std::array<std::string_view, 15> kParagraph = {
-    "p", "pre", "li", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "dd", "dt",
-    "figcaption", "caption", "address"};
+    "p",  "pre",        "li", "h1", "h2",         "h3",      "h4",     "h5",
+    "h6", "blockquote", "dd", "dt", "figcaption", "caption", "address"};
 
 }  // namespace
 
 bool IsUnreadTag(std::string_view tag) { return In(kUnread, tag); }
 bool IsControlTag(std::string_view tag) { return In(kControls, tag); }
 bool IsInlineTag(std::string_view tag) {
-  return In(kInline, tag) || tag == "nobr" || tag == "wbr" || tag == "picture" ||
-         tag == "source";
+  return In(kInline, tag) || tag == "nobr" || tag == "wbr" || tag == "picture" || tag == "source";
 }
 bool IsParagraphTag(std::string_view tag) { return In(kParagraph, tag); }
 bool IsHeadingTag(std::string_view tag) {

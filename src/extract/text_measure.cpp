@@ -29,8 +29,8 @@ bool IsCjk(char32_t c) {
 
 namespace {
 bool IsSpace(char32_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0 ||
-         c == 0x3000 || (c >= 0x2000 && c <= 0x200B);
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0 || c == 0x3000 ||
+         (c >= 0x2000 && c <= 0x200B);
 }
 }  // namespace
 

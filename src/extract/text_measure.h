@@ -8,10 +8,10 @@
 namespace ferrowick::extract {
 
 struct TextMeasure {
-  int chars = 0;   // characters other than white space
-  int cjk = 0;     // of them, CJK ideographs
-  int punct = 0;   // ',' and the Chinese sentence marks
-  int stops = 0;   // '.', '!', '?' before a space or the end, and 。！？
+  int chars = 0;  // characters other than white space
+  int cjk = 0;    // of them, CJK ideographs
+  int punct = 0;  // ',' and the Chinese sentence marks
+  int stops = 0;  // '.', '!', '?' before a space or the end, and 。！？
 
   // The weight of the text as prose: a CJK ideograph carries about as much
   // as two Latin letters, so Chinese and English paragraphs of the same

@@ -79,8 +79,7 @@ std::string CutSiteName(std::string_view title) {
   return best;
 }
 
-std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content,
-                      const xmlNode** heading) {
+std::string FindTitle(xmlDoc* doc, const PageStats& stats, int content, const xmlNode** heading) {
   if (heading != nullptr) *heading = nullptr;
   const xmlNode* root = xmlDocGetRootElement(doc);
   if (root == nullptr) return {};

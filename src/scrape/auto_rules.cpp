@@ -28,8 +28,8 @@ std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages) {
   std::vector<LinkMatch> links;
   std::set<std::string> seen;
   for (const ListPage& page : pages) {
-    for (std::string& link : extract::FindArticleLinks(text::TextToUtf8(page.body),
-                                                       text::TextToUtf8(page.address))) {
+    for (std::string& link :
+         extract::FindArticleLinks(text::TextToUtf8(page.body), text::TextToUtf8(page.address))) {
       if (seen.insert(link).second) links.push_back({text::Utf8ToText(link), false});
     }
   }

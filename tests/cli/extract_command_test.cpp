@@ -21,9 +21,12 @@ const std::string kSentence =
 std::string ArticlePage(const std::string& head, const std::string& title) {
   std::string body;
   for (int i = 1; i <= 4; ++i) body += "<p>" + kSentence + " " + std::to_string(i) + "</p>";
-  return "<html><head>" + head + "<title>" + title + " - The Daily</title></head><body>"
+  return "<html><head>" + head + "<title>" + title +
+         " - The Daily</title></head><body>"
          "<div class=\"nav\"><a href=\"/\">Home</a> <a href=\"/world\">World</a></div>"
-         "<div class=\"story\">" + body + "<p><img src=\"../img/a.jpg\"></p></div>"
+         "<div class=\"story\">" +
+         body +
+         "<p><img src=\"../img/a.jpg\"></p></div>"
          "<div class=\"footer\">Copyright The Daily</div></body></html>";
 }
 
@@ -43,14 +46,14 @@ TEST(ExtractCommand, PrintsEachFileAsOneJsonLineInTheOrderGiven) {
   std::ofstream(gbk, std::ios::binary)
       << text::Utf8ToText(ArticlePage("<meta charset=\"gbk\">", "大桥方案"));
   std::ofstream(utf8, std::ios::binary) << ArticlePage("", "Bridge plan");
-  const ChildResult result = RunProgram(
-      {"extract", "--html", utf8.string(), gbk.string(), "--url", "http://news.example/city/", "--json"});
+  const ChildResult result = RunProgram({"extract", "--html", utf8.string(), gbk.string(), "--url",
+                                         "http://news.example/city/", "--json"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
-  const std::vector<std::pair<std::filesystem::path, std::string>> want = {
-      {utf8, "Bridge plan"}, {gbk, "大桥方案"}};
+  const std::vector<std::pair<std::filesystem::path, std::string>> want = {{utf8, "Bridge plan"},
+                                                                           {gbk, "大桥方案"}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     EXPECT_EQ(lines[i].rfind("{\"file\":", 0), 0u);
@@ -65,8 +68,8 @@ TEST(ExtractCommand, PrintsEachFileAsOneJsonLineInTheOrderGiven) {
     EXPECT_NE(content.find("<img src=\"http://news.example/img/a.jpg\">"), std::string::npos);
     EXPECT_EQ(content.find("Copyright"), std::string::npos);
     EXPECT_EQ(content.find("World"), std::string::npos);
-    EXPECT_EQ(page.at("text"), kSentence + " 1\n\n" + kSentence + " 2\n\n" + kSentence +
-                                   " 3\n\n" + kSentence + " 4");
+    EXPECT_EQ(page.at("text"), kSentence + " 1\n\n" + kSentence + " 2\n\n" + kSentence + " 3\n\n" +
+                                   kSentence + " 4");
   }
 }
 
@@ -81,10 +84,12 @@ TEST(ExtractCommand, FetchesAPageFromItsAddress) {
   EXPECT_EQ(page.at("url"), address);
   EXPECT_EQ(page.at("title"), sample_site::ArticleTitle(id));
   const std::string content = page.at("content");
-  for (const std::string& kept : std::vector<std::string>{std::string("这是第3篇示例文章的正文。"), "编者按：本文仅供测试。", "正文结束。",
-                                 "<img src=\"" + site.Root() + "/uploads/2026/12/photo-3.jpg\""})
+  for (const std::string& kept : std::vector<std::string>{
+           std::string("这是第3篇示例文章的正文。"), "编者按：本文仅供测试。", "正文结束。",
+           "<img src=\"" + site.Root() + "/uploads/2026/12/photo-3.jpg\""})
     EXPECT_NE(content.find(kept), std::string::npos) << kept << "\n" << content;
-  for (const std::string& dropped : std::vector<std::string>{std::string("版权所有"), "发布时间", "新闻列表", "示例新闻：采集测试第3篇"})
+  for (const std::string& dropped : std::vector<std::string>{std::string("版权所有"), "发布时间",
+                                                             "新闻列表", "示例新闻：采集测试第3篇"})
     EXPECT_EQ(content.find(dropped), std::string::npos) << dropped << "\n" << content;
 
   const ChildResult plain = RunProgram({"extract", address});

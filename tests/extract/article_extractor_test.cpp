@@ -76,12 +76,13 @@ std::vector<ContentCase> ContentCases() {
        {"(3)"},
        {"secret", "color:red", "Sign up", "/frame", "Hidden words", "Also hidden"}},
       {"share bars, related lists and short link blocks are dropped",
-       Page("<div class=\"x\">" + Paragraphs(kEnglish, 3) +
-            "<div class=\"share-bar\"><a href=\"/fb\">Facebook</a> <a href=\"/tw\">Twitter</a></div>"
-            "<ul class=\"related\"><li><a href=\"/r1\">Related one</a></li><li><a "
-            "href=\"/r2\">Related two</a></li></ul>"
-            "<div class=\"more\"><a href=\"/m1\">More news</a> <a href=\"/m2\">Even more</a></div>"
-            "<p>See also: <a href=\"/see\">the earlier story about the old bridge</a></p></div>"),
+       Page(
+           "<div class=\"x\">" + Paragraphs(kEnglish, 3) +
+           "<div class=\"share-bar\"><a href=\"/fb\">Facebook</a> <a href=\"/tw\">Twitter</a></div>"
+           "<ul class=\"related\"><li><a href=\"/r1\">Related one</a></li><li><a "
+           "href=\"/r2\">Related two</a></li></ul>"
+           "<div class=\"more\"><a href=\"/m1\">More news</a> <a href=\"/m2\">Even more</a></div>"
+           "<p>See also: <a href=\"/see\">the earlier story about the old bridge</a></p></div>"),
        {"(3)"},
        {"Facebook", "Related one", "More news", "earlier story"}},
       {"headings, lists, quotes, pre, tables, figures, emphasis and links are kept",
@@ -116,10 +117,10 @@ TEST(ArticleExtractor, FindsAndCleansTheArticle) {
 }
 
 TEST(ArticleExtractor, GivesThePlainTextOneParagraphABlock) {
-  const ExtractedArticle article = ExtractArticle(
-      Page("<div class=\"x\">" + Paragraphs(kEnglish, 3) +
-           "<p>Line one<br>line   two &amp; more, with a comma.</p></div>"),
-      "");
+  const ExtractedArticle article =
+      ExtractArticle(Page("<div class=\"x\">" + Paragraphs(kEnglish, 3) +
+                          "<p>Line one<br>line   two &amp; more, with a comma.</p></div>"),
+                     "");
   EXPECT_EQ(article.text, kEnglish + " (1)\n\n" + kEnglish + " (2)\n\n" + kEnglish +
                               " (3)\n\nLine one\nline two & more, with a comma.");
 }
@@ -153,10 +154,10 @@ TEST(ArticleExtractor, TakesTheTitle) {
 }
 
 TEST(ArticleExtractor, LeavesTheTitleHeadingOutOfTheContent) {
-  const ExtractedArticle article = ExtractArticle(
-      Page("<div class=\"x\"><h1>Bridge plan agreed</h1>" + Paragraphs(kEnglish, 3) +
-           "<h2>Cost</h2>" + Paragraphs(kEnglish, 1) + "</div>"),
-      "");
+  const ExtractedArticle article =
+      ExtractArticle(Page("<div class=\"x\"><h1>Bridge plan agreed</h1>" + Paragraphs(kEnglish, 3) +
+                          "<h2>Cost</h2>" + Paragraphs(kEnglish, 1) + "</div>"),
+                     "");
   EXPECT_EQ(article.title, "Bridge plan agreed");
   EXPECT_EQ(article.content.find("Bridge plan agreed"), std::string::npos) << article.content;
   EXPECT_NE(article.content.find("<h2>Cost</h2>"), std::string::npos) << article.content;

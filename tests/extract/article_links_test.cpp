@@ -21,7 +21,8 @@ std::string ListPage(const std::string& list, const std::string& head = "") {
          list +
          "<div class=\"pages\"><a href=\"/news/list-1.html\">1</a> <a "
          "href=\"/news/list-2.html\">2</a> <a href=\"/news/list-2.html\">下一页</a></div></div>"
-         "<div class=\"side\"><h3>热门</h3><ul><li><a href=\"/hot/a.html\">热门文章一的标题在这里</a>"
+         "<div class=\"side\"><h3>热门</h3><ul><li><a "
+         "href=\"/hot/a.html\">热门文章一的标题在这里</a>"
          "</li><li><a href=\"/hot/b.html\">热门文章二的标题在这里</a></li></ul></div>"
          "<div class=\"footer\"><a href=\"/about.html\">关于我们</a> <a "
          "href=\"/contact.html\">联系我们的编辑部</a></div></body></html>";
@@ -53,11 +54,10 @@ TEST(ArticleLinks, TakesTheListOfArticlesAlone) {
     std::vector<std::string> links;
   };
   const std::vector<Case> cases = {
-      {"a list among navigation, pagination, sidebar and footer", ListPage(Items(5)),
-       Expected(5)},
+      {"a list among navigation, pagination, sidebar and footer", ListPage(Items(5)), Expected(5)},
       {"a short list still beats the longer-texted sidebar", ListPage(Items(3)), Expected(3)},
-      {"links to another host do not count",
-       ListPage(Items(6, "http://other.example") + Items(3)), Expected(3)},
+      {"links to another host do not count", ListPage(Items(6, "http://other.example") + Items(3)),
+       Expected(3)},
       {"relative addresses resolve against the base",
        ListPage("<ul class=\"l\"><li><a href=\"2026/1.html\">第一条新闻的标题写在这里</a></li>"
                 "<li><a href=\"2026/2.html\">第二条新闻的标题写在这里</a></li></ul>",
@@ -94,14 +94,15 @@ TEST(ArticleLinks, FindsTheArticlesOfListPagesJoinedOneAfterTheOther) {
   std::string joined;
   std::vector<std::string> want;
   for (int page = 1; page <= 3; ++page) joined += sample_site::ListPage(page, options);
-  for (int id = 1; id <= 9; ++id) want.push_back("http://127.0.0.1:1" + sample_site::ArticlePath(id));
+  for (int id = 1; id <= 9; ++id)
+    want.push_back("http://127.0.0.1:1" + sample_site::ArticlePath(id));
   EXPECT_EQ(FindArticleLinks(joined, "http://127.0.0.1:1/news/list.html"), want);
 }
 
 TEST(ArticleLinks, APageWithoutArticleLinksGivesNone) {
   EXPECT_TRUE(FindArticleLinks("<p>no links</p>", "http://a.example/").empty());
-  EXPECT_TRUE(FindArticleLinks("<a href=\"/1\">1</a><a href=\"/2\">2</a>", "http://a.example/")
-                  .empty());
+  EXPECT_TRUE(
+      FindArticleLinks("<a href=\"/1\">1</a><a href=\"/2\">2</a>", "http://a.example/").empty());
   EXPECT_TRUE(FindArticleLinks("", "").empty());
 }
 

@@ -31,8 +31,8 @@ inline std::string Page(const std::string& body, const std::string& head = "") {
     sidebar += "<li><a href=\"/story/" + std::to_string(i) + "\">Another story number " +
                std::to_string(i) + " that people read today</a></li>";
   sidebar += "</ul></div>\n";
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head +
-         "</head><body>\n" + nav + "<div class=\"wrap\">" + body + sidebar +
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head + "</head><body>\n" + nav +
+         "<div class=\"wrap\">" + body + sidebar +
          "</div><div class=\"footer\">Copyright 2026 The Daily. <a href=\"/about\">About</a> "
          "<a href=\"/contact\">Contact</a></div></body></html>";
 }

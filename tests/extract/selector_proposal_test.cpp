@@ -34,10 +34,10 @@ TEST(SelectorProposal, TheIdElseTheShortestClassPath) {
     std::string selector;
   };
   const std::vector<Case> cases = {
-      {"an id of its own", "<div id=\"story\" class=\"a\" mark=\"1\">x</div><div class=\"a\">y</div>",
-       "#story"},
-      {"a class of its own", "<div class=\"body text\" mark=\"1\">x</div><div class=\"text\">y</div>",
-       "div.body.text"},
+      {"an id of its own",
+       "<div id=\"story\" class=\"a\" mark=\"1\">x</div><div class=\"a\">y</div>", "#story"},
+      {"a class of its own",
+       "<div class=\"body text\" mark=\"1\">x</div><div class=\"text\">y</div>", "div.body.text"},
       {"an id shared with another element is no id",
        "<p id=\"x\">1</p><div id=\"x\" class=\"c\" mark=\"1\">2</div>", "div.c"},
       {"a class the element shares, under a class of an element around it",
@@ -45,16 +45,19 @@ TEST(SelectorProposal, TheIdElseTheShortestClassPath) {
        "<div class=\"main\"><div class=\"wrap\"><div class=\"box\" mark=\"1\">b</div></div></div>",
        ".wrap div.box"},
       {"an id around it",
-       "<div class=\"box\">a</div><section id=\"s1\"><div class=\"box\" mark=\"1\">b</div></section>",
+       "<div class=\"box\">a</div><section id=\"s1\"><div class=\"box\" "
+       "mark=\"1\">b</div></section>",
        "#s1 div.box"},
       {"names a selector cannot take as they are are not used",
-       "<div class=\"1st a:b\">a</div><div class=\"main\"><div class=\"1st a:b\" mark=\"1\">b</div></div>",
+       "<div class=\"1st a:b\">a</div><div class=\"main\"><div class=\"1st a:b\" "
+       "mark=\"1\">b</div></div>",
        ".main div"},
       {"nothing picks it out", "<div><p mark=\"1\">a</p></div><div><p>b</p></div>", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const html::Document page = html::Document::FromUtf8("<html><body>" + c.page + "</body></html>");
+    const html::Document page =
+        html::Document::FromUtf8("<html><body>" + c.page + "</body></html>");
     const xmlNode* element = Marked(page.Root());
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(ProposeSelector(page.Doc(), element), c.selector);

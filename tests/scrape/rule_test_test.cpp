@@ -141,8 +141,9 @@ using namespace ferrowick::scrape::testing;
 TEST(RuleTest, AutoFindsTheArticleAndProposesItsSelectors) {
   ScrapeRig rig(TwelveOnAPage());
   const std::string root = rig.site.Root();
-  for (const auto& form : {RuleOf(&Rules::title_by).form_name, RuleOf(&Rules::content_by).form_name})
-    rig.window.SetChoiceIndex(form, 2);  // 自动
+  for (const auto& form :
+       {RuleOf(&Rules::title_by).form_name, RuleOf(&Rules::content_by).form_name})
+    rig.window.SetChoiceIndex(form, 2);                                 // 自动
   rig.window.SetChoiceIndex(RuleOf(&Rules::link_method).form_name, 1);  // 自动
   rig.window.SetFieldText(ui::kFieldTitleBefore, "<nothing>");
   const RuleTestReport report = TestRule(rig.window, account::ReadRulesFrom(rig.window, ""));
