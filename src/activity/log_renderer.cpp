@@ -69,6 +69,28 @@ void LogRenderer::ArticleFetched(const Text& title) {
 }
 
 // The failure text goes on a line of its own after the article's line.
+Text SummaryLine(const ui::ScrapeSummary& summary) {
+  const auto part = [](std::string_view name, int count) {
+    return Message(name) + std::to_string(count);
+  };
+  const Text comma = Message(scrape::kSummarySeparator);
+  return Message(scrape::kSummaryStart) + part(scrape::kSummaryLinks, summary.links) + comma +
+         part(scrape::kSummaryFetched, summary.fetched) + comma +
+         part(scrape::kSummaryEmptyTitles, summary.empty_titles) + comma +
+         part(scrape::kSummaryEmptyContents, summary.empty_contents) + comma +
+         part(scrape::kSummaryPageErrors, summary.page_errors) + comma +
+         part(scrape::kSummaryDownloadFailures, summary.download_failures);
+}
+
+Text StaleRulesLine(const ui::ScrapeSummary& summary) {
+  return Message(scrape::kRulesStale) + summary.stale_markers;
+}
+
+void LogRenderer::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  ui::AppendLog(window_, SummaryLine(summary));
+  if (summary.rules_stale) ui::AppendLog(window_, StaleRulesLine(summary));
+}
+
 void LogRenderer::ArticleFailed(const Text& title, const Text& failure) {
   ui::AppendLog(window_, Message(scrape::kArticleLine) + title);
   ui::AppendLog(window_, failure);
@@ -105,6 +127,10 @@ void LogRenderer::PostDone(const ui::PostEvent& post) {
     case ui::PostResult::kNotSent:
       ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
       return;
+    case ui::PostResult::kWithheld:
+      ui::AppendLog(window_, Message(publish::kWithheld) + post.title + Message("（") +
+                                 post.reason + Message("）"));
+      return;
     case ui::PostResult::kFailed:
       ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
       ui::AppendLog(window_, post.reason);
@@ -113,6 +139,16 @@ void LogRenderer::PostDone(const ui::PostEvent& post) {
 }
 
 void LogRenderer::PostingDone() { ui::AppendLog(window_, Message(publish::kAllPosted)); }
+
+void LogRenderer::PostingLimitReached(int rows) {
+  ui::AppendLog(window_, Message(publish::kLimitReached) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
+
+void LogRenderer::PostingStopped(int rows) {
+  ui::AppendLog(window_, Message(publish::kPostingStopped) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
 
 void LogRenderer::HistoryFailed(ui::HistoryProblem problem, const Text& reason) {
   ui::AppendLog(window_, Message(HistoryMessage(problem)) + reason);

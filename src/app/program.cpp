@@ -145,8 +145,10 @@ void Program::OnStart() {
   if (actions_.start_scrape) actions_.start_scrape(runner_->scrape_context());
 }
 
+// Stop: the scrape, and a posting waiting between two posts (发布间隔).
 void Program::OnStop() {
   if (actions_.stop_scrape) actions_.stop_scrape(runner_->scrape_context());
+  runner_->StopPostings();
 }
 
 // Login: the site field's text as it is now, spaces and one trailing "/"

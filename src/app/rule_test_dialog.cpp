@@ -62,6 +62,8 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(Utf8("选择器："), selectors_);
   form->setRowVisible(selectors_, false);
   form_ = form;
+  replacements_ = Named(new QLabel(this), "标签_测试替换");
+  form->addRow(Utf8("内容替换："), replacements_);
   layout->addLayout(form);
 
   auto* views = Named(new QTabWidget(this), "选择夹_测试内容");
@@ -103,6 +105,11 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   }
   selectors_->setPlainText(selectors.join('\n'));
   form_->setRowVisible(selectors_, !selectors.isEmpty());
+  // The title and content below are shown with the pairs applied.
+  replacements_->setText(report.replacement_pairs == 0
+                             ? Utf8("无")
+                             : QString::number(report.replacement_pairs) + Utf8(" 对，有替换的 ") +
+                                   QString::number(report.replacements_applied) + Utf8(" 对"));
   const QString content = FromText(report.content);
   content_->setPlainText(content);
   rendered_->setHtml(content);

@@ -47,6 +47,7 @@ class RuleTestDialog : public QDialog {
   QPlainTextEdit* selectors_;
   QFormLayout* form_;
   QLineEdit* title_;
+  QLabel* replacements_;
   QPlainTextEdit* content_;
   OfflineBrowser* rendered_;
   QLineEdit* proposed_title_;

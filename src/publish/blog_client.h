@@ -20,6 +20,9 @@ namespace ferrowick::publish {
 struct Article {
   text::Text title;    // the "标题" cell
   text::Text content;  // the "内容" cell, as scraped
+  // Seconds after the run's one publish time that this post is dated: how
+  // often the run sent the same title before (0 for the first).
+  int later_seconds = 0;
 };
 
 enum class PostResult {

@@ -95,6 +95,7 @@ LoginOutcome Emlog6Client::Login() {
 }
 
 PostOutcome Emlog6Client::Post(const Article& article) {
+  const Text publish_time = LaterPublishTime(publish_time_, article.later_seconds);
   const Text category = CategoryId(window_.SelectedCategory());
 
   // One consistent copy of the session per post; the cookies the answer
@@ -103,7 +104,7 @@ PostOutcome Emlog6Client::Post(const Article& article) {
   const PostForm form = BuildPostForm({.title = article.title,
                                        .content = article.content,
                                        .category_id = category,
-                                       .publish_time = publish_time_,
+                                       .publish_time = publish_time,
                                        .token = state.token,
                                        .draft = draft_});
   http::ComRequestOptions options;
@@ -118,7 +119,7 @@ PostOutcome Emlog6Client::Post(const Article& article) {
 
   PostOutcome outcome;
   outcome.sent = SentPost{.category = category,
-                          .publish_time = publish_time_,
+                          .publish_time = publish_time,
                           .status_code = answer.status_code.value_or(0)};
   SaveVerdict verdict = ReadSaveAnswer(answer, draft_);
   switch (verdict.outcome) {

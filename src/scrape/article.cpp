@@ -1,5 +1,6 @@
 #include "scrape/article.h"
 
+#include "scrape/replacements.h"
 #include "scrape/selector_article.h"
 #include "text/slicing.h"
 
@@ -28,8 +29,9 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 namespace {
 
 // The title and content by markers, or by selectors where the rules say so;
-// `rewritten` tells whether the content already had its rewrites (a
-// selector's content gets them before its addresses are made absolute).
+// `rewritten` tells whether the content already had its download and image
+// rewrites (a selector's content gets them before its addresses are made
+// absolute).
 Article CutMarkers(const Rules& rules, std::string_view page, std::string_view page_address,
                    bool& rewritten) {
   Article article;
@@ -43,9 +45,15 @@ Article CutMarkers(const Rules& rules, std::string_view page, std::string_view p
   return article;
 }
 
-void RewriteContent(const Rules& rules, Article& article) {
-  article.content = RewriteDownloads(article.content, rules.link_prefix);
-  article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
+void RewriteContent(const Rules& rules, Article& article, bool rewritten) {
+  if (!rewritten) {
+    article.content = RewriteDownloads(article.content, rules.link_prefix);
+    article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
+  }
+  if (rules.replacements.empty()) return;
+  const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
+  article.title = ApplyReplacements(article.title, pairs);
+  article.content = ApplyReplacements(article.content, pairs);
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ void RewriteContent(const Rules& rules, Article& article) {
 Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address) {
   bool rewritten = false;
   Article article = CutMarkers(rules, page, page_address, rewritten);
-  if (!rewritten) RewriteContent(rules, article);
+  RewriteContent(rules, article, rewritten);
   return article;
 }
 
@@ -61,7 +69,7 @@ Article CutArticle(const Rules& rules, Text&& page, std::string_view page_addres
   bool rewritten = false;
   Article article = CutMarkers(rules, page, page_address, rewritten);
   Text().swap(page);
-  if (!rewritten) RewriteContent(rules, article);
+  RewriteContent(rules, article, rewritten);
   return article;
 }
 

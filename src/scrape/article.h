@@ -29,10 +29,12 @@ text::Text RewriteImages(std::string_view content, std::string_view image_path,
 // Title = Between(page, title_before, title_after); content =
 // Between(page, content_before, content_after), then the download rewrite
 // with link_prefix and the image rewrite with image_path →
-// image_replacement, all of `rules`. A missing marker gives an empty title
-// or content. When 标题取法 or 内容取法 is 选择器, that part is taken by its
-// selector instead (CutBySelectors, scrape/selector_article.h), its addresses
-// made absolute against `page_address`; the rewrites still follow.
+// image_replacement, all of `rules`; last the 内容替换 pairs of
+// rules.replacements (scrape/replacements.h) over the title and the content.
+// A missing marker gives an empty title or content. When 标题取法 or 内容取法
+// is 选择器, that part is taken by its selector instead (CutBySelectors,
+// scrape/selector_article.h), its addresses made absolute against
+// `page_address`; the rewrites and the pairs still follow.
 Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address = {});
 // The same for a page the caller gives up: it is freed as soon as the title
 // and content are cut, before the rewrites, so a large page is not held

@@ -6,6 +6,7 @@
 
 #include "extract/article_extractor.h"
 #include "extract/article_links.h"
+#include "scrape/replacements.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
 
@@ -45,6 +46,12 @@ Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url)
   Article article = CutArticle(rules, std::move(page), url);
   if (title) article.title = text::Utf8ToText(found.title);
   if (content) article.content = text::Utf8ToText(found.content);
+  // The 内容替换 pairs apply to what 自动 took as they do after a cut.
+  if (!rules.replacements.empty()) {
+    const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
+    if (title) article.title = ApplyReplacements(article.title, pairs);
+    if (content) article.content = ApplyReplacements(article.content, pairs);
+  }
   return article;
 }
 

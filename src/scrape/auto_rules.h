@@ -26,7 +26,8 @@ bool LinksByAuto(const Rules& rules);
 std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages);
 
 // The title and content of one article page fetched from `url`: CutArticle
-// for the parts taken by markers, the extraction for the parts chosen 自动.
+// for the parts taken by markers, the extraction for the parts chosen 自动
+// (with the 内容替换 pairs applied to them as after a cut).
 // The page is freed before the content's rewrites, as CutArticle does.
 Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url);
 

@@ -1,5 +1,6 @@
 #include "scrape/rule_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "scrape/field_number.h"
@@ -21,6 +22,10 @@ int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 bool Rules::TitleBySelector() const { return title_by == text::Utf8ToText(kTakeBySelector); }
 
 bool Rules::ContentBySelector() const { return content_by == text::Utf8ToText(kTakeBySelector); }
+int Rules::MinLength() const { return FieldNumber(min_length); }
+int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }
+
+int Rules::PostingLimit() const { return std::max(FieldNumber(posting_limit), 0); }
 
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "extract/selector_proposal.h"
 #include "html/document.h"
@@ -18,6 +19,7 @@
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/selector_check.h"
+#include "scrape/replacements.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/log.h"
@@ -178,7 +180,25 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     Log(window, Message("生成规则：标题选择器 ") + report.proposed_title_selector +
                     Message("，内容选择器 ") + report.proposed_content_selector);
   }
-  Article cut = TakeArticle(rules, std::move(article.body), report.article_address);
+  // Cut as the scrape cuts, the replacement pairs applied one by one so
+  // that the report can say which of them found something.
+  Rules without_pairs = rules;
+  without_pairs.replacements.clear();
+  Article cut = TakeArticle(without_pairs, std::move(article.body), report.article_address);
+  const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
+  report.replacement_pairs = static_cast<int>(pairs.size());
+  for (const Replacement& pair : pairs) {
+    Text title = ApplyReplacements(cut.title, {pair});
+    Text content = ApplyReplacements(cut.content, {pair});
+    if (title != cut.title || content != cut.content) ++report.replacements_applied;
+    cut.title = std::move(title);
+    cut.content = std::move(content);
+  }
+  if (!pairs.empty()) {
+    Log(window, Message("内容替换 ") + std::to_string(report.replacement_pairs) +
+                    Message(" 对，有替换的 ") + std::to_string(report.replacements_applied) +
+                    Message(" 对"));
+  }
   report.title = std::move(cut.title);
   report.content = cut.content.substr(0, text::CharactersLength(cut.content, kTestContentCharacters));
   Log(window, Message("标题：") + report.title);

@@ -38,6 +38,10 @@ struct RuleTestReport {
   text::Text title;
   text::Text content;          // its first kTestContentCharacters characters
   std::vector<SelectorTrial> selectors;  // each selector in use, in table order
+  // The 内容替换 pairs of the rules, and how many of them changed the
+  // article's title or content (the title and content above are replaced).
+  int replacement_pairs = 0;
+  int replacements_applied = 0;
   // With the title or the content taken by 自动: selectors that pick the same
   // heading and content element on this page (生成规则), empty when none does.
   text::Text proposed_title_selector;

@@ -1,6 +1,7 @@
 // The rules of one scrape run as a value: the list page and its page count,
 // the link prefix, the title and content markers, the image rewrite, the
-// link rule's bytes, the thread count and the four option boxes. A front end
+// link rule's bytes, the thread count, the four option boxes and the
+// posting's pace (the gap between posts and the posts a run sends at most). A front end
 // fills one when a run starts (the window from its fields at that moment,
 // ferrowick-run from user.ini and its flags), and the run works with that
 // copy only, so a field edited during a run waits for the next one.
@@ -32,6 +33,15 @@ struct Rules {
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
+  // The skip rules of the posting (过滤替换): the fewest characters a
+  // content must hold (tags and spaces left out; 0 or empty: no limit), as
+  // typed; the words or phrases (one a line) of which a posted article must
+  // hold one, and of which it must hold none (empty: no such rule).
+  text::Text min_length;
+  text::Text must_contain;
+  text::Text must_not_contain;
+  // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
+  text::Text replacements;
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
   // Selectors beside the markers (html/selector.h: CSS, or XPath when they
   // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers,
@@ -43,6 +53,8 @@ struct Rules {
   text::Text link_selector;     // the links: the href of its matches; empty: the link rule
   text::Text remove_selector;   // elements taken out of the content first
   text::Text image_attributes;  // attributes naming an image's real address, "," between
+  text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
+  text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
   // 链接取法: 正则 (the link rule, or the link selector when one is given) or
   // 自动 (the list pages' article links found without rules).
   text::Text link_method;
@@ -51,6 +63,10 @@ struct Rules {
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  int MinLength() const;
+  // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
+  int PostingGap() const;
+  int PostingLimit() const;
 
   // Whether the title / the content is taken by its selector.
   bool TitleBySelector() const;

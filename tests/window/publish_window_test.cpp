@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +492,52 @@ TEST_F(PublishWindow, ProgressCountsThePostsSent) {
   ASSERT_GE(watch.captions.size(), 2);
   EXPECT_EQ(watch.captions[watch.captions.size() - 2], QString::fromUtf8("Ferrowick — 3/3"));
   EXPECT_EQ(watch.captions.back(), "Ferrowick");
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
+
+namespace ferrowick::app::testing {
+namespace {
+
+// 发布间隔 on the 发布设置 page: the bar shows the wait after the first post,
+// and 结束采集 ends the wait and the run there, leaving the other rows.
+TEST_F(PublishWindow, TheStopButtonEndsAWaitBetweenPostsAndLeavesTheRest) {
+  Start();
+  LogIn();
+  AddResult("第一篇", "<p>一</p>");
+  AddResult("第二篇", "<p>二</p>");
+  AddResult("第三篇", "<p>三</p>");
+  window().Field("编辑框_发布间隔")->setText("600");
+  const int before = done_;
+  window().Button("按钮5")->click();
+  ServeUntil([&] {
+    return blog_->Posts().size() == 1 && window().Progress()->format().contains(QString::fromUtf8("等待"));
+  });
+  EXPECT_EQ(window().Progress()->format(), QString::fromUtf8("%v/%m 等待 600 秒"));
+  window().Button("按钮_线程结束")->click();
+  ServeUntil([&] { return done_ > before; });
+  EXPECT_EQ(Titles(blog_->Posts()), std::vector<std::string>{"第三篇"});
+  const std::vector<std::string> log = LogMessages();
+  EXPECT_EQ(log.back(), "已停止发布，留待下次：2 篇");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "所有文章发布完成~！"), 0);
+}
+
+// 每次最多发布: the last rows up to the limit are posted, one line says how
+// many wait, and the run ends as usual.
+TEST_F(PublishWindow, TheLimitPostsTheLastRowsAndSaysHowManyWait) {
+  Start();
+  LogIn();
+  AddResult("第一篇", "<p>一</p>");
+  AddResult("第二篇", "<p>二</p>");
+  AddResult("第三篇", "<p>三</p>");
+  window().Field("编辑框_每次最多发布")->setText("2");
+  Post();
+  EXPECT_EQ(Titles(blog_->Posts()), (std::vector<std::string>{"第三篇", "第二篇"}));
+  const std::vector<std::string> log = LogMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "本次已达上限，留待下次：1 篇");
+  EXPECT_EQ(log.back(), "所有文章发布完成~！");
 }
 
 }  // namespace

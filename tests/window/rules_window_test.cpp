@@ -2,7 +2,9 @@
 // starts and when the window closes, restored at the next start after the
 // defaults.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -117,19 +119,24 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   }
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (rule.text == nullptr || rule.form_name.empty()) continue;
-    if (rule.kind == scrape::RuleKind::kChoice) {
-      // A choice shows its default caption.
-      const auto at = std::find(rule.choices.begin(), rule.choices.end(), rule.default_value);
-      EXPECT_EQ(core().ChoiceIndex(rule.form_name), at - rule.choices.begin()) << rule.form_name;
-      continue;
-    }
+    const QString fallback =
+        QString::fromUtf8(rule.default_value.data(), rule.default_value.size());
     if (rule.kind == scrape::RuleKind::kLines) {
-      EXPECT_EQ(core().FieldText(rule.form_name), Utf8ToText(rule.default_value)) << rule.form_name;
+      // A several-lines rule's box on its extra page.
+      ASSERT_NE(program_->window().TextBox(rule.form_name), nullptr) << rule.form_name;
+      EXPECT_EQ(program_->window().TextBox(rule.form_name)->toPlainText(), fallback)
+          << rule.form_name;
       continue;
     }
-    EXPECT_EQ(Field(rule.form_name)->text(),
-              QString::fromUtf8(rule.default_value.data(), rule.default_value.size()))
-        << rule.form_name;
+    if (rule.kind == scrape::RuleKind::kChoice) {
+      // A choice rule's box on its extra page shows its default caption.
+      ASSERT_NE(program_->window().Choice(rule.form_name), nullptr) << rule.form_name;
+      EXPECT_EQ(program_->window().Choice(rule.form_name)->currentText(), fallback)
+          << rule.form_name;
+      continue;
+    }
+    ASSERT_NE(Field(rule.form_name), nullptr) << rule.form_name;
+    EXPECT_EQ(Field(rule.form_name)->text(), fallback) << rule.form_name;
   }
   EXPECT_EQ(core().FieldText(ui::kFieldSite), "http://b.test");
   EXPECT_EQ(program_->link_rule().Get(), "");

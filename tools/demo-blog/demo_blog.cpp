@@ -246,6 +246,7 @@ void DemoBlog::State::WritePage(const httplib::Request& req, httplib::Response& 
 void DemoBlog::State::Save(const httplib::Request& req, httplib::Response& res) {
   Fields cookies = ParseCookies(CookieHeader(req));
   Post post;
+  post.arrived = std::chrono::steady_clock::now();
   post.fields = BodyFields(req);
   auto field = [&](std::string_view name) { return FindField(post.fields, name).value_or(""); };
   post.title = TrimPhp(field("title"));

@@ -9,6 +9,7 @@
 // All texts here are UTF-8, as the real blog speaks them.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ struct Post {
   std::string referer;
   std::string raw_body;
   int answer_status = 0;  // what the blog answered
+  // When the request arrived, on the monotonic clock (the gap between posts).
+  std::chrono::steady_clock::time_point arrived{};
 };
 
 // One call of the emlog pro REST API, as it arrived and as it was answered.

@@ -204,6 +204,19 @@ void SampleSite::AddRoutes() {
     std::string page = BlockArticlePage(id);
     Html(response, IsGbkArticle(id) ? ToGbk(page) : page, IsGbkArticle(id) ? "gbk" : "utf-8");
   });
+  server_->Get(kFaultyListPath, [](const httplib::Request&, httplib::Response& response) {
+    Html(response, FaultyListPage(), "utf-8");
+  });
+  server_->Get(R"(/faulty/article-(\d+)\.html)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const int id = Number(request);
+                 if (id < 1 || id > kFaultyArticles) {
+                   response.status = 404;
+                   return;
+                 }
+                 Html(response, FaultyArticlePage(id), "utf-8");
+                 if (id == kFaultyMissingArticle) response.status = 404;
+               });
   server_->Get(R"(/uploads/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(std::string(kGif, sizeof(kGif) - 1), "image/gif");
   });

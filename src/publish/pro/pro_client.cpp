@@ -79,6 +79,7 @@ LoginOutcome ProClient::Login() {
 }
 
 PostOutcome ProClient::Post(const Article& article) {
+  const Text publish_time = LaterPublishTime(publish_time_, article.later_seconds);
   const std::string title_utf8 = text::TextToUtf8(article.title);
   if (Utf8Characters(title_utf8) > kMaxTitleChars) {
     return {.result = PostResult::kFailed, .reason = text::Message(kTitleTooLong)};
@@ -93,11 +94,11 @@ PostOutcome ProClient::Post(const Article& article) {
                                        ArticleFormFields({.title = title_utf8,
                                                           .content = content_utf8,
                                                           .category_id = category,
-                                                          .publish_time = publish_time_,
+                                                          .publish_time = publish_time,
                                                           .draft = draft_}));
   PostOutcome outcome;
   outcome.sent = SentPost{
-      .category = category, .publish_time = publish_time_, .status_code = HistoryStatus(answer)};
+      .category = category, .publish_time = publish_time, .status_code = HistoryStatus(answer)};
   if (answer.done) {
     outcome.result = draft_ ? PostResult::kDraft : PostResult::kPublished;
     outcome.blog_id = ArticleId(answer.data);
