@@ -38,6 +38,11 @@ std::optional<Text> ReadValue(const std::filesystem::path& file, const Text& sec
 
 bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules& rules,
                 const std::optional<Text>& category) {
+  return WriteRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), rules, category);
+}
+
+bool WriteRulesIn(const std::filesystem::path& run_directory, const Text& section,
+                  const scrape::Rules& rules, const std::optional<Text>& category) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
@@ -47,12 +52,16 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
   if (category) {
     entries.emplace_back(text::Utf8ToText(kCategoryKeyUtf8), EncodeProfileValue(*category));
   }
-  return WriteProfileStrings(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), entries);
+  return WriteProfileStrings(RuleFile(run_directory), section, entries);
 }
 
 scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules) {
+  return ReadRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), std::move(rules));
+}
+
+scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const Text& section,
+                          scrape::Rules rules) {
   const std::filesystem::path file = RuleFile(run_directory);
-  const Text section = text::Utf8ToText(kSectionUtf8);
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     const std::optional<Text> value = ReadValue(file, section, rule.key);
     if (!value) continue;
@@ -77,8 +86,12 @@ Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
 }
 
 std::optional<Text> SavedCategory(const std::filesystem::path& run_directory) {
-  std::optional<Text> category =
-      ReadValue(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), kCategoryKeyUtf8);
+  return SavedCategoryIn(run_directory, text::Utf8ToText(kSectionUtf8));
+}
+
+std::optional<Text> SavedCategoryIn(const std::filesystem::path& run_directory,
+                                    const Text& section) {
+  std::optional<Text> category = ReadValue(RuleFile(run_directory), section, kCategoryKeyUtf8);
   if (category && category->empty()) return std::nullopt;
   return category;
 }

@@ -28,6 +28,15 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
 // nor "0") leaves that rule as it was.
 scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {});
 
+// WriteRules, ReadRules and SavedCategory with the section `section`
+// (GB18030) in place of "规则": a task's own section (account/task_file.h).
+bool WriteRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
+                  const scrape::Rules& rules, const std::optional<text::Text>& category);
+scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
+                          scrape::Rules rules = {});
+std::optional<text::Text> SavedCategoryIn(const std::filesystem::path& run_directory,
+                                          const text::Text& section);
+
 // The window's rules (its rule controls and `link_rule`) and its selected
 // category, written as WriteRules does; with none selected (the box is empty
 // until a login fills it) the saved category stays. False when the file

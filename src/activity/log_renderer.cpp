@@ -4,7 +4,7 @@
 
 #include "history/messages.h"
 #include "publish/admin_pages.h"
-#include "publish/pro/api_texts.h"
+#include "publish/image_texts.h"
 #include "scrape/messages.h"
 #include "text/codecs.h"
 #include "ui/log.h"
@@ -107,12 +107,12 @@ void LogRenderer::LoginFailed(const Text& message) { ui::AppendLog(window_, mess
 void LogRenderer::LoginNeeded() { ui::AppendLog(window_, Message(publish::kLoginNeeded)); }
 
 void LogRenderer::ImageUploaded(const Text& source, const Text& blog_address) {
-  ui::AppendLog(window_, Message(publish::pro::kImageUploaded) + source +
-                             Message(publish::pro::kImageUploadedTo) + blog_address);
+  ui::AppendLog(window_, Message(publish::kImageUploaded) + source +
+                             Message(publish::kImageUploadedTo) + blog_address);
 }
 
 void LogRenderer::ImageNotUploaded(const Text& source, const Text& reason) {
-  ui::AppendLog(window_, Message(publish::pro::kImageNotUploaded) + source + " " + reason);
+  ui::AppendLog(window_, Message(publish::kImageNotUploaded) + source + " " + reason);
 }
 
 void LogRenderer::PostDone(const ui::PostEvent& post) {

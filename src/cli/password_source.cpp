@@ -1,5 +1,7 @@
 #include "cli/password_source.h"
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,11 +53,16 @@ PasswordResult ReadPasswordFile(const std::filesystem::path& file, std::string_v
 }
 
 std::optional<text::Text> TakePasswordVariable() {
+  // Kept for the process once taken: --every-task logs in once per task.
+  static std::optional<text::Text> taken;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  if (taken) return taken;
   const char* value = std::getenv(kPasswordVariable);
   if (value == nullptr || *value == '\0') return std::nullopt;
-  text::Text password = text::Utf8ToText(value);
+  taken = text::Utf8ToText(value);
   ::unsetenv(kPasswordVariable);
-  return password;
+  return taken;
 }
 
 }  // namespace ferrowick::cli

@@ -7,6 +7,7 @@
 #include "account/rule_file.h"
 #include "account/rule_form.h"
 #include "account/saved_password.h"
+#include "account/task_file.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
 #include "scrape/auto_rules.h"
@@ -76,16 +77,22 @@ std::string SelectorRefused(const scrape::Rules& rules) {
 
 }  // namespace
 
+Text TaskName(const RunOptions& options) {
+  if (!options.task) return text::Utf8ToText(account::kFirstTaskUtf8);
+  const Text given = text::Utf8ToText(*options.task);
+  return account::FindTask(options.directory, given).value_or(given);
+}
+
 std::string LoadSavedRules(ConsoleWindow& window, const RunOptions& options,
                            scrape::Rules* rules) {
-  *rules = account::ReadRules(options.directory);
+  *rules = account::ReadTask(options.directory, TaskName(options)).rules;
   if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
   account::ShowRules(window, *rules);
   return {};
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {
-  *rules = account::ReadRules(options.directory);
+  *rules = account::ReadTask(options.directory, TaskName(options)).rules;
   if (options.command == Command::kAll) {
     rules->new_articles_only = !options.again;
     rules->skip_posted = !options.again;
@@ -125,11 +132,18 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
 
 std::optional<Text> PostingCategory(const RunOptions& options) {
   if (options.category) return Text(std::to_string(*options.category));
-  return account::SavedCategory(options.directory);
+  return account::ReadTask(options.directory, TaskName(options)).category;
 }
 
 std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
+  const Text task = TaskName(options);
+  const bool first_task = account::IsFirstTask(task);
   account::AccountEntry entry = account::ReadAccountEntry(options.directory);
+  if (!first_task) {
+    // Another task's blog is its own section's; its secret is its blog's item.
+    const account::TaskBlog blog = account::ReadTask(options.directory, task).blog;
+    entry = {.account = blog.account, .site = blog.site, .kind = blog.kind};
+  }
   if (options.site) entry.site = text::Utf8ToText(*options.site);
   if (options.account) entry.account = text::Utf8ToText(*options.account);
   if (options.blog_kind) {
@@ -148,8 +162,10 @@ std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
       PasswordResult read = ReadPasswordFile(*options.api_key_file, "API key file");
       if (!read.password) return read.problem;
       password = std::move(read.password);
-    } else {
+    } else if (first_task) {
       password = account::LoadSavedApiKey();
+    } else {
+      password = account::LoadBlogSecret(entry.kind, entry.site, entry.account);
     }
     if (!password || password->empty()) {
       return "no API key: none is saved in the Secret Service; give --api-key-file FILE";
@@ -161,6 +177,8 @@ std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
       password = std::move(read.password);
     } else if (auto variable = TakePasswordVariable()) {
       password = std::move(variable);
+    } else if (!first_task) {
+      password = account::LoadBlogSecret(entry.kind, entry.site, entry.account);
     } else if (entry.uses_saved_password) {
       password = account::LoadSavedPassword();
     } else if (!entry.password.empty()) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <utility>
 
+#include "html/internal/attribute_count.h"
 #include "html/internal/memory_budget.h"
 #include "html/internal/text_runs.h"
 #include "text/codecs.h"
@@ -37,7 +38,9 @@ Document Document::Parse(std::string_view utf8, std::size_t page_bytes) {
   xmlDoc* doc = nullptr;
   bool refused = false;
   std::size_t peak = 0;
-  if (!utf8.empty() && utf8.size() <= static_cast<std::size_t>(INT_MAX)) {
+  if (internal::MostAttributes(utf8) > kMostAttributes) {
+    refused = true;
+  } else if (!utf8.empty() && utf8.size() <= static_cast<std::size_t>(INT_MAX)) {
     internal::MemoryBudget budget(limit);
     htmlParserCtxtPtr context = htmlNewParserCtxt();
     if (context != nullptr) {

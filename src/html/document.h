@@ -16,7 +16,8 @@
 // byte: libxml2's nodes are some 120 bytes each, and the parser's context and
 // tables are fixed). A page whose tree would need more is refused: the
 // Document is then an empty one and Refused() says so, so a hostile page
-// (megabytes of "<br>", say) cannot take the machine's memory. Real article
+// (megabytes of "<br>", say) cannot take the machine's memory, nor one tag of
+// a million attributes its time. Real article
 // pages take 5 to 10 times their bytes.
 //
 // The tree is libxml2's own: Doc() and Root() give the xmlDoc / xmlNode
@@ -44,6 +45,10 @@ namespace ferrowick::html {
 inline constexpr std::size_t kMemoryFactor = 10;
 // … or this many bytes, whichever is more.
 inline constexpr std::size_t kMemoryFloor = std::size_t{4} << 20;
+// A page with a start tag of more attributes than this is refused too: the
+// parser's time grows with the square of a tag's attributes (real pages have
+// a few dozen at most).
+inline constexpr std::size_t kMostAttributes = 2000;
 
 class Document {
  public:

@@ -16,6 +16,16 @@ inline constexpr std::string_view kLoginPath = "/admin/index.php?action=login";
 inline constexpr std::string_view kAdminStartPath = "/admin/";
 inline constexpr std::string_view kWritePath = "/admin/write_log.php";
 inline constexpr std::string_view kSavePath = "/admin/save_log.php?action=add";
+// The attachment upload (one file in the part "attach[]") and the attachment
+// list, both for logid 0: files that belong to no article.
+inline constexpr std::string_view kAttachmentUploadPath =
+    "/admin/attachment.php?action=upload&logid=0";
+inline constexpr std::string_view kAttachmentListPath =
+    "/admin/attachment.php?action=attlib&logid=0";
+// One item of the attachment list: the link to the stored file opens it, its
+// href stands after this and its title attribute holds the file name.
+inline constexpr std::string_view kAttachmentItemStart = "<li id=\"attlist\"><a href=\"";
+inline constexpr std::string_view kAttachmentTitleStart = " title=\"";
 
 // The browser the login post and every article post claim to be.
 inline constexpr std::string_view kChromeUserAgentLine =

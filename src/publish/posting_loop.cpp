@@ -42,7 +42,7 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   const std::unique_ptr<BlogClient> client = OpenBlogClient(kind, context, site);
   const int rows = window.RowCount(ui::Table::kResults);
   const std::unique_ptr<PostingHistory> history =
-      context.open_history ? context.open_history(window) : nullptr;
+      context.open_history ? context.open_history(window, context.rules.task) : nullptr;
   const bool skip_posted = history && context.rules.skip_posted;
   const int gap = context.rules.PostingGap();
   const int limit = context.rules.PostingLimit();
@@ -64,6 +64,12 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
     if (history) history->LeaveForLater(left);
     return static_cast<int>(left.size());
   };
+  // 图片上传到博客: one image step for the whole run, so an image that two
+  // rows share is fetched and uploaded once.
+  std::optional<ImageStep> images;
+  if (context.rules.upload_images) {
+    if (ImageUploader* uploader = client->Images()) images.emplace(*uploader, window);
+  }
   // The reason of the answer after which the blog takes no more posts.
   std::optional<Text> stopped;
   ui::RunObserver& events = window.Events();
@@ -91,7 +97,9 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
       report(ui::PostResult::kWithheld, record.title, row, *reason);
       continue;
     }
-    Article article{.title = std::move(record.title), .content = std::move(record.content)};
+    Article article{.title = std::move(record.title),
+                    .content = std::move(record.content),
+                    .images = images ? &*images : nullptr};
     const PostedRow posted_row{site, article.title, article.content, std::move(record.source_url)};
     if (skip_posted && history->PostedBefore(posted_row)) {
       report(ui::PostResult::kSkipped, article.title, row);

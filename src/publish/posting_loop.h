@@ -21,7 +21,11 @@ text::Text PostedStatus(bool draft, std::string_view blog_id);
 // Runs the whole posting run to the blog at `site` on the calling thread.
 //
 // The client (OpenBlogClient(kind)) is made first and reads its settings
-// once; the row count is read once. For each row from the last to the first:
+// once; the row count is read once. With the run's rules saying 图片上传到博客
+// (context.rules.upload_images) and a client that takes images
+// (BlogClient::Images), one ImageStep serves the whole run: each row's
+// Article carries it, so an image that several rows show is fetched and
+// uploaded once. For each row from the last to the first:
 // its record (Window::ArticleAt): title, content, source address and fetch
 // outcome. A row a skip rule holds back (SkipReason with context.rules: an
 // error page, a failed download, an empty title or content, 最少字数, 不得包含,

@@ -179,7 +179,7 @@ inline constexpr RuleField kRuleTable[] = {
      .default_value = "0",
      .option = RuleOption::kPost,
      .flag = "images",
-     .help = "emlog pro: upload the articles' http images to the blog first and point the "
+     .help = "upload the articles' http images (jpg, png, gif) to the blog first and point the "
              "content at them (default: as the window saved it)",
      .off_help = "post the images' addresses as they are (default: as the window saved it)",
      .box = &Rules::upload_images},

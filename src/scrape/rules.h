@@ -46,18 +46,25 @@ struct Rules {
   // Selectors beside the markers (html/selector.h: CSS, or XPath when they
   // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers,
   // kTakeBySelector or kAutoChoice (自动: found without rules).
-  text::Text title_by;          // 标题取法
-  text::Text content_by;        // 内容取法
-  text::Text title_selector;    // the title: the text of its first match
-  text::Text content_selector;  // the content: the inner HTML of its first match
-  text::Text link_selector;     // the links: the href of its matches; empty: the link rule
-  text::Text remove_selector;   // elements taken out of the content first
-  text::Text image_attributes;  // attributes naming an image's real address, "," between
+  text::Text title_by;             // 标题取法
+  text::Text content_by;           // 内容取法
+  text::Text title_selector;       // the title: the text of its first match
+  text::Text content_selector;     // the content: the inner HTML of its first match
+  text::Text link_selector;        // the links: the href of its matches; empty: the link rule
+  text::Text remove_selector;      // elements taken out of the content first
+  text::Text image_attributes;     // attributes naming an image's real address, "," between
   text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
   text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
   // 链接取法: 正则 (the link rule, or the link selector when one is given) or
   // 自动 (the list pages' article links found without rules).
   text::Text link_method;
+
+  // Not a rule of the table (no key, no control, no option): the key of the
+  // task these rules belong to, its name, empty for the first task. The
+  // history keeps each task's articles and posts apart by it, and a run of
+  // another task writes its run-log file under a name of its own
+  // (RunLogName).
+  text::Text task;
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).

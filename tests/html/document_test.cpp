@@ -8,6 +8,7 @@
 #include <string>
 
 #include "html/document.h"
+#include "html/internal/attribute_count.h"
 #include "html/node_text.h"
 #include "text/codecs.h"
 
@@ -104,6 +105,44 @@ TEST(DocumentTest, MemoryStaysWithinTenTimesThePage) {
   EXPECT_TRUE(refused.Refused());
   EXPECT_EQ(refused.Root(), nullptr);
   EXPECT_LE(refused.PeakBytes(), hostile.size() * kMemoryFactor + (std::size_t{1} << 20));
+}
+
+}  // namespace
+}  // namespace ferrowick::html
+
+namespace ferrowick::html {
+namespace {
+
+TEST(DocumentAttributes, CountsTheTagWithTheMostAttributes) {
+  const struct {
+    std::string_view page;
+    std::size_t most;
+  } cases[] = {
+      {"", 0},
+      {"<p>text</p>", 0},
+      {"<a href=x class='a b c' title=\"> x y\" hidden>", 4},
+      {"<div a b><p c d e f/>", 4},
+      {"<script>if (a <b c d e f g) {}</script><i x>", 1},
+      {"<!-- <p a b c d> --><p a>", 1},
+      {"<title><b a b c</title><p a b>", 2},
+      {"a < b c d e > f", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(internal::MostAttributes(c.page), c.most) << c.page;
+  }
+}
+
+TEST(DocumentAttributes, ATagOfTooManyAttributesIsRefused) {
+  std::string many = "<p";
+  for (int i = 0; i < 1000000; ++i) many += " a" + std::to_string(i);
+  many += ">x</p>";
+  EXPECT_TRUE(Document::FromUtf8(many).Refused());
+  std::string fine = "<p";
+  for (std::size_t i = 0; i < kMostAttributes; ++i) fine += " a" + std::to_string(i) + "='1 2'";
+  fine += ">x</p>";
+  Document parsed = Document::FromUtf8(fine);
+  EXPECT_FALSE(parsed.Refused());
+  EXPECT_EQ(ElementText(parsed.Root()), "x");
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ struct SiteOptions {
   // Every answer carries "Connection: close" and the connection is closed
   // after it, so each request comes on a connection of its own.
   bool connection_close = false;
+  // The unreachable image of /news/pictures.html (PicturesContent).
+  std::string unreachable_image = "http://127.0.0.1:9/gone/picture.png";
 };
 
 // The faulty corner of the site, UTF-8 pages, in the list's order.

@@ -34,16 +34,8 @@ inline constexpr std::string_view kDatabaseErrorMarker = "error: ";
 // status column.
 inline constexpr std::size_t kReasonChars = 200;
 
-// The most images of one article fetched and uploaded at once.
-inline constexpr int kImagesAtOnce = 4;
-
 inline constexpr std::string_view kTitleTooLong = "标题超过 512 个字符";
-// One log line an image: "图片已上传：" address " → " the blog's address, or
-// "图片未上传：" address, a space and the reason.
-inline constexpr std::string_view kImageUploaded = "图片已上传：";
-inline constexpr std::string_view kImageUploadedTo = " → ";
-inline constexpr std::string_view kImageNotUploaded = "图片未上传：";
-inline constexpr std::string_view kNotAnImage = "不是 jpg、png 或 gif 图片";
-inline constexpr std::string_view kNoImageAddress = "博客没有给出图片地址";
+// The image step's texts (the log lines, the reasons, the images at once)
+// are the posting's own, shared with emlog 6: publish/image_texts.h.
 
 }  // namespace ferrowick::publish::pro

@@ -85,7 +85,8 @@ PostOutcome ProClient::Post(const Article& article) {
     return {.result = PostResult::kFailed, .reason = text::Message(kTitleTooLong)};
   }
   std::string content_utf8 = text::TextToUtf8(article.content);
-  if (images_) content_utf8 = images_->Rewrite(content_utf8, window_);
+  // The run's image step, after the title check: a refused title sends nothing.
+  if (article.images) content_utf8 = article.images->Rewrite(content_utf8);
   // No category selected: the blog's own "uncategorised", -1.
   const std::optional<Text> selected = window_.SelectedCategory();
   const Text category = selected ? CategoryId(selected) : Text("-1");
