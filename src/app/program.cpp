@@ -13,6 +13,7 @@
 #include "app/qt_text.h"
 #include "app/table_feed.h"
 #include "app/window_fonts.h"
+#include "history/history_store.h"
 #include "publish/site_address.h"
 #include "scrape/link_rule_file.h"
 #include "threads/detached.h"
@@ -186,6 +187,10 @@ void Program::OnTestRule() { rule_tester_->Start(); }
 void Program::RunExitRoutine() {
   link_rule_.Set({});
   if (runner_) runner_->LetGo();
+  // The background merge of the history's log dies with the process: merge
+  // it here, waiting a little for a write still going on (a run the close
+  // left running), else leaving it to the next start.
+  history::MergeLog(run_directory_, {.busy_timeout_ms = 1000});
 }
 
 }  // namespace ferrowick::app

@@ -14,6 +14,7 @@
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
 #include "cli/stop_signals.h"
+#include "history/history_store.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
 
@@ -190,6 +191,9 @@ int RunHeadless(const RunOptions& options) {
                  message.empty() ? "the blog gave no message" : message.c_str());
   }
   state->printer.Print(Summary(options, counts, login_failed));
+  // The history's background merge does not outlive the process: the log is
+  // merged into the file and cut back before the run ends.
+  history::MergeLog(options.directory);
   if (stopped) return StopStatus(StopSignal());
   if (login_failed) return kStatusLoginFailed;
   return counts.Failures() > 0 ? kStatusFailures : kStatusDone;

@@ -6,11 +6,15 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_run.h"
+#include "cli/password_source.h"
 #include "cli/stop_signals.h"
 
 int main(int argc, char** argv) {
   // Before any other thread starts, so that every thread has the signals blocked.
   ferrowick::cli::WatchStopSignals();
+  // At once, so that the password in the environment block is gone for the
+  // whole run, whichever source the run then takes it from.
+  ferrowick::cli::SealPasswordVariable();
   auto parsed = ferrowick::cli::ParseCommandLine(argc, argv);
   int status = std::holds_alternative<int>(parsed)
                    ? std::get<int>(parsed)

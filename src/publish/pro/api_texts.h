@@ -37,6 +37,8 @@ inline constexpr std::size_t kReasonChars = 200;
 // The most images of one article fetched and uploaded at once.
 inline constexpr int kImagesAtOnce = 4;
 
+// A 200 answer that is not the API's JSON object, or nests too deep to read.
+inline constexpr std::string_view kUnreadableAnswer = "接口返回的内容无法解析";
 inline constexpr std::string_view kTitleTooLong = "标题超过 512 个字符";
 // One log line an image: "图片已上传：" address " → " the blog's address, or
 // "图片未上传：" address, a space and the reason.

@@ -1,7 +1,5 @@
 #include "publish/pro/image_upload.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -11,6 +9,7 @@
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "publish/post_body.h"
+#include "publish/pro/answer_data.h"
 #include "publish/pro/api_call.h"
 #include "publish/pro/api_signing.h"
 #include "publish/pro/api_texts.h"
@@ -178,16 +177,9 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
                                       bytes, boundary);
   const ApiAnswer answer = ApiPostMultipart(site_, kUpload, body, boundary);
   if (!answer.done) return {.reason = answer.reason};
-  const nlohmann::json data = nlohmann::json::parse(answer.data, nullptr, false);
-  const auto url = data.is_object() ? data.find("url") : data.end();
-  if (url == data.end() || !url->is_string() ||
-      !(StartsWithIgnoreCase(url->get_ref<const std::string&>(), "http://") ||
-        StartsWithIgnoreCase(url->get_ref<const std::string&>(), "https://")) ||
-      // It goes into the src attribute as it is.
-      url->get_ref<const std::string&>().find_first_of("\"'<> \t\r\n") != std::string::npos) {
-    return {.reason = text::Message(kNoImageAddress)};
-  }
-  return {.uploaded = true, .blog_address = url->get<std::string>()};
+  std::optional<std::string> blog_address = UploadedAddress(answer.data);
+  if (!blog_address) return {.reason = text::Message(kNoImageAddress)};
+  return {.uploaded = true, .blog_address = std::move(*blog_address)};
 }
 
 std::string ImageUploads::Rewrite(const std::string& content_utf8, ui::Window& window) {
