@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,12 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 // with one replacement of the file for all of them.
 bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
                          const std::vector<std::pair<std::string, std::string>>& entries);
+
+// WriteProfileStrings that says why it failed: an empty error code when the
+// file was written, else the reason (a file that exists but cannot be read
+// is left as it was, with the reason of the read).
+std::error_code WriteProfileStringsWithReason(
+    const std::filesystem::path& file, std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace ferrowick::account

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "scrape/rules.h"
 #include "text/text.h"
@@ -25,8 +26,11 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
 
 // `rules` with every rule the section holds read over it; a missing file or
 // section, a missing key or a value that does not decode (a box: neither "1"
-// nor "0") leaves that rule as it was.
-scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {});
+// nor "0") leaves that rule as it was. Each value that does not decode adds
+// one line to `problems` when given: "规则读取失败：" + the file, " [规则] ",
+// the key, ": " and what is wrong.
+scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {},
+                        std::vector<text::Text>* problems = nullptr);
 
 // The window's rules (its rule controls and `link_rule`) and its selected
 // category, written as WriteRules does; with none selected (the box is empty
@@ -37,7 +41,9 @@ bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
 
 // ReadRules over the window's controls, shown in them: each control the
 // section holds a value for is set, the others stay as they are (the defaults
-// at start-up). Returns the saved link rule, empty when there is none.
+// at start-up). Each saved value that does not decode is said in the log
+// (ReadRules' problems). Returns the saved link rule, empty when there is
+// none.
 text::Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory);
 
 // The category saved from 组合框1 (the blog's category id as the box lists

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "account/account_file.h"
 #include "account/rule_file.h"
@@ -13,6 +14,7 @@
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
+#include "ui/log.h"
 
 namespace ferrowick::cli {
 namespace {
@@ -41,17 +43,25 @@ void Override(scrape::Rules& rules, const RuleOverrides& given) {
   }
 }
 
+// The saved rules, each value that cannot be read said in the log.
+scrape::Rules ReadSavedRules(ConsoleWindow& window, const RunOptions& options) {
+  std::vector<Text> problems;
+  scrape::Rules rules = account::ReadRules(options.directory, {}, &problems);
+  for (const Text& problem : problems) ui::AppendLog(window, problem);
+  return rules;
+}
+
 }  // namespace
 
 scrape::Rules LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
-  scrape::Rules rules = account::ReadRules(options.directory);
+  scrape::Rules rules = ReadSavedRules(window, options);
   Override(rules, options.rules);
   account::ShowRules(window, rules);
   return rules;
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {
-  *rules = account::ReadRules(options.directory);
+  *rules = ReadSavedRules(window, options);
   if (options.command == Command::kAll) {
     rules->new_articles_only = !options.again;
     rules->skip_posted = !options.again;
