@@ -74,6 +74,7 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
            {"no saved link rule", {"scrape", "--dir", dir}, "no link rule is saved"},
            {"thread count 0", rig.Args("scrape", {"--threads", "0"}), "--threads"},
            {"page count not a number", rig.Args("scrape", {"--pages", "two"}), "--pages"},
+           {"page count past 10000", rig.Args("scrape", {"--pages", "10001"}), "--pages"},
            {"missing run directory", {"scrape", "--dir", dir + "/missing"}, "does not exist"},
            {"run directory is a file", {"scrape", "--dir", rig.rule_file.string()},
             "is no directory"},

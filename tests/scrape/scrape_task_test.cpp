@@ -246,7 +246,10 @@ TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
 }
 
 TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
-  // A second server on 127.0.0.1 reached as "localhost": it must never be asked.
+  // A second server on 127.0.0.1, reached as "localhost" or as 127.0.0.1 on
+  // its own port: it must never be asked.
+  for (const std::string host : {"localhost", "127.0.0.1"}) {
+  SCOPED_TRACE(host);
   std::atomic<int> elsewhere{0};
   httplib::Server other;
   other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
@@ -255,7 +258,7 @@ TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
   });
   const int other_port = other.bind_to_any_port("127.0.0.1");
   std::thread other_thread([&other] { other.listen_after_bind(); });
-  const std::string off_site = "@localhost:" + std::to_string(other_port) + ArticlePath(9);
+  const std::string off_site = "@" + host + ":" + std::to_string(other_port) + ArticlePath(9);
 
   ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
     site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
@@ -285,6 +288,7 @@ TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
   for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
   EXPECT_EQ(LogMessages(rig.window), log);
   EXPECT_EQ(elsewhere.load(), 0);
+  }
 }
 
 TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
