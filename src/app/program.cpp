@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -46,6 +47,7 @@ Program::Program(std::filesystem::path run_directory, CoreActions actions)
 Program::~Program() {
   if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
   close_watch_.reset();
+  lock_watch_.reset();
   rule_tester_.reset();
   core_window_.reset();
   window_.reset();
@@ -140,10 +142,27 @@ void Program::OnImportRule() {
   link_rule_.Set(scrape::ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
-// Start: the rule set the run uses is remembered first.
+// Start: the rule set the run uses is remembered first; the run starts only
+// when the window holds the run directory's lock.
 void Program::OnStart() {
   SaveRules();
+  if (!HoldRunDirectory()) return;
   if (actions_.start_scrape) actions_.start_scrape(runner_->scrape_context());
+}
+
+// The run directory's lock for a run about to start; once held, it is let go
+// of when nothing of a run goes on any more (looked at every 500 ms).
+bool Program::HoldRunDirectory() {
+  if (!runner_->HoldRunDirectory()) return false;
+  if (!lock_watch_) {
+    lock_watch_ = std::make_unique<QTimer>();
+    QObject::connect(lock_watch_.get(), &QTimer::timeout, [this] {
+      runner_->LetGoOfRunDirectoryWhenIdle(postings_running_->load() > 0);
+      if (!runner_->HoldsRunDirectory()) lock_watch_->stop();
+    });
+  }
+  lock_watch_->start(500);
+  return true;
 }
 
 void Program::OnStop() {
@@ -172,12 +191,17 @@ void Program::OnLogin() {
 // posting thread in its own copy of the context.
 void Program::OnPosting() {
   SaveRules();
-  if (actions_.posting) {
-    publish::PublishContext context =
-        runner_->PostingContext(account::ReadRulesFrom(*core_window_, link_rule_.Get()));
-    threads::StartDetached(
-        [posting = actions_.posting, context = std::move(context)]() mutable { posting(context); });
-  }
+  if (!actions_.posting || !HoldRunDirectory()) return;
+  publish::PublishContext context =
+      runner_->PostingContext(account::ReadRulesFrom(*core_window_, link_rule_.Get()));
+  ++*postings_running_;
+  const bool started = threads::StartDetached(
+      [posting = actions_.posting, context = std::move(context),
+       running = postings_running_]() mutable {
+        posting(context);
+        --*running;
+      });
+  if (!started) --*postings_running_;
 }
 
 // Rule test: one trial of the current rules on its own thread; its dialog

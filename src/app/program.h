@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -101,6 +103,7 @@ class Program {
   void SaveRules();
   void OnTestRule();
   void ConnectButtons();
+  bool HoldRunDirectory();
 
   std::filesystem::path run_directory_;
   CoreActions actions_;
@@ -110,6 +113,10 @@ class Program {
   std::unique_ptr<QObject> close_watch_;
   std::unique_ptr<RuleTester> rule_tester_;
   std::unique_ptr<runner::Runner> runner_;
+  // While the run directory's lock is held: lets go of it once the runs end.
+  std::unique_ptr<QTimer> lock_watch_;
+  // Posting runs on their detached threads, counted for the lock.
+  std::shared_ptr<std::atomic<int>> postings_running_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace ferrowick::app

@@ -10,10 +10,10 @@
 #include "cli/last_scrape.h"
 #include "cli/progress_bar.h"
 #include "cli/run_fields.h"
-#include "cli/run_lock.h"
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
 #include "cli/stop_signals.h"
+#include "files/run_lock.h"
 #include "history/history_store.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
@@ -88,7 +88,7 @@ std::FILE* OpenJson(const std::string& target, std::string* problem) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-  if (std::string problem = CheckRunDirectory(options.directory); !problem.empty()) {
+  if (std::string problem = files::CheckRunDirectory(options.directory); !problem.empty()) {
     return Refuse(problem);
   }
   auto* state = new RunState(options);
@@ -112,9 +112,9 @@ int RunHeadless(const RunOptions& options) {
     }
   }
 
-  RunLock lock;
+  files::RunLock lock;
   std::string problem;
-  const RunLock::Outcome locked = lock.Acquire(
+  const files::RunLock::Outcome locked = lock.Acquire(
       options.directory, !options.no_wait, [] { return StopSignal() != 0; },
       [&] {
         if (!options.quiet) {
@@ -124,14 +124,14 @@ int RunHeadless(const RunOptions& options) {
       },
       &problem);
   switch (locked) {
-    case RunLock::Outcome::kLocked:
+    case files::RunLock::Outcome::kLocked:
       break;
-    case RunLock::Outcome::kBusy:
+    case files::RunLock::Outcome::kBusy:
       return Refuse("the run directory " + options.directory.string() +
                     " is in use by another ferrowick-run");
-    case RunLock::Outcome::kStopped:
+    case files::RunLock::Outcome::kStopped:
       return StopStatus(StopSignal());
-    case RunLock::Outcome::kFailed:
+    case files::RunLock::Outcome::kFailed:
       return Refuse(problem);
   }
 
