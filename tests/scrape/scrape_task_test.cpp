@@ -316,6 +316,56 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 
+// A redirect the download does not follow (to a scheme it refuses, or a
+// chain that loops past ten) fails the article with the redirect's failure
+// text, kept as the article's outcome; a list page that loops fails the same
+// way instead of giving no links without a word.
+TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
+  ScrapeRig rig({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/redirect/links.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<a href=\"/redirect/ftp.html\"><a href=\"/redirect/loop.html\">"
+                    "<a href=\"" + ArticlePath(1) + "\">",
+                    "text/html");
+    });
+    site.server().Get("/redirect/ftp.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("ftp://127.0.0.1/a.html");
+    });
+    site.server().Get("/redirect/loop.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("/redirect/loop.html");
+    });
+  });
+  const std::string root = rig.site.Root();
+  rig.window.SetFieldText(ui::kFieldTarget, root + "/redirect/links.html");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  const text::Text article = text::Message(kArticleLine);
+  const text::Text redirect_failure = T("709 重定向设置失败!");
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone), article, redirect_failure,
+                                     article, redirect_failure, article + T(ArticleTitle(1))}));
+  for (int row = 0; row < 2; ++row) {
+    const std::optional<ui::Article> record = rig.window.ArticleAt(row);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->outcome, redirect_failure);
+    EXPECT_EQ(record->content, "");
+  }
+  EXPECT_EQ(rig.window.ArticleAt(2)->outcome, "200 OK");
+
+  // A list page whose redirects loop.
+  ScrapeRig looping({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/redirect/list.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("/redirect/list.html");
+    });
+  });
+  const std::string list = looping.site.Root() + "/redirect/list.html";
+  looping.window.SetFieldText(ui::kFieldTarget, list);
+  looping.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(looping.context);
+  EXPECT_EQ(LogMessages(looping.window),
+            (std::vector<text::Text>{text::Message(kListPageFailed) + list + " " + redirect_failure,
+                                     text::Message(kLinksDone)}));
+}
+
 // A server that takes each connection, holds it for `hold_ms` without a byte
 // and then drops it.
 class StallServer {
