@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "app/qt_text.h"
 
@@ -17,6 +18,14 @@ FieldSnapshot::FieldSnapshot(MainWindow& window) : window_(window) {
                        std::lock_guard lock(mutex_);
                        fields_[name] = std::move(value);
                      });
+  }
+  for (const auto& [name, edit] : window_.TextBoxes()) {
+    fields_.emplace(name, ToText(edit->toPlainText()));
+    QObject::connect(edit, &QPlainTextEdit::textChanged, &receiver_, [this, name = name, edit] {
+      text::Text value = ToText(edit->toPlainText());
+      std::lock_guard lock(mutex_);
+      fields_[name] = std::move(value);
+    });
   }
   for (const auto& [name, check] : window_.CheckBoxes()) {
     checked_.emplace(name, check->isChecked());

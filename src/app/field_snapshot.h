@@ -1,4 +1,4 @@
-// The edit boxes' texts, the check boxes' states, the choice boxes' selections
+// The edit boxes' texts (one-line and several-lines), the check boxes' states, the choice boxes' selections
 // and the selected category as the core reads them,
 // kept current on the window's thread on every edit, so that a worker reading
 // a field during a run takes a copy under a lock instead of waiting for the

@@ -28,6 +28,7 @@
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
 #include "app/column_fit.h"
+#include "app/rule_pages.h"
 #include "app/status_column.h"
 #include "app/table_feed.h"
 #include "scrape/rule_table.h"
@@ -263,6 +264,9 @@ void MainWindow::BuildTabs() {
   run_directory_label_->setTextFormat(Qt::PlainText);
   placement->Add(notes, run_directory_label_, run_directory_label_->geometry());
 
+  // The rules the fixed pages have no place for, on pages of their own.
+  BuildRulePages(tabs_, {&fields_, &checks_, &choices_, &texts_});
+
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));
   dialog_->setOption(QFileDialog::DontUseNativeDialog);
@@ -376,6 +380,11 @@ QComboBox* MainWindow::Choice(std::string_view form_name) const {
 QLineEdit* MainWindow::Field(std::string_view form_name) const {
   auto it = fields_.find(form_name);
   return it == fields_.end() ? nullptr : it->second;
+}
+
+QPlainTextEdit* MainWindow::TextBox(std::string_view form_name) const {
+  auto it = texts_.find(form_name);
+  return it == texts_.end() ? nullptr : it->second;
 }
 
 QPushButton* MainWindow::Button(std::string_view form_name) const {

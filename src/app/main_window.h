@@ -76,6 +76,11 @@ class MainWindow : public QWidget {
   ui::ResultsStore& ResultsRecords() const { return *results_store_; }
   // Every edit box by form name.
   const std::map<std::string, QLineEdit*, std::less<>>& Fields() const { return fields_; }
+  // The several-lines edit box `form_name` (a rule's on an extra page);
+  // nullptr for another name.
+  QPlainTextEdit* TextBox(std::string_view form_name) const;
+  // Every several-lines edit box by form name.
+  const std::map<std::string, QPlainTextEdit*, std::less<>>& TextBoxes() const { return texts_; }
   QTabWidget* Tabs() const { return tabs_; }
   // 通用对话框1: the open-file dialog of the import button.
   QFileDialog* OpenFileDialog() const { return dialog_; }
@@ -94,6 +99,7 @@ class MainWindow : public QWidget {
   std::map<std::string, QPushButton*, std::less<>> buttons_;
   std::map<std::string, QCheckBox*, std::less<>> checks_;
   std::map<std::string, QComboBox*, std::less<>> choices_;
+  std::map<std::string, QPlainTextEdit*, std::less<>> texts_;
   QPlainTextEdit* log_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;

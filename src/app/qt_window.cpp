@@ -32,6 +32,8 @@ void QtWindow::SetFieldText(std::string_view form_name, const text::Text& text) 
     if (QLineEdit* field = window_.Field(form_name)) {
       field->setText(FromText(text));
       field->setCursorPosition(0);  // a long text shows its start
+    } else if (QPlainTextEdit* box = window_.TextBox(form_name)) {
+      box->setPlainText(FromText(text));
     }
   });
 }

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace ferrowick::cli {
 namespace {
@@ -70,6 +72,14 @@ BoxSwitches AddTableOptions(CLI::App& command, RuleOverrides& rules, scrape::Rul
       case scrape::RuleKind::kLinkRule:
         command.add_option(name, rules.rule_file, help)->check(CLI::ExistingFile);
         break;
+      case scrape::RuleKind::kLines:
+        command.add_option(name, rules.files[i], help)->check(CLI::ExistingFile);
+        break;
+      case scrape::RuleKind::kChoice: {
+        std::vector<std::string> captions(rule.choices.begin(), rule.choices.end());
+        command.add_option(name, rules.texts[i], help)->check(CLI::IsMember(captions));
+        break;
+      }
     }
   }
   return switches;

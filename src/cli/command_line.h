@@ -28,6 +28,7 @@ struct RuleOverrides {
   std::array<std::optional<std::string>, kRuleCount> texts;
   std::array<std::optional<int>, kRuleCount> numbers;
   std::array<std::optional<bool>, kRuleCount> boxes;
+  std::array<std::optional<std::filesystem::path>, kRuleCount> files;  // kLines: the value's file
   std::optional<std::filesystem::path> rule_file;
 };
 

@@ -103,7 +103,9 @@ int RunHeadless(const RunOptions& options) {
     }
   }
   if (options.command == Command::kPost) {
-    rules = LoadSavedRules(window, options);
+    if (std::string problem = LoadSavedRules(window, options, &rules); !problem.empty()) {
+      return Refuse(problem);
+    }
     if (!HasHistory(options.directory)) return Refuse(LoadLastScrape(window, options.directory));
   }
   if (posts) {

@@ -33,14 +33,24 @@ bool Readable(const std::filesystem::path& file) {
 }
 
 // The command line's values over `rules`, row by row of the rules table: the
-// texts and numbers of scrape and all, the boxes' switches of post and all.
-void Override(scrape::Rules& rules, const RuleOverrides& given) {
+// texts, numbers and files of scrape and all, the boxes' switches of post and
+// all. A file of a several-lines rule is read as the link rule's file is (UTF-8
+// or GBK). Returns what is wrong, empty when nothing is.
+std::string Override(scrape::Rules& rules, const RuleOverrides& given) {
   for (std::size_t i = 0; i < kRuleCount; ++i) {
     const scrape::RuleField& rule = scrape::kRuleTable[i];
     if (given.texts[i]) rules.*rule.text = text::Utf8ToText(*given.texts[i]);
     if (given.numbers[i]) rules.*rule.text = Text(std::to_string(*given.numbers[i]));
     if (given.boxes[i]) rules.*rule.box = *given.boxes[i];
+    if (given.files[i]) {
+      if (!Readable(*given.files[i])) {
+        return "cannot read the file " + given.files[i]->string() + " of --" +
+               std::string(rule.flag);
+      }
+      rules.*rule.text = scrape::ReadLinkRuleFile(*given.files[i]);
+    }
   }
+  return {};
 }
 
 // The saved rules, each value that cannot be read said in the log.
@@ -53,11 +63,12 @@ scrape::Rules ReadSavedRules(ConsoleWindow& window, const RunOptions& options) {
 
 }  // namespace
 
-scrape::Rules LoadSavedRules(ConsoleWindow& window, const RunOptions& options) {
-  scrape::Rules rules = ReadSavedRules(window, options);
-  Override(rules, options.rules);
-  account::ShowRules(window, rules);
-  return rules;
+std::string LoadSavedRules(ConsoleWindow& window, const RunOptions& options,
+                           scrape::Rules* rules) {
+  *rules = ReadSavedRules(window, options);
+  if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
+  account::ShowRules(window, *rules);
+  return {};
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {
@@ -66,7 +77,7 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->new_articles_only = !options.again;
     rules->skip_posted = !options.again;
   }
-  Override(*rules, options.rules);
+  if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
   account::ShowRules(window, *rules);
 
   const RuleOverrides& given = options.rules;

@@ -24,14 +24,17 @@ namespace ferrowick::cli {
 // their --no- forms say; the posting takes its option boxes from them. The
 // window's controls are set to them too. Empty when they make a run;
 // otherwise a one-line reason: no link rule, a rule file that cannot be read
-// or holds an invalid regular expression, no target address, no thread count.
+// or holds an invalid regular expression, a rule's file that cannot be read,
+// no target address, no thread count.
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules);
 
 // The saved rule set, for a run that posts without scraping (the drafts and
 // images options, 跳过已发布), with --draft, --images and their --no- forms
 // over the saved boxes, shown in the window's controls too; the posting
-// takes its option boxes from it.
-scrape::Rules LoadSavedRules(ConsoleWindow& window, const RunOptions& options);
+// takes its option boxes from it. Empty when they make a run; otherwise the
+// reason (a rule's file that cannot be read).
+std::string LoadSavedRules(ConsoleWindow& window, const RunOptions& options,
+                           scrape::Rules* rules);
 
 // The category the posting sends: --category, else the one the window saved
 // from 组合框1 with the rule set; nullopt: none, which posts as "0".

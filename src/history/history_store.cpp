@@ -212,6 +212,9 @@ bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options) {
   try {
     Connection merger(file, false);
     merger.Check(sqlite3_busy_timeout(merger.handle(), options.busy_timeout_ms));
+    // The log and the shared-memory file stay in place (empty), owner-only
+    // as they were made, rather than being removed and made again.
+    merger.Check(sqlite3_db_config(merger.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
     merger.Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
     // TRUNCATE: every frame merged, then the log cut to nothing. Its first
     // column is 1 when a reader or writer kept the merge from finishing.

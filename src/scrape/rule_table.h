@@ -21,6 +21,9 @@ enum class RuleKind {
   kNumber,    // a text read as a whole number; its option takes an int in [min, max]
   kBox,       // a check box, "1" or "0" in user.ini; its option is --NAME / --no-NAME
   kLinkRule,  // the link rule's bytes; no control (the import sets it), its option names a file
+  kLines,     // several lines of text, one item a line; its option names a UTF-8 file whose
+              // text becomes the value
+  kChoice,    // one of `choices`, kept as the caption's text; its option takes a caption
 };
 
 // The sub-commands of ferrowick-run that have a rule's option.
@@ -43,6 +46,14 @@ struct RuleField {
   bool Rules::*box = nullptr;         // kBox
   int min = 1;                        // kNumber: the option's range
   int max = INT_MAX;
+  // The caption of the window's extra tab page that shows this rule's control
+  // (the window makes each page once, after its fixed pages, as a form with
+  // one row a rule in the table's order); empty: the control is placed by
+  // hand in the fixed layout, or there is none.
+  std::string_view page{};
+  std::string_view caption{};                   // the label before the control on its page
+  std::string_view hint{};                      // the placeholder text of an empty field
+  std::span<const std::string_view> choices{};  // kChoice: the captions; the default is one
 };
 
 // In the order user.ini lists the keys.

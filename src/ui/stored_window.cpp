@@ -1,6 +1,7 @@
 #include "ui/stored_window.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ui/blog_kind.h"
 #include "ui/defaults.h"
@@ -48,8 +49,15 @@ int StoredWindow::ChoiceIndex(std::string_view form_name) {
 
 void StoredWindow::SetChoiceIndex(std::string_view form_name, int index) {
   std::lock_guard lock(mutex_);
+  if (index < 0) return;
   auto it = choices_.find(form_name);
-  if (it != choices_.end() && index >= 0 && index < it->second.items) it->second.selected = index;
+  if (it == choices_.end()) {
+    // A choice this window was not told of (a rule's, which the rules table
+    // owns) holds whatever place it is given.
+    choices_.emplace(std::string(form_name), Choice{INT_MAX, index});
+  } else if (index < it->second.items) {
+    it->second.selected = index;
+  }
 }
 
 std::optional<Text> StoredWindow::SelectedCategory() {

@@ -29,7 +29,8 @@ class StoredWindow : public Window {
   void SetFieldText(std::string_view form_name, const text::Text& text) override;
   bool IsChecked(std::string_view form_name) override;
   void SetChecked(std::string_view form_name, bool checked) override;
-  // The blog kind box 博客类型 starts at its first item, as in the window.
+  // The blog kind box 博客类型 starts at its first item, as in the window. A
+  // choice it was not made with (a rule's) shows -1 until a place is set.
   int ChoiceIndex(std::string_view form_name) override;
   void SetChoiceIndex(std::string_view form_name, int index) override;
   std::optional<text::Text> SelectedCategory() override;

@@ -154,7 +154,8 @@ TEST(RuleOptions, PostTakesTheSavedBoxesWithItsSwitchesOverThem) {
     auto parsed = Parse(args);
     ASSERT_TRUE(std::holds_alternative<RunOptions>(parsed));
     ConsoleWindow window;
-    LoadSavedRules(window, std::get<RunOptions>(parsed));
+    Rules loaded;
+    EXPECT_EQ(LoadSavedRules(window, std::get<RunOptions>(parsed), &loaded), "");
     Rules want = SavedRules();
     want.drafts = c.drafts;
     want.upload_images = c.images;

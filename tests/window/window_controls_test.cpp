@@ -168,7 +168,8 @@ TEST_F(ControlTree, EveryControlWithKindPlaceContainerAndText) {
 TEST_F(ControlTree, PagesColumnsAndTheSpecialFields) {
   auto* tabs = qobject_cast<QTabWidget*>(Find(window(), "高级选择夹1"));
   ASSERT_NE(tabs, nullptr);
-  ASSERT_EQ(tabs->count(), 3);
+  // The three fixed pages first; the rules' own pages (see RulePages) after.
+  ASSERT_GE(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), Utf8("采集首页"));
   EXPECT_EQ(tabs->tabText(1), Utf8("规则配置"));
   EXPECT_EQ(tabs->tabText(2), Utf8("必读说明"));
