@@ -116,6 +116,9 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
     request.transfer_deadline_ms = *options.transfer_deadline_ms;
   }
   request.stop = options.stop;
+  if (options.max_body_bytes && *options.max_body_bytes < request.max_body_bytes) {
+    request.max_body_bytes = *options.max_body_bytes;
+  }
 
   const Text block = BuildWebRequestHeaders(method, options.header_text.value_or(Text()),
                                             cookie_text, options.default_headers.value_or(true),

@@ -49,6 +49,10 @@ struct WebRequestOptions {
   // what comes back are the same as with a fresh one. Never used by two
   // requests at once. Left out: a fresh handle, closed at the end of the call.
   transport::Handle* connection = nullptr;
+  // The most body bytes kept; a body that grows past it ends as one past
+  // transport::kMaxResponseBytes does ("713 …"). Left out, or larger than
+  // that: transport::kMaxResponseBytes.
+  std::optional<std::size_t> max_body_bytes{};
 };
 
 // The result and the out values; an out value is set only on the paths where

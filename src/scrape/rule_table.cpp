@@ -1,5 +1,6 @@
 #include "scrape/rule_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "scrape/field_number.h"
@@ -17,6 +18,14 @@ Rules::Rules() {
 int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
+
+std::size_t Rules::ImageMaxBytes() const {
+  const RuleField& rule = RuleOf(&Rules::image_max_mb);
+  int megabytes = FieldNumber(image_max_mb);
+  if (megabytes <= 0) megabytes = FieldNumber(rule.default_value);
+  megabytes = std::clamp(megabytes, rule.min, rule.max);
+  return static_cast<std::size_t>(megabytes) << 20;
+}
 
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {

@@ -32,12 +32,17 @@ struct Rules {
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
+  text::Text image_max_mb;         // the most megabytes of one image it fetches, as typed
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  // The most bytes of one image 图片上传到博客 fetches: image_max_mb
+  // megabytes, within 1 … 64 (the rules table's range; a text that is no
+  // number gives the default).
+  std::size_t ImageMaxBytes() const;
 
   bool operator==(const Rules&) const = default;
 };

@@ -44,6 +44,7 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.image_max_mb = "8";
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }
@@ -95,6 +96,7 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
       {&Rules::title_before, "<h1 class=\"article-title\">"},
       {&Rules::title_after, "</h1>"},
       {&Rules::thread_count, "5"},
+      {&Rules::image_max_mb, "16"},
       {&Rules::link_rule, ""},
   };
   for (const auto& c : texts) {
@@ -107,6 +109,7 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
   EXPECT_FALSE(rules.skip_posted);
   EXPECT_FALSE(rules.drafts);
   EXPECT_FALSE(rules.upload_images);
+  EXPECT_EQ(rules.ImageMaxBytes(), std::size_t{16} << 20);
 
   // A window shows them, and reads back the same value.
   MemoryWindow window;

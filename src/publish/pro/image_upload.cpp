@@ -153,7 +153,8 @@ std::string UploadFileName(std::string_view address, std::string_view extension)
   return stem + "." + std::string(extension);
 }
 
-ImageUploads::ImageUploads(Text site, std::string key) : site_(std::move(site)), key_(std::move(key)) {}
+ImageUploads::ImageUploads(Text site, std::string key, std::size_t max_image_bytes)
+    : site_(std::move(site)), key_(std::move(key)), max_image_bytes_(max_image_bytes) {}
 
 ImageUploads::~ImageUploads() { key_.assign(key_.size(), '\0'); }
 
@@ -162,8 +163,14 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
   // and deadline.
   http::WebRequestOptions options;
   options.method = http::kGet;
+  options.max_body_bytes = max_image_bytes_;
   const http::WebResponse image = http::WebRequest(text::Utf8ToText(FetchAddress(address)), options);
   const Text status = image.status_text.value_or("");
+  if (status == http::status::kReadFailed && image.returned_body &&
+      image.returned_body->size() >= max_image_bytes_) {
+    return {.reason = text::Message(kImageTooLarge) + std::to_string(max_image_bytes_ >> 20) +
+                      " MB"};
+  }
   if (status.empty() || http::status::IsFailureText(status)) return {.reason = status};
   if (!status.starts_with("2")) return {.reason = status};
   const std::string bytes = image.returned_body.value_or("");

@@ -3,6 +3,7 @@
 // API's upload call and its src rewritten to the address the blog answered.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/pro/api_texts.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -51,8 +53,11 @@ std::string UploadFileName(std::string_view address, std::string_view extension)
 // once per run, and the outcome is kept for the run's later articles.
 class ImageUploads {
  public:
-  // `site` (Text) and `key` (UTF-8) as the run has them.
-  ImageUploads(text::Text site, std::string key);
+  // `site` (Text) and `key` (UTF-8) as the run has them; an image whose body
+  // grows past `max_image_bytes` is not uploaded ("图片大于上限 N MB"), so the
+  // images in flight of a run hold at most kImagesAtOnce × that.
+  ImageUploads(text::Text site, std::string key,
+               std::size_t max_image_bytes = kDefaultImageMaxBytes);
   ~ImageUploads();
 
   // `content_utf8` with the src of every http or https image rewritten to the
@@ -75,6 +80,7 @@ class ImageUploads {
 
   text::Text site_;
   std::string key_;
+  std::size_t max_image_bytes_;
   std::mutex mutex_;
   std::map<std::string, Outcome, std::less<>> done_;  // address → outcome
 };

@@ -31,14 +31,15 @@ int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.s
 
 }  // namespace
 
-ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images)
+ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images,
+                     std::size_t image_max_bytes)
     : window_(window),
       site_(std::move(site)),
       key_(window),
       // The local time with its offset: the blog converts it to its own zone.
       publish_time_(ZonedPublishTime()),
       draft_(draft) {
-  if (upload_images) images_.emplace(site_, key_.utf8());
+  if (upload_images) images_.emplace(site_, key_.utf8(), image_max_bytes);
 }
 
 LoginOutcome ProClient::Login() {

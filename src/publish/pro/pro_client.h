@@ -20,7 +20,9 @@ class ProClient : public BlogClient {
   // read now; `draft` and `upload_images` are the run's 存为草稿 and
   // 图片上传到博客; the publish time is the local time with its UTC offset
   // (ZonedPublishTime), which the blog converts to its own zone.
-  ProClient(ui::Window& window, text::Text site, bool draft, bool upload_images);
+  // An image larger than `image_max_bytes` keeps its address.
+  ProClient(ui::Window& window, text::Text site, bool draft, bool upload_images,
+            std::size_t image_max_bytes = kDefaultImageMaxBytes);
 
   // First the category list (sort_list), then the draft list (draft_list),
   // each a signed GET; sort_list takes any key, the draft list does not, so a
