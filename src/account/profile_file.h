@@ -4,10 +4,10 @@
 #pragma once
 
 #include <filesystem>
-#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 

@@ -195,9 +195,9 @@ void Program::OnPosting() {
   publish::PublishContext context =
       runner_->PostingContext(account::ReadRulesFrom(*core_window_, link_rule_.Get()));
   ++*postings_running_;
-  const bool started = threads::StartDetached(
-      [posting = actions_.posting, context = std::move(context),
-       running = postings_running_]() mutable {
+  const bool started =
+      threads::StartDetached([posting = actions_.posting, context = std::move(context),
+                              running = postings_running_]() mutable {
         posting(context);
         --*running;
       });

@@ -53,9 +53,11 @@ PasswordResult ReadPasswordFile(const std::filesystem::path& file, std::string_v
   text::WipeAndClear(bytes);
   if (password.empty()) {
     // Named here: the sources tried after a file would blame the keyring.
-    return {std::nullopt, the_file + name + " has nothing on its first line, which is read as "
-                                            "the " + (what == "password file" ? std::string("password")
-                                                                               : std::string("key"))};
+    return {std::nullopt,
+            the_file + name +
+                " has nothing on its first line, which is read as "
+                "the " +
+                (what == "password file" ? std::string("password") : std::string("key"))};
   }
   return {std::move(password), {}};
 }

@@ -32,8 +32,8 @@ inline text::Text FetchPage(std::string_view url, std::stop_token stop = {},
 // 303, 307 or 308 with a Location, which the Web request hands back as it is
 // when the target's scheme is refused or the chain is longer than ten.
 inline bool IsUnfollowedRedirect(const http::WebResponse& response) {
-  const std::string_view status = response.status_text ? std::string_view(*response.status_text)
-                                                       : std::string_view();
+  const std::string_view status =
+      response.status_text ? std::string_view(*response.status_text) : std::string_view();
   const bool redirect = status.starts_with("301") || status.starts_with("302") ||
                         status.starts_with("303") || status.starts_with("307") ||
                         status.starts_with("308");

@@ -130,10 +130,10 @@ TEST(HistoryRun, TenScrapesLeaveTheWriteAheadLogSmall) {
     // A site of its own each run, on another port: every article is new.
     sample_site::SampleSite fresh(site);
     ASSERT_TRUE(fresh.Start(0));
-    const ChildResult result = RunProgram(
-        {"scrape", "--dir", rig.run_directory.string(), "--rule-file", rig.rule_file.string(),
-         "--target", fresh.Root() + "/news/list.html", "--pages", "1", "--prefix", fresh.Root(),
-         "--threads", "4"});
+    const ChildResult result =
+        RunProgram({"scrape", "--dir", rig.run_directory.string(), "--rule-file",
+                    rig.rule_file.string(), "--target", fresh.Root() + "/news/list.html", "--pages",
+                    "1", "--prefix", fresh.Root(), "--threads", "4"});
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(Count(Messages(result.out), "正在采集内容:"), 40);
     std::error_code missing;

@@ -172,8 +172,8 @@ TEST(ProImages, AnImagePastTheCapKeepsItsAddress) {
   sample_site::SampleSite site;
   site.server().Get("/endless.gif", [](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("image/gif", [](size_t offset, httplib::DataSink& sink) {
-      const std::string chunk = offset == 0 ? "GIF89a" + std::string(65530, 'x')
-                                            : std::string(65536, 'x');
+      const std::string chunk =
+          offset == 0 ? "GIF89a" + std::string(65530, 'x') : std::string(65536, 'x');
       return sink.write(chunk.data(), chunk.size());
     });
   });
@@ -183,8 +183,7 @@ TEST(ProImages, AnImagePastTheCapKeepsItsAddress) {
   ASSERT_TRUE(site.Start());
   const std::string root = site.Root();
   const std::string content = "<img src=\"" + root + "/endless.gif\"><img src=\"" + root +
-                              "/large.gif\"><img src=\"" + root +
-                              "/uploads/2026/12/photo-1.jpg\">";
+                              "/large.gif\"><img src=\"" + root + "/uploads/2026/12/photo-1.jpg\">";
   ProFixtureBlog blog({ProAnswer("27-upload-png"), ProAnswer("09-article_post-form-published")});
   MemoryWindow window;
   Session session;

@@ -120,9 +120,8 @@ TEST(RuleTest, ALinkToAnotherPortOfTheSameHostIsLeftOut) {
   other_thread.join();
   EXPECT_TRUE(report.failures.empty());
   EXPECT_EQ(report.links, std::vector<text::Text>{root + ArticlePath(3)});
-  EXPECT_EQ(CountMessages(rig.window,
-                          Message(kTestPrefix) + Message(kLinkOffSite) + root + off_site),
-            1);
+  EXPECT_EQ(
+      CountMessages(rig.window, Message(kTestPrefix) + Message(kLinkOffSite) + root + off_site), 1);
   EXPECT_EQ(elsewhere.load(), 0);
 }
 

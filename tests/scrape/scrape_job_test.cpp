@@ -64,8 +64,8 @@ TEST(ScrapeJob, APageCountPastItsMostEndsTheJobWithoutARequest) {
     rig.window.SetFieldText(ui::kFieldPageCount, count);
     ASSERT_TRUE(StartScrapeJob(rig.context));
     ASSERT_TRUE(WaitUntil([&] { return !rig.job_thread.IsRunning(); }));
-    EXPECT_EQ(LogMessages(rig.window), (std::vector<text::Text>{text::Message(kJobStarted),
-                                                                text::Message(kBadPageCount)}));
+    EXPECT_EQ(LogMessages(rig.window),
+              (std::vector<text::Text>{text::Message(kJobStarted), text::Message(kBadPageCount)}));
     EXPECT_EQ(rig.site.ListRequests(), 0);
     EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);
   }

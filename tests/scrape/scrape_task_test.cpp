@@ -249,45 +249,45 @@ TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
   // A second server on 127.0.0.1, reached as "localhost" or as 127.0.0.1 on
   // its own port: it must never be asked.
   for (const std::string host : {"localhost", "127.0.0.1"}) {
-  SCOPED_TRACE(host);
-  std::atomic<int> elsewhere{0};
-  httplib::Server other;
-  other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
-    ++elsewhere;
-    r.set_content("<html></html>", "text/html");
-  });
-  const int other_port = other.bind_to_any_port("127.0.0.1");
-  std::thread other_thread([&other] { other.listen_after_bind(); });
-  const std::string off_site = "@" + host + ":" + std::to_string(other_port) + ArticlePath(9);
-
-  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
-    site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
-      r.set_content("<a href=\"" + ArticlePath(1) + "\"><a href=\"" + off_site +
-                        "\"><a href=\"" + ArticlePath(2) + "\">",
-                    "text/html");
+    SCOPED_TRACE(host);
+    std::atomic<int> elsewhere{0};
+    httplib::Server other;
+    other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
+      ++elsewhere;
+      r.set_content("<html></html>", "text/html");
     });
-  });
-  const std::string root = rig.site.Root();
-  rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed/links.html");
-  rig.rule.Set(R"re(<a href="([^"]+)")re");
-  RunScrapeTask(rig.context);
-  other.stop();
-  other_thread.join();
+    const int other_port = other.bind_to_any_port("127.0.0.1");
+    std::thread other_thread([&other] { other.listen_after_bind(); });
+    const std::string off_site = "@" + host + ":" + std::to_string(other_port) + ArticlePath(9);
 
-  EXPECT_EQ(rig.window.Rows(Table::kLinks),
-            (std::vector<std::vector<text::Text>>{{"1", root + ArticlePath(1)},
-                                                  {"2", root + ArticlePath(2)}}));
-  const auto results = rig.window.Rows(Table::kResults);
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0][0], "1");
-  EXPECT_EQ(results[0][1], T(ArticleTitle(1)));
-  EXPECT_EQ(results[1][0], "2");
-  EXPECT_EQ(results[1][1], T(ArticleTitle(2)));
-  std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
-                                 text::Message(kLinksDone)};
-  for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
-  EXPECT_EQ(LogMessages(rig.window), log);
-  EXPECT_EQ(elsewhere.load(), 0);
+    ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+      site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content("<a href=\"" + ArticlePath(1) + "\"><a href=\"" + off_site + "\"><a href=\"" +
+                          ArticlePath(2) + "\">",
+                      "text/html");
+      });
+    });
+    const std::string root = rig.site.Root();
+    rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed/links.html");
+    rig.rule.Set(R"re(<a href="([^"]+)")re");
+    RunScrapeTask(rig.context);
+    other.stop();
+    other_thread.join();
+
+    EXPECT_EQ(rig.window.Rows(Table::kLinks),
+              (std::vector<std::vector<text::Text>>{{"1", root + ArticlePath(1)},
+                                                    {"2", root + ArticlePath(2)}}));
+    const auto results = rig.window.Rows(Table::kResults);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0][0], "1");
+    EXPECT_EQ(results[0][1], T(ArticleTitle(1)));
+    EXPECT_EQ(results[1][0], "2");
+    EXPECT_EQ(results[1][1], T(ArticleTitle(2)));
+    std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
+                                   text::Message(kLinksDone)};
+    for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
+    EXPECT_EQ(LogMessages(rig.window), log);
+    EXPECT_EQ(elsewhere.load(), 0);
   }
 }
 
@@ -323,9 +323,11 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
 TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
   ScrapeRig rig({}, [](sample_site::SampleSite& site) {
     site.server().Get("/redirect/links.html", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content("<a href=\"/redirect/ftp.html\"><a href=\"/redirect/loop.html\">"
-                    "<a href=\"" + ArticlePath(1) + "\">",
-                    "text/html");
+      r.set_content(
+          "<a href=\"/redirect/ftp.html\"><a href=\"/redirect/loop.html\">"
+          "<a href=\"" +
+              ArticlePath(1) + "\">",
+          "text/html");
     });
     site.server().Get("/redirect/ftp.html", [](const httplib::Request&, httplib::Response& r) {
       r.set_redirect("ftp://127.0.0.1/a.html");
@@ -341,8 +343,8 @@ TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
   const text::Text article = text::Message(kArticleLine);
   const text::Text redirect_failure = T("709 重定向设置失败!");
   EXPECT_EQ(LogMessages(rig.window),
-            (std::vector<text::Text>{text::Message(kLinksDone), article, redirect_failure,
-                                     article, redirect_failure, article + T(ArticleTitle(1))}));
+            (std::vector<text::Text>{text::Message(kLinksDone), article, redirect_failure, article,
+                                     redirect_failure, article + T(ArticleTitle(1))}));
   for (int row = 0; row < 2; ++row) {
     const std::optional<ui::Article> record = rig.window.ArticleAt(row);
     ASSERT_TRUE(record);

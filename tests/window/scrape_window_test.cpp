@@ -214,8 +214,8 @@ TEST_F(ScrapeWindow, AnotherRunOnTheDirectoryKeepsTheStartFromRunning) {
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
 
   Click("按钮_开始任务");
-  const text::Text said = text::Message("另一个运行正在使用运行目录：") +
-                          text::Utf8ToText(dir_.path().string());
+  const text::Text said =
+      text::Message("另一个运行正在使用运行目录：") + text::Utf8ToText(dir_.path().string());
   EXPECT_EQ(Messages(), std::vector<text::Text>{said});
   EXPECT_EQ(program_->window().StatusLabel()->text().toStdString(), text::TextToUtf8(said));
   EXPECT_FALSE(program_->window().StatusLabel()->isHidden());

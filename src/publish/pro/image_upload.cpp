@@ -168,8 +168,8 @@ ImageUploads::Outcome ImageUploads::Upload(const std::string& address) {
   const Text status = image.status_text.value_or("");
   if (status == http::status::kReadFailed && image.returned_body &&
       image.returned_body->size() >= max_image_bytes_) {
-    return {.reason = text::Message(kImageTooLarge) + std::to_string(max_image_bytes_ >> 20) +
-                      " MB"};
+    return {.reason =
+                text::Message(kImageTooLarge) + std::to_string(max_image_bytes_ >> 20) + " MB"};
   }
   if (status.empty() || http::status::IsFailureText(status)) return {.reason = status};
   if (!status.starts_with("2")) return {.reason = status};
