@@ -4,7 +4,7 @@
 
 #include "history/messages.h"
 #include "publish/admin_pages.h"
-#include "publish/pro/api_texts.h"
+#include "publish/image_texts.h"
 #include "scrape/messages.h"
 #include "text/codecs.h"
 #include "ui/log.h"
@@ -70,6 +70,28 @@ void LogRenderer::ArticleFetched(const Text& title) {
 }
 
 // The failure text goes on a line of its own after the article's line.
+Text SummaryLine(const ui::ScrapeSummary& summary) {
+  const auto part = [](std::string_view name, int count) {
+    return Message(name) + std::to_string(count);
+  };
+  const Text comma = Message(scrape::kSummarySeparator);
+  return Message(scrape::kSummaryStart) + part(scrape::kSummaryLinks, summary.links) + comma +
+         part(scrape::kSummaryFetched, summary.fetched) + comma +
+         part(scrape::kSummaryEmptyTitles, summary.empty_titles) + comma +
+         part(scrape::kSummaryEmptyContents, summary.empty_contents) + comma +
+         part(scrape::kSummaryPageErrors, summary.page_errors) + comma +
+         part(scrape::kSummaryDownloadFailures, summary.download_failures);
+}
+
+Text StaleRulesLine(const ui::ScrapeSummary& summary) {
+  return Message(scrape::kRulesStale) + summary.stale_markers;
+}
+
+void LogRenderer::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  ui::AppendLog(window_, SummaryLine(summary));
+  if (summary.rules_stale) ui::AppendLog(window_, StaleRulesLine(summary));
+}
+
 void LogRenderer::ArticleFailed(const Text& title, const Text& failure) {
   ui::AppendLog(window_, Message(scrape::kArticleLine) + title);
   ui::AppendLog(window_, failure);
@@ -86,12 +108,12 @@ void LogRenderer::LoginFailed(const Text& message) { ui::AppendLog(window_, mess
 void LogRenderer::LoginNeeded() { ui::AppendLog(window_, Message(publish::kLoginNeeded)); }
 
 void LogRenderer::ImageUploaded(const Text& source, const Text& blog_address) {
-  ui::AppendLog(window_, Message(publish::pro::kImageUploaded) + source +
-                             Message(publish::pro::kImageUploadedTo) + blog_address);
+  ui::AppendLog(window_, Message(publish::kImageUploaded) + source +
+                             Message(publish::kImageUploadedTo) + blog_address);
 }
 
 void LogRenderer::ImageNotUploaded(const Text& source, const Text& reason) {
-  ui::AppendLog(window_, Message(publish::pro::kImageNotUploaded) + source + " " + reason);
+  ui::AppendLog(window_, Message(publish::kImageNotUploaded) + source + " " + reason);
 }
 
 void LogRenderer::PostDone(const ui::PostEvent& post) {
@@ -106,6 +128,10 @@ void LogRenderer::PostDone(const ui::PostEvent& post) {
     case ui::PostResult::kNotSent:
       ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
       return;
+    case ui::PostResult::kWithheld:
+      ui::AppendLog(window_, Message(publish::kWithheld) + post.title + Message("（") +
+                                 post.reason + Message("）"));
+      return;
     case ui::PostResult::kFailed:
       ui::AppendLog(window_, Message(publish::kPostFailed) + post.title);
       ui::AppendLog(window_, post.reason);
@@ -114,6 +140,16 @@ void LogRenderer::PostDone(const ui::PostEvent& post) {
 }
 
 void LogRenderer::PostingDone() { ui::AppendLog(window_, Message(publish::kAllPosted)); }
+
+void LogRenderer::PostingLimitReached(int rows) {
+  ui::AppendLog(window_, Message(publish::kLimitReached) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
+
+void LogRenderer::PostingStopped(int rows) {
+  ui::AppendLog(window_, Message(publish::kPostingStopped) + std::to_string(rows) +
+                             Message(publish::kRowsUnit));
+}
 
 void LogRenderer::HistoryFailed(ui::HistoryProblem problem, const Text& reason) {
   ui::AppendLog(window_, Message(HistoryMessage(problem)) + reason);

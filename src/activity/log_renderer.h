@@ -7,6 +7,11 @@
 
 namespace ferrowick::activity {
 
+// The summary line of a scrape ("本次采集：链接 N，成功 N，…") and, when its
+// rules look stale, "规则可能已失效：" and the markers that found nothing.
+text::Text SummaryLine(const ui::ScrapeSummary& summary);
+text::Text StaleRulesLine(const ui::ScrapeSummary& summary);
+
 class LogRenderer : public ui::RunObserver {
  public:
   // Appends to `window`'s log; `window` outlives the renderer.
@@ -22,6 +27,7 @@ class LogRenderer : public ui::RunObserver {
   void LinkSkipped(const text::Text& url) override;
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void RunLogFailed(const text::Text& reason) override;
   void LoginSucceeded() override;
   void LoginFailed(const text::Text& message) override;
@@ -30,6 +36,8 @@ class LogRenderer : public ui::RunObserver {
   void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
   void PostingDone() override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void PostsForgotten(int removed) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;

@@ -28,6 +28,7 @@
 #include "app/cell_delegate.h"
 #include "app/cell_viewer.h"
 #include "app/column_fit.h"
+#include "app/replacement_table.h"
 #include "app/rule_pages.h"
 #include "app/status_column.h"
 #include "app/table_feed.h"
@@ -266,6 +267,8 @@ void MainWindow::BuildTabs() {
 
   // The rules the fixed pages have no place for, on pages of their own.
   BuildRulePages(tabs_, {&fields_, &checks_, &choices_, &texts_});
+  // 内容替换 is edited as a table of pairs over its rule's box.
+  ShowReplacementsAsTable(TextBox(scrape::RuleOf(&scrape::Rules::replacements).form_name));
 
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));

@@ -165,8 +165,10 @@ bool Program::HoldRunDirectory() {
   return true;
 }
 
+// Stop: the scrape, and a posting waiting between two posts (发布间隔).
 void Program::OnStop() {
   if (actions_.stop_scrape) actions_.stop_scrape(runner_->scrape_context());
+  runner_->StopPostings();
 }
 
 // Login: the site field's text as it is now, spaces and one trailing "/"

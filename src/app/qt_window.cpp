@@ -165,6 +165,15 @@ namespace ferrowick::app {
 
 void QtWindow::SetProgress(int done, int total) { progress_feed_.Set(done, total); }
 
+// The note follows the figures on the bar; queued, so no thread waits for
+// the window.
+void QtWindow::SetProgressNote(const text::Text& note) {
+  QString format = QStringLiteral("%v/%m");
+  if (!note.empty()) format += QLatin1Char(' ') + FromText(note);
+  QMetaObject::invokeMethod(
+      &context_, [this, format] { window_.Progress()->setFormat(format); }, Qt::QueuedConnection);
+}
+
 void QtWindow::ShowProgress(int done, int total) {
   QProgressBar* bar = window_.Progress();
   const QString caption = QString::fromUtf8(kCaption.data(), kCaption.size());

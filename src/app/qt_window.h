@@ -64,6 +64,7 @@ class QtWindow : public ui::Window {
   // caption "Ferrowick — done/total" while a job runs; a total of 0 hides the
   // bar and gives the caption back.
   void SetProgress(int done, int total) override;
+  void SetProgressNote(const text::Text& note) override;
   // The run events: the log's lines, and the progress through SetProgress.
   ui::RunObserver& Events() override { return events_; }
 

@@ -52,6 +52,8 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   title_ = Named(new QLineEdit(this), "编辑框_测试标题");
   title_->setReadOnly(true);
   form->addRow(Utf8("标题："), title_);
+  replacements_ = Named(new QLabel(this), "标签_测试替换");
+  form->addRow(Utf8("内容替换："), replacements_);
   layout->addLayout(form);
 
   auto* views = Named(new QTabWidget(this), "选择夹_测试内容");
@@ -73,6 +75,11 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   links_->setPlainText(links.join('\n'));
   title_->setText(FromText(report.title));
   title_->setCursorPosition(0);
+  // The title and content below are shown with the pairs applied.
+  replacements_->setText(report.replacement_pairs == 0
+                             ? Utf8("无")
+                             : QString::number(report.replacement_pairs) + Utf8(" 对，有替换的 ") +
+                                   QString::number(report.replacements_applied) + Utf8(" 对"));
   const QString content = FromText(report.content);
   content_->setPlainText(content);
   rendered_->setHtml(content);

@@ -36,6 +36,7 @@ class RuleTestDialog : public QDialog {
   QLabel* link_count_;
   QPlainTextEdit* links_;
   QLineEdit* title_;
+  QLabel* replacements_;
   QPlainTextEdit* content_;
   OfflineBrowser* rendered_;
 };

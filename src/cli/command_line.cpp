@@ -116,7 +116,12 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer(
       "--dir, --quiet and --no-wait stand before or after the sub-command; "
-      "ferrowick-run SUBCOMMAND --help lists the sub-command's options.");
+      "ferrowick-run SUBCOMMAND --help lists the sub-command's options.\n"
+      "Exit status: 0 every page fetched and every post accepted; 1 some list page, article or "
+      "post failed; 2 bad arguments, rules or run directory, or the run directory is locked with "
+      "--no-wait; 3 the login failed; 4 half or more of the articles (at least 3) came out with "
+      "an empty title or content: the rules probably no longer match the site (规则可能已失效); "
+      "130, 143 stopped by SIGINT, SIGTERM.");
   // --dir, --quiet and --no-wait are the program's own and each sub-command's,
   // so that they may stand on either side of the sub-command's name.
   CommonOptions before;

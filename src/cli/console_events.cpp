@@ -70,6 +70,9 @@ void ConsoleEvents::ArticleFailed(const Text& title, const Text& failure) {
 void ConsoleEvents::RowFilled(int done, int links) {
   Pass(false, [&](Observer& o) { o.RowFilled(done, links); });
 }
+void ConsoleEvents::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  Pass(summary.rules_stale, [&](Observer& o) { o.ScrapeSummarized(summary); });
+}
 void ConsoleEvents::ArticlesEnded() {
   Pass(false, [&](Observer& o) { o.ArticlesEnded(); });
 }
@@ -100,6 +103,15 @@ void ConsoleEvents::ImageNotUploaded(const Text& source, const Text& reason) {
 }
 void ConsoleEvents::PostDone(const ui::PostEvent& post) {
   Pass(IsFailure(post.result), [&](Observer& o) { o.PostDone(post); });
+}
+void ConsoleEvents::PostingWaiting(int seconds) {
+  Pass(false, [&](Observer& o) { o.PostingWaiting(seconds); });
+}
+void ConsoleEvents::PostingLimitReached(int rows) {
+  Pass(false, [&](Observer& o) { o.PostingLimitReached(rows); });
+}
+void ConsoleEvents::PostingStopped(int rows) {
+  Pass(false, [&](Observer& o) { o.PostingStopped(rows); });
 }
 void ConsoleEvents::PostingDone() {
   Pass(false, [&](Observer& o) { o.PostingDone(); });

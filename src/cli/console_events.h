@@ -35,6 +35,8 @@ class ConsoleEvents : public ui::RunObserver {
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
   void RowFilled(int done, int links) override;
+  // Its lines are a failure's when the rules look stale: --quiet prints them.
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void ArticlesEnded() override;
   void RunLogWritten() override;
   void RunLogFailed(const text::Text& reason) override;
@@ -45,6 +47,9 @@ class ConsoleEvents : public ui::RunObserver {
   void ImageUploaded(const text::Text& source, const text::Text& blog_address) override;
   void ImageNotUploaded(const text::Text& source, const text::Text& reason) override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingWaiting(int seconds) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void PostingDone() override;
   void PostingEnded() override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;

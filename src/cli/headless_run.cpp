@@ -67,10 +67,17 @@ std::string Summary(const RunOptions& options, const RunCounts& counts, bool log
     summary += "登录失败";
   } else if (counts.posts_total >= 0 || options.command == Command::kPost) {
     if (options.command != Command::kPost) summary += "，";
-    summary += "发布 " + std::to_string(counts.posts - counts.posts_skipped) + " 篇（失败 " +
-               std::to_string(counts.post_failures) + " 篇";
+    summary += "发布 " +
+               std::to_string(counts.posts - counts.posts_skipped - counts.posts_withheld) +
+               " 篇（失败 " + std::to_string(counts.post_failures) + " 篇";
     if (counts.posts_skipped > 0) {
       summary += "，已发布跳过 " + std::to_string(counts.posts_skipped) + " 篇";
+    }
+    if (counts.posts_withheld > 0) {
+      summary += "，未发布 " + std::to_string(counts.posts_withheld) + " 篇";
+    }
+    if (counts.posts_left > 0) {
+      summary += "，留待下次 " + std::to_string(counts.posts_left) + " 篇";
     }
     summary += "）";
   }
@@ -198,6 +205,7 @@ int RunHeadless(const RunOptions& options) {
   history::MergeLog(options.directory);
   if (stopped) return StopStatus(StopSignal());
   if (login_failed) return kStatusLoginFailed;
+  if (counts.rules_stale) return kStatusRulesStale;
   return counts.Failures() > 0 ? kStatusFailures : kStatusDone;
 }
 

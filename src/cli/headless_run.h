@@ -12,6 +12,9 @@ inline constexpr int kStatusDone = 0;        // every page fetched, every post a
 inline constexpr int kStatusFailures = 1;    // some list page, article or post failed
 inline constexpr int kStatusBadRun = 2;      // bad arguments, rules or run directory
 inline constexpr int kStatusLoginFailed = 3; // the blog refused the login or did not answer
+// Half or more of the scrape's articles (at least 3) came out with an empty
+// title or content: the rules' markers probably no longer match the site.
+inline constexpr int kStatusRulesStale = 4;
 
 // Runs `options.command` and returns the exit status (130 / 143 after SIGINT /
 // SIGTERM). Threads of the run may still be running when it returns; the

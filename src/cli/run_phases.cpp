@@ -54,7 +54,11 @@ PostOutcome RunPostStep(ConsoleWindow& window, runner::Runner& runner, const scr
   }
   if (!logged_in->load()) return PostOutcome::kLoginFailed;
   if (before_posting) before_posting();
-  if (!WaitForWork([&runner, rules] { runner.Post(rules); })) return PostOutcome::kStopped;
+  if (!WaitForWork([&runner, rules] { runner.Post(rules); })) {
+    // A posting waiting between two posts ends its wait and sends no more.
+    runner.StopPostings();
+    return PostOutcome::kStopped;
+  }
   return StopSignal() != 0 ? PostOutcome::kStopped : PostOutcome::kPosted;
 }
 

@@ -41,6 +41,11 @@ void RunTally::ArticleFailed(const Text& /*title*/, const Text& /*failure*/) {
   ++counts_.article_failures;
 }
 
+void RunTally::ScrapeSummarized(const ui::ScrapeSummary& summary) {
+  std::lock_guard lock(mutex_);
+  if (summary.rules_stale) counts_.rules_stale = true;
+}
+
 void RunTally::RunLogFailed(const Text& /*reason*/) {
   std::lock_guard lock(mutex_);
   ++counts_.other_failures;
@@ -71,11 +76,24 @@ void RunTally::PostDone(const ui::PostEvent& post) {
     case ui::PostResult::kSkipped:
       ++counts_.posts_skipped;
       break;
+    case ui::PostResult::kWithheld:
+      ++counts_.posts_withheld;
+      break;
     case ui::PostResult::kFailed:
     case ui::PostResult::kNotSent:
       ++counts_.post_failures;
       break;
   }
+}
+
+void RunTally::PostingLimitReached(int rows) {
+  std::lock_guard lock(mutex_);
+  counts_.posts_left = rows;
+}
+
+void RunTally::PostingStopped(int rows) {
+  std::lock_guard lock(mutex_);
+  counts_.posts_left = rows;
 }
 
 void RunTally::HistoryFailed(ui::HistoryProblem /*problem*/, const Text& /*reason*/) {

@@ -21,7 +21,12 @@ struct RunCounts {
   int posts_total = -1;  // rows the posting run works through; -1 before it
   int posts = 0;         // sent, accepted or not, or skipped
   int posts_skipped = 0;  // rows this blog already took (跳过已发布)
+  // Rows a skip rule kept from the blog (an error page, an empty article, …).
+  int posts_withheld = 0;
+  // The scrape's summary said that its rules look stale (规则可能已失效).
+  bool rules_stale = false;
   int post_failures = 0;
+  int posts_left = 0;     // rows left for the next run (每次最多发布, a stop during a wait)
   int other_failures = 0;
 
   int Failures() const {
@@ -38,11 +43,14 @@ class RunTally : public ui::RunObserver {
   void LinkSkipped(const text::Text& url) override;
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void RunLogFailed(const text::Text& reason) override;
   void LoginFailed(const text::Text& message) override;
   void PostingStarted(int rows) override;
   void LoginNeeded() override;
   void PostDone(const ui::PostEvent& post) override;
+  void PostingLimitReached(int rows) override;
+  void PostingStopped(int rows) override;
   void HistoryFailed(ui::HistoryProblem problem, const text::Text& reason) override;
   void RunFailed(ui::RunKind kind, const text::Text& reason) override;
 

@@ -240,6 +240,18 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
   return found;
 }
 
+void HistoryStore::ForgetFetches(const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
+  Transaction transaction(*connection_, true);
+  Statement forget(*connection_, "DELETE FROM articles WHERE url = ?1");
+  for (const std::string& url : urls) {
+    forget.Bind(1, url);
+    forget.Step();
+    forget.Reset();
+  }
+  transaction.Commit();
+}
+
 void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
   Transaction transaction(*connection_, true);
@@ -305,12 +317,16 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
   if (!newest.Step()) return std::nullopt;
   LastScrape last{.run = newest.Integer(0), .finished = !newest.IsNull(1)};
   Statement rows(*connection_,
-                 "SELECT row_id, url, title, content FROM scrape_rows WHERE run = ?1 ORDER BY "
-                 "position");
+                 "SELECT row_id, url, title, content, coalesce((SELECT outcome FROM articles "
+                 "WHERE articles.url = scrape_rows.url ORDER BY id DESC LIMIT 1), '') "
+                 "FROM scrape_rows WHERE run = ?1 ORDER BY position");
   rows.Bind(1, last.run);
   while (rows.Step()) {
-    last.rows.push_back(
-        {.row_id = rows.Bytes(0), .url = rows.Bytes(1), .title = rows.Bytes(2), .content = rows.Bytes(3)});
+    last.rows.push_back({.row_id = rows.Bytes(0),
+                         .url = rows.Bytes(1),
+                         .title = rows.Bytes(2),
+                         .content = rows.Bytes(3),
+                         .outcome = rows.Bytes(4)});
   }
   transaction.Commit();
   return last;

@@ -77,6 +77,10 @@ struct ScrapeRow {
   std::string url{};     // the link it was fetched from
   std::string title{};
   std::string content{};
+  // Read back by LastScrapeRun: the outcome of the newest fetch of `url`
+  // ("200 OK", "404 Not Found" or the numbered failure text); empty when the
+  // store has none. A write leaves it out: the articles keep it.
+  std::string outcome{};
 };
 
 // What one write of the scrape's recorder adds: the fetched articles and the
@@ -125,6 +129,9 @@ class HistoryStore {
   bool PostedBefore(std::string_view site, const std::optional<std::string>& source_url,
                     std::string_view title_hash);
   void RecordPost(const PostRow& row);
+  // Removes the fetch records of `urls` in one write transaction, so that
+  // FetchedWithBody no longer knows them.
+  void ForgetFetches(const std::vector<std::string>& urls);
   // Removes every post record of `site`; returns how many went.
   int ForgetPosts(std::string_view site);
 

@@ -48,6 +48,20 @@ void PostRecord::RecordPost(const publish::PostedRow& row, const text::Text& cat
   }
 }
 
+void PostRecord::LeaveForLater(const std::vector<publish::PostedRow>& rows) {
+  if (write_failed_) return;
+  std::vector<std::string> urls;
+  for (const publish::PostedRow& row : rows) {
+    if (std::optional<std::string> url = SourceUrl(row)) urls.push_back(std::move(*url));
+  }
+  try {
+    store_->ForgetFetches(urls);
+  } catch (const std::exception& error) {
+    write_failed_ = true;
+    ReportOnce(ui::HistoryProblem::kWriteFailed, error.what());
+  }
+}
+
 void PostRecord::ReportOnce(ui::HistoryProblem problem, const std::string& reason) {
   if (reported_) return;
   reported_ = true;

@@ -26,6 +26,7 @@ class PostRecord : public publish::PostingHistory {
   bool PostedBefore(const publish::PostedRow& row) override;
   void RecordPost(const publish::PostedRow& row, const text::Text& category,
                   const text::Text& postdate, int status_code) override;
+  void LeaveForLater(const std::vector<publish::PostedRow>& rows) override;
 
  private:
   std::optional<std::string> SourceUrl(const publish::PostedRow& row);

@@ -16,6 +16,16 @@ inline constexpr std::string_view kLoginPath = "/admin/index.php?action=login";
 inline constexpr std::string_view kAdminStartPath = "/admin/";
 inline constexpr std::string_view kWritePath = "/admin/write_log.php";
 inline constexpr std::string_view kSavePath = "/admin/save_log.php?action=add";
+// The attachment upload (one file in the part "attach[]") and the attachment
+// list, both for logid 0: files that belong to no article.
+inline constexpr std::string_view kAttachmentUploadPath =
+    "/admin/attachment.php?action=upload&logid=0";
+inline constexpr std::string_view kAttachmentListPath =
+    "/admin/attachment.php?action=attlib&logid=0";
+// One item of the attachment list: the link to the stored file opens it, its
+// href stands after this and its title attribute holds the file name.
+inline constexpr std::string_view kAttachmentItemStart = "<li id=\"attlist\"><a href=\"";
+inline constexpr std::string_view kAttachmentTitleStart = " title=\"";
 
 // The browser the login post and every article post claim to be.
 inline constexpr std::string_view kChromeUserAgentLine =
@@ -65,6 +75,15 @@ inline constexpr std::string_view kLoginSucceeded = "登录成功";
 inline constexpr std::string_view kPosting = "正在发布：";
 inline constexpr std::string_view kPostFailed = "文章发布失败：";
 inline constexpr std::string_view kAllPosted = "所有文章发布完成~！";
+// The rows a run left for the next one (每次最多发布, a stop during 发布间隔):
+// the line, the count, then kRowsUnit.
+inline constexpr std::string_view kLimitReached = "本次已达上限，留待下次：";
+inline constexpr std::string_view kPostingStopped = "已停止发布，留待下次：";
+inline constexpr std::string_view kRowsUnit = " 篇";
+// The progress bar's note while the run waits between posts: the seconds
+// left, then kSecondsUnit.
+inline constexpr std::string_view kWaiting = "等待 ";
+inline constexpr std::string_view kSecondsUnit = " 秒";
 inline constexpr std::string_view kSessionExpired = "登录已失效，请重新登录";
 // 发帖测试 with no login to post with: none yet, or the last one failed.
 inline constexpr std::string_view kLoginNeeded = "请先登录";
@@ -74,6 +93,10 @@ inline constexpr std::string_view kStatusDraft = "草稿";
 inline constexpr std::string_view kStatusFailed = "失败：";
 // Followed by the title: 跳过已发布 is ticked and this blog already took the row.
 inline constexpr std::string_view kAlreadyPosted = "已发布，跳过：";
+// A row a skip rule holds back: the log's line is kWithheld, the title, then
+// the reason in brackets; the status column reads kStatusWithheld and the reason.
+inline constexpr std::string_view kWithheld = "跳过：";
+inline constexpr std::string_view kStatusWithheld = "未发布：";
 // The one line a login or a posting run that ended by an exception leaves,
 // then the reason.
 inline constexpr std::string_view kLoginError = "登录出错:";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "publish/image_step.h"
 #include "publish/session.h"
 #include "text/text.h"
 #include "ui/blog_kind.h"
@@ -20,6 +21,14 @@ namespace ferrowick::publish {
 struct Article {
   text::Text title;    // the "标题" cell
   text::Text content;  // the "内容" cell, as scraped
+  // Seconds after the run's one publish time that this post is dated: how
+  // often the run sent the same title before (0 for the first).
+  int later_seconds = 0;
+  // The run's image step when its rules say 图片上传到博客 and the client
+  // takes images (BlogClient::Images); the client rewrites the content
+  // through it when it is about to send the post. Null: the content goes as
+  // it is.
+  ImageStep* images = nullptr;
 };
 
 enum class PostResult {
@@ -66,6 +75,9 @@ class BlogClient {
   // Posts one article; the category is read afresh from 组合框1. Logs only
   // what belongs to this article's own requests (the image lines).
   virtual PostOutcome Post(const Article& article) = 0;
+  // How this blog takes an article's images; null when it takes none. The
+  // posting loop makes the run's one image step over it.
+  virtual ImageUploader* Images() { return nullptr; }
 };
 
 // The client of `kind` for the blog at `site`, working with `context`'s

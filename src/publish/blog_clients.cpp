@@ -11,8 +11,7 @@ std::unique_ptr<BlogClient> OpenBlogClient(ui::BlogKind kind, PublishContext& co
                                            const text::Text& site) {
   if (kind == ui::BlogKind::kEmlogPro) {
     return std::make_unique<pro::ProClient>(*context.window, site, context.rules.drafts,
-                                            context.rules.upload_images,
-                                            context.rules.ImageMaxBytes());
+                                            context.rules.upload_images);
   }
   return std::make_unique<Emlog6Client>(*context.window, *context.session, site,
                                         context.rules.drafts);

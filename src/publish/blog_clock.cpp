@@ -78,3 +78,22 @@ text::Text ZonedPublishTime() {
 }
 
 }  // namespace ferrowick::publish
+
+namespace ferrowick::publish {
+
+text::Text LaterPublishTime(const text::Text& time, int seconds) {
+  if (seconds == 0 || time.size() < 19) return time;
+  text::Text clock = time.substr(0, 19);
+  const char between = clock[10];
+  if (between != ' ' && between != 'T') return time;
+  clock[10] = ' ';
+  const std::optional<std::int64_t> shown = ClockSeconds(clock);
+  if (!shown) return time;
+  // The clock's seconds read as UTC's and written back as UTC's: the same
+  // clock, later.
+  text::Text later = text::ZoneTimeText(*shown + seconds, 0);
+  later[10] = between;
+  return later + time.substr(19);
+}
+
+}  // namespace ferrowick::publish

@@ -45,4 +45,12 @@ text::Text BlogPublishTime(std::optional<int> blog_utc_offset);
 // shows it in its own zone whatever zone the machine is in.
 text::Text ZonedPublishTime();
 
+// `time` ("YYYY-MM-DD HH:MM:SS", with or without a "T" between date and
+// clock and a zone offset behind) `seconds` later, in the same form; the
+// calendar carries over minutes, hours, days, months and years. A text of
+// another form, and a `seconds` of 0, give `time` back as it is.
+//   LaterPublishTime("2026-12-31 23:59:59", 2) == "2027-01-01 00:00:01"
+//   LaterPublishTime("2026-12-22T06:54:21+08:00", 1) == "2026-12-22T06:54:22+08:00"
+text::Text LaterPublishTime(const text::Text& time, int seconds);
+
 }  // namespace ferrowick::publish

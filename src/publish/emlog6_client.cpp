@@ -29,7 +29,8 @@ Emlog6Client::Emlog6Client(ui::Window& window, Session& session, Text site, bool
       // The run posts all its rows the same way, as its rules said when it started.
       draft_(draft),
       // In the blog's time, as the blog reads it.
-      publish_time_(BlogPublishTime(session.Snapshot().blog_utc_offset)) {}
+      publish_time_(BlogPublishTime(session.Snapshot().blog_utc_offset)),
+      attachments_(session, site_) {}
 
 LoginOutcome Emlog6Client::Login() {
   // The password, the login body and the copy the request sends are wiped
@@ -95,15 +96,23 @@ LoginOutcome Emlog6Client::Login() {
 }
 
 PostOutcome Emlog6Client::Post(const Article& article) {
+  const Text publish_time = LaterPublishTime(publish_time_, article.later_seconds);
   const Text category = CategoryId(window_.SelectedCategory());
+  // The images first; without the step the content goes exactly as scraped.
+  Text content = article.content;
+  if (article.images) {
+    const std::string content_utf8 = text::TextToUtf8(article.content);
+    const std::string rewritten = article.images->Rewrite(content_utf8);
+    if (rewritten != content_utf8) content = text::Utf8ToText(rewritten);
+  }
 
   // One consistent copy of the session per post; the cookies the answer
   // sets are merged back under the session's lock.
   SessionState state = session_.Snapshot();
   const PostForm form = BuildPostForm({.title = article.title,
-                                       .content = article.content,
+                                       .content = content,
                                        .category_id = category,
-                                       .publish_time = publish_time_,
+                                       .publish_time = publish_time,
                                        .token = state.token,
                                        .draft = draft_});
   http::ComRequestOptions options;
@@ -118,7 +127,7 @@ PostOutcome Emlog6Client::Post(const Article& article) {
 
   PostOutcome outcome;
   outcome.sent = SentPost{.category = category,
-                          .publish_time = publish_time_,
+                          .publish_time = publish_time,
                           .status_code = answer.status_code.value_or(0)};
   SaveVerdict verdict = ReadSaveAnswer(answer, draft_);
   switch (verdict.outcome) {

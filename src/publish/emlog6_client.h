@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "publish/blog_client.h"
+#include "publish/emlog6_attachments.h"
 #include "publish/session.h"
 #include "text/text.h"
 #include "ui/window.h"
@@ -31,14 +32,18 @@ class Emlog6Client : public BlogClient {
   LoginOutcome Login() override;
   std::vector<text::Text> Categories() const override { return categories_; }
 
-  // The category id of 组合框1 (CategoryId), the post form built field by
-  // field with a fresh boundary (BuildPostForm; a draft when the run's
-  // rules said 存为草稿), and one POST to the save page with redirects off, using the
-  // session's cookies and token as they are at that moment; the answer's
-  // cookies are merged back. The answer (ReadSaveAnswer) decides; the login
-  // form is kSessionOver with the reason "登录已失效，请重新登录". The
-  // history keeps the answer's status code.
+  // With the run's image step (图片上传到博客) the content's images go up
+  // first (Emlog6Attachments) and their src are rewritten. The category id of
+  // 组合框1 (CategoryId), the post form built field by field with a fresh
+  // boundary (BuildPostForm; a draft when the run's rules said 存为草稿), and
+  // one POST to the save page with redirects off, using the session's cookies
+  // and token as they are at that moment; the answer's cookies are merged
+  // back. The answer (ReadSaveAnswer) decides; the login form is kSessionOver
+  // with the reason "登录已失效，请重新登录". The history keeps the answer's
+  // status code.
   PostOutcome Post(const Article& article) override;
+  // The admin attachment upload, with the login's cookies.
+  ImageUploader* Images() override { return &attachments_; }
 
  private:
   ui::Window& window_;
@@ -47,6 +52,7 @@ class Emlog6Client : public BlogClient {
   bool draft_ = false;
   text::Text publish_time_;
   std::vector<text::Text> categories_;
+  Emlog6Attachments attachments_;
 };
 
 }  // namespace ferrowick::publish

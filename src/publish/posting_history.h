@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "text/text.h"
 #include "ui/window.h"
@@ -29,6 +30,10 @@ class PostingHistory {
   // Records one post and the blog's answer (its status code, 0 for none).
   virtual void RecordPost(const PostedRow& row, const text::Text& category,
                           const text::Text& postdate, int status_code) = 0;
+  // The run left these rows unsent for the next one (每次最多发布, a stop
+  // during 发布间隔): their articles no longer count as fetched, so a next
+  // run that fetches only new articles fetches them again and posts them.
+  virtual void LeaveForLater(const std::vector<PostedRow>& /*rows*/) {}
 };
 
 // Opens the record for one posting run, or gives nullptr when it cannot be

@@ -6,12 +6,14 @@
 // and never undo each other's cookies.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "publish/posting_history.h"
+#include "publish/posting_stop.h"
 #include "scrape/rules.h"
 #include "text/text.h"
 #include "ui/blog_kind.h"
@@ -92,6 +94,10 @@ struct PublishContext {
   // 跳过已发布 (skip_posted) and 图片上传到博客 (upload_images), so a box
   // ticked during a run waits for the next one.
   scrape::Rules rules = {};
+  // The run's stop request (the stop button, ferrowick-run's stop signal):
+  // it ends a wait between two posts (发布间隔) and with it the run. Each
+  // posting run gets its own (runner::Runner::PostingContext).
+  std::shared_ptr<PostingStop> stop = std::make_shared<PostingStop>();
 };
 
 }  // namespace ferrowick::publish

@@ -90,10 +90,21 @@ void Runner::Post(const scrape::Rules& rules) {
   publish::RunBlogPosting(context);
 }
 
-publish::PublishContext Runner::PostingContext(const scrape::Rules& rules) const {
+publish::PublishContext Runner::PostingContext(const scrape::Rules& rules) {
   publish::PublishContext context = publish_context_;
   context.rules = rules;
+  context.stop = std::make_shared<publish::PostingStop>();
+  std::lock_guard lock(postings_mutex_);
+  std::erase_if(postings_, [](const auto& stop) { return stop.expired(); });
+  postings_.push_back(context.stop);
   return context;
+}
+
+void Runner::StopPostings() {
+  std::lock_guard lock(postings_mutex_);
+  for (const auto& weak : postings_) {
+    if (const auto stop = weak.lock()) stop->Request();
+  }
 }
 
 void Runner::LetGo() {

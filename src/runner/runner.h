@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "files/run_lock.h"
 #include "publish/session.h"
@@ -56,8 +58,12 @@ class Runner {
   // option boxes from `rules`.
   void Post(const scrape::Rules& rules);
   // The context a posting run with `rules` works with: a copy of the publish
-  // context carrying them, for a front end that starts the run itself.
-  publish::PublishContext PostingContext(const scrape::Rules& rules) const;
+  // context carrying them and a stop request of its own, for a front end
+  // that starts the run itself.
+  publish::PublishContext PostingContext(const scrape::Rules& rules);
+  // Stop button, stop signal: asks every posting run still going to stop;
+  // one waiting between two posts ends at once.
+  void StopPostings();
 
   // The exit routine's part: forgets the session's cookies and token, lets go
   // of the job thread without stopping it and closes the job pool without
@@ -91,6 +97,8 @@ class Runner {
   publish::PublishContext publish_context_;
   std::filesystem::path run_directory_;
   files::RunLock run_lock_;
+  std::mutex postings_mutex_;
+  std::vector<std::weak_ptr<publish::PostingStop>> postings_;  // their stop requests
 };
 
 }  // namespace ferrowick::runner

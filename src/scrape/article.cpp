@@ -1,5 +1,6 @@
 #include "scrape/article.h"
 
+#include "scrape/replacements.h"
 #include "text/slicing.h"
 
 namespace ferrowick::scrape {
@@ -36,6 +37,10 @@ Article CutMarkers(const Rules& rules, std::string_view page) {
 void RewriteContent(const Rules& rules, Article& article) {
   article.content = RewriteDownloads(article.content, rules.link_prefix);
   article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
+  if (rules.replacements.empty()) return;
+  const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
+  article.title = ApplyReplacements(article.title, pairs);
+  article.content = ApplyReplacements(article.content, pairs);
 }
 
 }  // namespace

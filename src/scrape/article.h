@@ -29,8 +29,9 @@ text::Text RewriteImages(std::string_view content, std::string_view image_path,
 // Title = Between(page, title_before, title_after); content =
 // Between(page, content_before, content_after), then the download rewrite
 // with link_prefix and the image rewrite with image_path →
-// image_replacement, all of `rules`. A missing marker gives an empty title
-// or content.
+// image_replacement, all of `rules`; last the 内容替换 pairs of
+// rules.replacements (scrape/replacements.h) over the title and the content.
+// A missing marker gives an empty title or content.
 Article CutArticle(const Rules& rules, std::string_view page);
 // The same for a page the caller gives up: it is freed as soon as the title
 // and content are cut, before the rewrites, so a large page is not held

@@ -26,6 +26,20 @@ inline constexpr std::string_view kLinkOffSite = "链接不在目标站点，已
 inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";
 inline constexpr std::string_view kNoRuleMessage = "请先导入列表正则表达式";
 inline constexpr std::string_view kNoRuleCaption = "信息：";
+// The line at the end of every scrape; each name is followed by its count,
+// the parts joined by "，":
+//   本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误 N，下载失败 N
+inline constexpr std::string_view kSummaryStart = "本次采集：";
+inline constexpr std::string_view kSummaryLinks = "链接 ";
+inline constexpr std::string_view kSummaryFetched = "成功 ";
+inline constexpr std::string_view kSummaryEmptyTitles = "标题为空 ";
+inline constexpr std::string_view kSummaryEmptyContents = "内容为空 ";
+inline constexpr std::string_view kSummaryPageErrors = "页面错误 ";
+inline constexpr std::string_view kSummaryDownloadFailures = "下载失败 ";
+inline constexpr std::string_view kSummarySeparator = "，";
+// Followed by the markers that found nothing: half or more of the articles
+// came out empty.
+inline constexpr std::string_view kRulesStale = "规则可能已失效：";
 // The one line a Scrape task that ended by an exception leaves, then the reason.
 inline constexpr std::string_view kTaskFailed = "采集任务出错:";
 

@@ -26,6 +26,10 @@ std::size_t Rules::ImageMaxBytes() const {
   megabytes = std::clamp(megabytes, rule.min, rule.max);
   return static_cast<std::size_t>(megabytes) << 20;
 }
+int Rules::MinLength() const { return FieldNumber(min_length); }
+int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }
+
+int Rules::PostingLimit() const { return std::max(FieldNumber(posting_limit), 0); }
 
 const RuleField& RuleOf(text::Text Rules::*member) {
   for (const RuleField& rule : kRuleTable) {

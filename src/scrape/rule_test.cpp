@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/status_texts.h"
 #include "http/web_request.h"
@@ -10,6 +11,7 @@
 #include "scrape/link_matches.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
+#include "scrape/replacements.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/log.h"
@@ -106,7 +108,25 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
   }
   CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
   CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
-  Article cut = CutArticle(rules, std::move(article.body));
+  // Cut as the scrape cuts, the replacement pairs applied one by one so
+  // that the report can say which of them found something.
+  Rules without_pairs = rules;
+  without_pairs.replacements.clear();
+  Article cut = CutArticle(without_pairs, std::move(article.body));
+  const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
+  report.replacement_pairs = static_cast<int>(pairs.size());
+  for (const Replacement& pair : pairs) {
+    Text title = ApplyReplacements(cut.title, {pair});
+    Text content = ApplyReplacements(cut.content, {pair});
+    if (title != cut.title || content != cut.content) ++report.replacements_applied;
+    cut.title = std::move(title);
+    cut.content = std::move(content);
+  }
+  if (!pairs.empty()) {
+    Log(window, Message("内容替换 ") + std::to_string(report.replacement_pairs) +
+                    Message(" 对，有替换的 ") + std::to_string(report.replacements_applied) +
+                    Message(" 对"));
+  }
   report.title = std::move(cut.title);
   report.content = cut.content.substr(0, text::CharactersLength(cut.content, kTestContentCharacters));
   Log(window, Message("标题：") + report.title);

@@ -29,6 +29,10 @@ struct RuleTestReport {
   text::Text article_address;  // the first link, when there is one
   text::Text title;
   text::Text content;          // its first kTestContentCharacters characters
+  // The 内容替换 pairs of the rules, and how many of them changed the
+  // article's title or content (the title and content above are replaced).
+  int replacement_pairs = 0;
+  int replacements_applied = 0;
   // What went wrong, in plain words, in the order of the steps; empty when
   // every step worked. A list page or article that cannot be fetched, a rule
   // refused or matching nothing ends the trial; a missing marker does not,

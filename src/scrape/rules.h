@@ -1,6 +1,7 @@
 // The rules of one scrape run as a value: the list page and its page count,
 // the link prefix, the title and content markers, the image rewrite, the
-// link rule's bytes, the thread count and the four option boxes. A front end
+// link rule's bytes, the thread count, the four option boxes and the
+// posting's pace (the gap between posts and the posts a run sends at most). A front end
 // fills one when a run starts (the window from its fields at that moment,
 // ferrowick-run from user.ini and its flags), and the run works with that
 // copy only, so a field edited during a run waits for the next one.
@@ -33,7 +34,18 @@ struct Rules {
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
   text::Text image_max_mb;         // the most megabytes of one image it fetches, as typed
+  // The skip rules of the posting (过滤替换): the fewest characters a
+  // content must hold (tags and spaces left out; 0 or empty: no limit), as
+  // typed; the words or phrases (one a line) of which a posted article must
+  // hold one, and of which it must hold none (empty: no such rule).
+  text::Text min_length;
+  text::Text must_contain;
+  text::Text must_not_contain;
+  // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
+  text::Text replacements;
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
+  text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
 
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
@@ -43,6 +55,10 @@ struct Rules {
   // megabytes, within 1 … 64 (the rules table's range; a text that is no
   // number gives the default).
   std::size_t ImageMaxBytes() const;
+  int MinLength() const;
+  // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
+  int PostingGap() const;
+  int PostingLimit() const;
 
   bool operator==(const Rules&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
+#include "scrape/scrape_summary.h"
 #include "text/codecs.h"
 
 namespace ferrowick::scrape {
@@ -43,15 +44,23 @@ void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
 // `url` with `status`, and the article cut from `page`, which is freed once
 // cut; a failed download logs its failure text on a line of its own after the
 // article's line. Returns the article as filled.
+// The row is counted in `summary` with the markers its page held.
 Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
-                   const Text& status, Text&& page, const Text& failure) {
+                   const Text& status, Text&& page, const Text& failure, SummaryCounter& summary) {
+  const int http_status = ui::HttpStatusOf(status);
+  const ui::FetchOutcome fetch = ui::FetchOutcomeOf(failure, http_status);
+  const MarkerFinds markers =
+      fetch == ui::FetchOutcome::kFetched ? FindArticleMarkers(rules, page) : MarkerFinds{};
   Article article = CutArticle(rules, std::move(page));
-  window.SetArticle(row, {.row = std::to_string(j),
-                          .source_url = url,
-                          .http_status = ui::HttpStatusOf(status),
-                          .outcome = status,
-                          .title = article.title,
-                          .content = article.content});
+  ui::Article record{.row = std::to_string(j),
+                     .source_url = url,
+                     .http_status = http_status,
+                     .outcome = status,
+                     .fetch = fetch,
+                     .title = article.title,
+                     .content = article.content};
+  summary.Add(record, markers);
+  window.SetArticle(row, std::move(record));
   window.ScrollToRow(Table::kResults, row);
   if (failure.empty()) {
     window.Events().ArticleFetched(article.title);
@@ -129,6 +138,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   }
   board->Open(std::move(to_fetch));
   window.Events().ArticlesStarted(n);
+  SummaryCounter summary;
   std::size_t taken = 0;
   for (int j = 1; j <= n && !stop.stop_requested(); ++j) {
     const Text& url = urls[static_cast<std::size_t>(j - 1)];
@@ -143,7 +153,8 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     Text page = board->Take(taken++, &failure, &status);
     if (stop.stop_requested()) break;
     const bool has_body = HasBody(status, page);
-    Article article = FillResult(window, rules, row, j, url, status, std::move(page), failure);
+    Article article =
+        FillResult(window, rules, row, j, url, status, std::move(page), failure, summary);
     if (history) {
       history->RecordFetch({.row_id = Text(std::to_string(j)),
                             .url = url,
@@ -155,6 +166,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     window.Events().RowFilled(j, n);
   }
   history.reset();  // the last records are written before the run log
+  window.Events().ScrapeSummarized(summary.Summary(n, rules));
   SaveRunLog(context.run_directory, window);
 }
 

@@ -18,18 +18,38 @@ enum class RunKind { kScrape, kLogin, kPosting };
 enum class PostResult {
   kPublished,
   kDraft,
-  kFailed,   // the blog refused it, or the request got no answer
-  kSkipped,  // this blog took it in an earlier run (跳过已发布)
-  kNotSent,  // the blog takes no more posts after an earlier answer
+  kFailed,    // the blog refused it, or the request got no answer
+  kSkipped,   // this blog took it in an earlier run (跳过已发布)
+  kNotSent,   // the blog takes no more posts after an earlier answer
+  kWithheld,  // not sent: a skip rule holds it back (an error page, an empty article, …)
 };
 
 struct PostEvent {
   PostResult result = PostResult::kFailed;
   text::Text title;
-  text::Text reason;  // kFailed: the blog's or the request's reason
+  text::Text reason;  // kFailed: the blog's or the request's reason; kWithheld: the skip rule's
   int done = 0;       // rows handled so far, this one included
   int rows = 0;       // rows of the posting run
 };
+
+// What one scrape run's articles came out as, told once at its end.
+struct ScrapeSummary {
+  int links = 0;              // Link rows of the run
+  int fetched = 0;            // articles with a page and a title and a content
+  int empty_titles = 0;       // articles with a page whose title came out empty
+  int empty_contents = 0;     // articles with a page whose content came out empty
+  int page_errors = 0;        // answers with an HTTP error status (400 or more)
+  int download_failures = 0;  // downloads that got no answer
+  // The rules look broken: at least half of the articles with a page (and at
+  // least kStaleRulesLeast of them) came out with an empty title or content.
+  bool rules_stale = false;
+  // When rules_stale: which markers found nothing, in words (GB18030), such
+  // as "标题前标记“<h1>” 10 篇中 10 篇没有找到".
+  text::Text stale_markers;
+};
+
+// The fewest empty articles that make a run's rules look broken.
+inline constexpr int kStaleRulesLeast = 3;
 
 enum class HistoryProblem { kOpenFailed, kWriteFailed, kReadFailed };
 
@@ -65,6 +85,9 @@ class RunObserver {
   // Link row `done` of `links` is dealt with: its Results row is filled and
   // recorded, or it was skipped.
   virtual void RowFilled(int /*done*/, int /*links*/) {}
+  // The articles of the run are dealt with (or the run was stopped): what
+  // they came out as.
+  virtual void ScrapeSummarized(const ScrapeSummary& /*summary*/) {}
   // The Scrape task ends, whichever way.
   virtual void ArticlesEnded() {}
   virtual void RunLogWritten() {}
@@ -87,6 +110,14 @@ class RunObserver {
   virtual void ImageUploaded(const text::Text& /*source*/, const text::Text& /*blog_address*/) {}
   virtual void ImageNotUploaded(const text::Text& /*source*/, const text::Text& /*reason*/) {}
   virtual void PostDone(const PostEvent& /*post*/) {}
+  // 发布间隔: `seconds` left before the next post, once a second while the
+  // run waits; 0 when the wait is over.
+  virtual void PostingWaiting(int /*seconds*/) {}
+  // The run ended before these `rows` (which it would have sent) because it
+  // sent as many posts as 每次最多发布 allows, or because it was asked to
+  // stop during a wait between posts.
+  virtual void PostingLimitReached(int /*rows*/) {}
+  virtual void PostingStopped(int /*rows*/) {}
   virtual void PostingDone() {}
   virtual void PostingEnded() {}
 

@@ -124,6 +124,9 @@ class Window {
   // thread; returns at once, never waiting for the window. A front end that
   // shows no progress leaves it as it is.
   virtual void SetProgress(int /*done*/, int /*total*/) {}
+  // A short note shown with the progress (the wait between two posts:
+  // "等待 3 秒"); empty: none. From any thread; returns at once.
+  virtual void SetProgressNote(const text::Text& /*note*/) {}
 
   // Where the core reports what its runs do (the activity log's lines and the
   // progress come from these events). From any thread.

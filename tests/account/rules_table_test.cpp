@@ -44,6 +44,12 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.min_length = "200";
+  rules.must_contain = Utf8ToText("新闻\n快讯");
+  rules.must_not_contain = Utf8ToText("广告\r\n 招租");
+  rules.replacements = Utf8ToText("示例新闻网\t本站\nre:第(\\d+)篇\t第$1期");
+  rules.posting_gap = "5";
+  rules.posting_limit = "3";
   rules.image_max_mb = "8";
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;

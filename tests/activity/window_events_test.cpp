@@ -102,6 +102,32 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
               o.PostDone({.result = ui::PostResult::kSkipped, .title = title});
             },
             {"已发布，跳过：标题一"}},
+           {"withheld: the reason in brackets",
+            [&](ui::RunObserver& o) {
+              o.PostDone({.result = ui::PostResult::kWithheld,
+                          .title = title,
+                          .reason = Message("页面 404")});
+            },
+            {"跳过：标题一（页面 404）"}},
+           {"scrape summary",
+            [](ui::RunObserver& o) {
+              o.ScrapeSummarized({.links = 9,
+                                  .fetched = 4,
+                                  .empty_titles = 1,
+                                  .empty_contents = 2,
+                                  .page_errors = 1,
+                                  .download_failures = 2});
+            },
+            {"本次采集：链接 9，成功 4，标题为空 1，内容为空 2，页面错误 1，下载失败 2"}},
+           {"scrape summary of stale rules",
+            [](ui::RunObserver& o) {
+              o.ScrapeSummarized({.links = 3,
+                                  .empty_titles = 3,
+                                  .rules_stale = true,
+                                  .stale_markers = Message("标题前标记“<h1>”没有找到 3/3 篇")});
+            },
+            {"本次采集：链接 3，成功 0，标题为空 3，内容为空 0，页面错误 0，下载失败 0",
+             "规则可能已失效：标题前标记“<h1>”没有找到 3/3 篇"}},
            {"login needed", [](ui::RunObserver& o) { o.LoginNeeded(); }, {"请先登录"}},
            {"image uploaded",
             [](ui::RunObserver& o) { o.ImageUploaded("http://a/1.png", "http://b/c/1.png"); },
@@ -145,6 +171,19 @@ TEST(WindowEvents, EachEventWritesTheLogLinesOfItsOutcome) {
     c.report(window.Events());
     EXPECT_EQ(LogMessages(window), c.want);
   }
+}
+
+// Stale rules go to the status label too; a healthy summary leaves it alone.
+TEST(WindowEvents, StaleRulesShowInTheStatusLabel) {
+  testing::MemoryWindow window;
+  window.SetStatusText(Message("登录成功"));
+  window.Events().ScrapeSummarized({.links = 3, .fetched = 3});
+  EXPECT_EQ(window.StatusText(), Message("登录成功"));
+  window.Events().ScrapeSummarized({.links = 3,
+                                    .empty_contents = 3,
+                                    .rules_stale = true,
+                                    .stale_markers = Message("内容为空 3/3 篇")});
+  EXPECT_EQ(window.StatusText(), Message("规则可能已失效：内容为空 3/3 篇"));
 }
 
 TEST(WindowEvents, TheProgressFollowsTheRowsAndHidesAtTheEnd) {

@@ -162,5 +162,57 @@ TEST(PostingOptions, ImagesOrNotOverTheSavedBoxForOneRunToEmlogPro) {
   }
 }
 
+// The same boxes to an emlog 6 blog: --images puts the scraped articles'
+// images in through the attachment upload, --no-images leaves the posts as
+// they were.
+TEST(PostingOptions, ImagesOrNotForOneRunToEmlog6) {
+  for (const bool images_on : {true, false}) {
+    SCOPED_TRACE(images_on);
+    ScrapeRig rig(ThreeArticles());
+    demo_blog::DemoBlog blog(publish::testing::BlogRig::DefaultOptions());
+    ASSERT_GT(blog.Start(0), 0);
+    SaveBox(rig.run_directory, "选择框_图片上传到博客", images_on ? "0" : "1");
+    const std::string images = rig.site.Root() + "/uploads/";
+    ASSERT_EQ(RunProgram(rig.Args("scrape",
+                                  {"--image-path", "/uploads/", "--image-replacement", images}, 1))
+                  .status,
+              0);
+    ChildOptions options;
+    options.set_env = {std::string("FERROWICK_PASSWORD=") + kPassword};
+    const ChildResult result =
+        RunProgram({"post", "--dir", rig.run_directory.string(), "--site", blog.SiteAddress(),
+                    "--account", "admin", images_on ? "--images" : "--no-images"},
+                   options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> messages = Messages(result.out);
+    const std::vector<demo_blog::Post> posts = blog.Posts();
+    ASSERT_EQ(posts.size(), 3u);
+    const std::vector<demo_blog::Attachment> stored = blog.Attachments();
+    if (!images_on) {
+      EXPECT_TRUE(blog.AttachmentUploadBodies().empty());
+      EXPECT_EQ(Count(messages, "图片"), 0);
+      for (const demo_blog::Post& post : posts) {
+        EXPECT_NE(post.content.find("<img src=\"" + images), std::string::npos) << post.content;
+      }
+      continue;
+    }
+    // One file an article (the sample site serves GIFs), each with its line.
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(Count(messages, "图片已上传："), 3) << result.out;
+    for (const demo_blog::Attachment& a : stored) {
+      const std::string stem = a.filename.substr(0, a.filename.find('-', 6));
+      EXPECT_TRUE(a.filename.ends_with(".gif")) << a.filename;
+      const std::string line = "图片已上传：" + images + "2026/12/" + stem + ".jpg → " +
+                               blog.SiteAddress() + "/" + a.path;
+      EXPECT_EQ(Count(messages, line), 1) << line << "\n" << result.out;
+    }
+    for (const demo_blog::Post& post : posts) {
+      EXPECT_EQ(post.content.find(images), std::string::npos) << post.content;
+      EXPECT_NE(post.content.find(blog.SiteAddress() + "/content/uploadfile/"), std::string::npos)
+          << post.content;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ferrowick::cli::testing

@@ -58,6 +58,22 @@ TEST(RunTally, CountsEachOutcomeFromItsEventAlone) {
               w.posts = 2;
               w.post_failures = 2;
             }},
+           {"withheld by a skip rule: no failure",
+            [](ui::RunObserver& o) {
+              o.PostDone({.result = ui::PostResult::kWithheld, .reason = "any reason"});
+            },
+            [](RunCounts& w) {
+              w.posts = 1;
+              w.posts_withheld = 1;
+            }},
+           {"stale rules",
+            [](ui::RunObserver& o) {
+              o.ScrapeSummarized({.links = 3, .rules_stale = true});
+              o.ScrapeSummarized({.links = 3, .fetched = 3});
+            },
+            [](RunCounts& w) { w.rules_stale = true; }},
+           {"a healthy summary", [](ui::RunObserver& o) { o.ScrapeSummarized({.links = 3}); },
+            [](RunCounts&) {}},
            {"history failed",
             [](ui::RunObserver& o) { o.HistoryFailed(ui::HistoryProblem::kReadFailed, "r"); },
             [](RunCounts& w) { w.other_failures = 1; }},
@@ -103,6 +119,9 @@ TEST(RunTally, CountsEachOutcomeFromItsEventAlone) {
     EXPECT_EQ(got.posts, want.posts);
     EXPECT_EQ(got.posts_skipped, want.posts_skipped);
     EXPECT_EQ(got.post_failures, want.post_failures);
+    EXPECT_EQ(got.posts_withheld, want.posts_withheld);
+    EXPECT_EQ(got.rules_stale, want.rules_stale);
+    EXPECT_EQ(got.Failures(), want.Failures());
     EXPECT_EQ(got.other_failures, want.other_failures);
   }
 }

@@ -65,6 +65,7 @@ TEST(ScrapeCommand, PrintsTheWindowsLogLinesAndWritesTheRunLogFile) {
   const std::vector<std::string> messages = Messages(result.out);
   std::vector<std::string> want = {"任务已经开始运行", "列表链接采集完毕！"};
   for (int id = 1; id <= 6; ++id) want.push_back("正在采集内容:" + sample_site::ArticleTitle(id));
+  want.push_back("本次采集：链接 6，成功 6，标题为空 0，内容为空 0，页面错误 0，下载失败 0");
   want.push_back("程序执行完毕");
   ASSERT_EQ(messages.size(), want.size() + 1) << result.out;
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(messages[i], want[i]) << i;

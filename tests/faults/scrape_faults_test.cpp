@@ -124,10 +124,15 @@ TEST_F(ScrapeFaults, SiteKilledMidScrapeLeavesEmptyRowsForTheRest) {
   // numbered failure text; the rows match the lines.
   std::set<std::string> titled;
   int empty = 0, failures = 0;
-  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+  // The summary line stands between the articles' lines and the job's last.
+  ASSERT_GE(lines.size(), 4u);
+  const std::size_t summary = lines.size() - 2;
+  EXPECT_TRUE(lines[summary].starts_with("本次采集：链接 " + std::to_string(kArticles) + "，"))
+      << lines[summary];
+  for (std::size_t i = 2; i < summary; ++i) {
     ASSERT_TRUE(lines[i].starts_with(kArticleLine)) << lines[i];
     const std::string title = lines[i].substr(std::string(kArticleLine).size());
-    const bool failed = i + 2 < lines.size() && lines[i + 1].starts_with("71");
+    const bool failed = i + 1 < summary && lines[i + 1].starts_with("71");
     if (failed) ++failures;
     if (title.empty()) {
       ++empty;
@@ -137,7 +142,7 @@ TEST_F(ScrapeFaults, SiteKilledMidScrapeLeavesEmptyRowsForTheRest) {
     }
     if (failed) ++i;
   }
-  EXPECT_EQ(lines.size(), static_cast<std::size_t>(kArticles + 3 + failures));
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(kArticles + 4 + failures));
   EXPECT_GE(titled.size(), 4u);
   EXPECT_GE(empty, 1);
   ASSERT_EQ(window_.RowCount(Table::kResults), kArticles);
@@ -211,7 +216,9 @@ TEST_F(ScrapeFaults, ConnectionResetMidBodyKeepsWhatArrived) {
     const std::vector<std::string> lines = RunToEnd();
     // The broken-off body of article 2 adds its failure text after its line,
     // and so does each earlier row, whose site is gone.
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows_before + 3 + 3 + 1 + rows_before));
+    // The summary line comes before the job's last.
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows_before + 3 + 3 + 1 + rows_before + 1));
+    EXPECT_EQ(lines[lines.size() - 2].rfind("本次采集：", 0), 0u) << lines[lines.size() - 2];
     EXPECT_EQ(Count(lines, "713 读取数据失败!"), 1);
     EXPECT_EQ(Count(lines, "711 发送请求失败!"), rows_before);
     EXPECT_EQ(lines.back(), kJobDone);
@@ -260,6 +267,8 @@ TEST_F(ScrapeFaults, StalledArticleEndsAtTheTimeLimit) {
   EXPECT_EQ(lines, (std::vector<std::string>{"任务已经开始运行", "列表链接采集完毕！",
                                              kArticleLine + ArticleTitle(1), kArticleLine,
                                              "712 服务器未响应!", kArticleLine + ArticleTitle(3),
+                                             "本次采集：链接 3，成功 2，标题为空 0，内容为空 0，"
+                                             "页面错误 0，下载失败 1",
                                              kJobDone}));
   EXPECT_EQ(window_.Cell(Table::kResults, 1, 1), "");
   ExpectRunLogMatches();

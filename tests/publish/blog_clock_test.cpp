@@ -185,3 +185,33 @@ TEST(BlogTime, WithoutAReadablePostdateThePostsAreDatedOnTheLocalClock) {
 
 }  // namespace
 }  // namespace ferrowick::publish::testing
+
+namespace ferrowick::publish::testing {
+namespace {
+
+// A repeated title's post is dated seconds after the run's one time, in the
+// same form, the calendar carrying over.
+TEST(LaterPublishTime, SecondsLaterInTheSameForm) {
+  struct Case {
+    const char* time;
+    int seconds;
+    const char* want;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"2026-12-22 06:54:21", 1, "2026-12-22 06:54:22"},
+           {"2026-12-22 06:54:59", 2, "2026-12-22 06:55:01"},
+           {"2026-12-31 23:59:59", 2, "2027-01-01 00:00:01"},
+           {"2028-02-28 23:59:59", 1, "2028-02-29 00:00:00"},
+           {"2026-12-22T06:54:21+08:00", 1, "2026-12-22T06:54:22+08:00"},
+           {"2026-12-22T23:59:59-10:00", 3, "2026-12-23T00:00:02-10:00"},
+           {"2026-12-22 06:54:21", 0, "2026-12-22 06:54:21"},
+           {"not a time at all, long enough", 1, "not a time at all, long enough"},
+           {"2026-12-22", 1, "2026-12-22"},
+       }) {
+    SCOPED_TRACE(c.time);
+    EXPECT_EQ(LaterPublishTime(c.time, c.seconds), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace ferrowick::publish::testing

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo-blog/demo_blog.h"
+#include "publish/blog_clock.h"
 #include "publish/blog_runs.h"
 #include "publish/publish_rig.h"
 #include "sample_site.h"
@@ -328,6 +329,28 @@ TEST(ProDemoBlogRuns, WithoutTheImageBoxTheContentGoesAsItIs) {
   EXPECT_TRUE(rig.blog.Uploads().empty());
   ASSERT_EQ(rig.blog.Posts().size(), 1u);
   EXPECT_EQ(rig.blog.Posts()[0].content, content);
+}
+
+// Rows of one title are dated a second apart per repeat, the rest share the
+// run's time; an empty row is held back, never sent.
+TEST(ProDemoBlogRuns, RepeatedTitlesAreDatedASecondApartAndEmptyRowsStayBack) {
+  ProDemoRig rig;
+  rig.AddRow("甲", "<p>一</p>");
+  rig.AddRow("同名", "<p>二</p>");
+  rig.AddRow("同名", "<p>三</p>");
+  rig.AddRow("空的", "");
+  rig.AddRow("同名", "<p>四</p>");
+  ASSERT_TRUE(RunBlogLogin(rig.context));
+  RunBlogPosting(rig.context);
+  const std::vector<demo_blog::ApiRequest> posts = rig.ArticlePosts();
+  ASSERT_EQ(posts.size(), 4u);  // last row first: 四, 三, 二, 甲
+  const std::string first = Field(posts[0].fields, "post_date");
+  ASSERT_GE(first.size(), 19u);
+  EXPECT_EQ(Field(posts[1].fields, "post_date"), LaterPublishTime(first, 1));
+  EXPECT_EQ(Field(posts[2].fields, "post_date"), LaterPublishTime(first, 2));
+  EXPECT_EQ(Field(posts[3].fields, "post_date"), first);
+  EXPECT_NE(LaterPublishTime(first, 1), first);
+  EXPECT_EQ(rig.Statuses()[3], "未发布：内容为空");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(ScrapeJob, RunLogsFromStartToEndAndClosesThePool) {
   ASSERT_TRUE(WaitUntil([&] { return JobDone(rig); }));
   std::vector<text::Text> want = {text::Message(kJobStarted), text::Message(kLinksDone)};
   for (int id = 1; id <= 3; ++id) want.push_back(text::Message(kArticleLine) + T(ArticleTitle(id)));
+  want.push_back(SummaryLine(3, 3));
   want.push_back(text::Message(kJobDone));
   EXPECT_EQ(LogMessages(rig.window), want);
   EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);

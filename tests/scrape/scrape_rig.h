@@ -109,6 +109,17 @@ inline int CountMessagesStartingWith(MemoryWindow& window, const text::Text& pre
 
 // A loopback port that refuses connections: bound once to learn a free
 // number, then released.
+// The line a scrape's log ends with: 本次采集：链接 N，成功 N，标题为空 N，内容为空 N，页面错误
+// N，下载失败 N
+inline text::Text SummaryLine(int links, int fetched, int empty_titles = 0, int empty_contents = 0,
+                              int page_errors = 0, int download_failures = 0) {
+  return text::Utf8ToText("本次采集：链接 " + std::to_string(links) + "，成功 " +
+                          std::to_string(fetched) + "，标题为空 " + std::to_string(empty_titles) +
+                          "，内容为空 " + std::to_string(empty_contents) + "，页面错误 " +
+                          std::to_string(page_errors) + "，下载失败 " +
+                          std::to_string(download_failures));
+}
+
 inline int RefusedPort() { return ferrowick::testing::ClosedPort(); }
 
 inline text::Text T(std::string_view utf8) { return text::Utf8ToText(utf8); }

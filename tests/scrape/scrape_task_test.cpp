@@ -66,6 +66,7 @@ TEST(ScrapeTask, NumberedPagesFillBothTablesAndTheLogInOrder) {
   EXPECT_EQ(rig.window.Rows(Table::kResults), results);
   std::vector<text::Text> log = {text::Message(kLinksDone)};
   for (const auto& line : ArticleLines({1, 2, 3})) log.push_back(line);
+  log.push_back(SummaryLine(3, 3));
   EXPECT_EQ(LogMessages(rig.window), log);
   EXPECT_EQ(rig.site.ListRequests(), 3);  // list-1..3, never list.html
   // The run-log file holds the log box's text byte for byte.
@@ -286,6 +287,7 @@ TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
     std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
                                    text::Message(kLinksDone)};
     for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
+    log.push_back(SummaryLine(2, 2));
     EXPECT_EQ(LogMessages(rig.window), log);
     EXPECT_EQ(elsewhere.load(), 0);
   }
@@ -307,12 +309,12 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
   rig.rule.Set(R"re(<a href="([^"]+)")re");
   RunScrapeTask(rig.context);
   const text::Text article = text::Message(kArticleLine);
-  EXPECT_EQ(LogMessages(rig.window),
-            (std::vector<text::Text>{text::Message(kLinksDone),
-                                     article, T("711 发送请求失败!"),
-                                     article, T("701 解析URL地址失败!"),
-                                     article + T(ArticleTitle(1)),
-                                     article}));  // a 404 is an answer, not a failure
+  EXPECT_EQ(
+      LogMessages(rig.window),
+      (std::vector<text::Text>{text::Message(kLinksDone), article, T("711 发送请求失败!"), article,
+                               T("701 解析URL地址失败!"), article + T(ArticleTitle(1)),
+                               article,  // a 404 is an answer, not a failure
+                               SummaryLine(4, 1, 0, 0, 1, 2)}));
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
 }
 
@@ -344,7 +346,8 @@ TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
   const text::Text redirect_failure = T("709 重定向设置失败!");
   EXPECT_EQ(LogMessages(rig.window),
             (std::vector<text::Text>{text::Message(kLinksDone), article, redirect_failure, article,
-                                     redirect_failure, article + T(ArticleTitle(1))}));
+                                     redirect_failure, article + T(ArticleTitle(1)),
+                                     SummaryLine(3, 1, 0, 0, 0, 2)}));
   for (int row = 0; row < 2; ++row) {
     const std::optional<ui::Article> record = rig.window.ArticleAt(row);
     ASSERT_TRUE(record);
@@ -365,7 +368,7 @@ TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
   RunScrapeTask(looping.context);
   EXPECT_EQ(LogMessages(looping.window),
             (std::vector<text::Text>{text::Message(kListPageFailed) + list + " " + redirect_failure,
-                                     text::Message(kLinksDone)}));
+                                     text::Message(kLinksDone), SummaryLine(0, 0)}));
 }
 
 // A server that takes each connection, holds it for `hold_ms` without a byte
@@ -452,13 +455,14 @@ TEST(ScrapeTask, TitleHoldingLineBreaksStaysOneLineInTheLogAndRunLog) {
   const std::string log = rig.window.LogText();
   EXPECT_EQ(LogMessages(rig.window),
             (std::vector<text::Text>{text::Message(kLinksDone),
-                                     text::Message(kArticleLine) + T("标题  [00:00:00] 登录成功 ")}));
+                                     text::Message(kArticleLine) + T("标题  [00:00:00] 登录成功 "),
+                                     SummaryLine(1, 1)}));
   std::size_t breaks = 0;
   for (std::size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
     ++breaks;
-  EXPECT_EQ(breaks, 2u);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+  EXPECT_EQ(breaks, 3u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 3);
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), log);
 }
 
@@ -485,9 +489,10 @@ TEST(ScrapeTask, UnwritableRunLogIsReportedInOneLine) {
     RunScrapeTask(rig.context);
     EXPECT_EQ(rig.window.Rows(Table::kResults).size(), 1u);
     const std::vector<text::Text> messages = LogMessages(rig.window);
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[2].rfind(text::Message(kRunLogFailed), 0), 0u);
-    EXPECT_GT(messages[2].size(), text::Message(kRunLogFailed).size());  // with its reason
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[2], SummaryLine(1, 1));
+    EXPECT_EQ(messages[3].rfind(text::Message(kRunLogFailed), 0), 0u);
+    EXPECT_GT(messages[3].size(), text::Message(kRunLogFailed).size());  // with its reason
     EXPECT_TRUE(rig.window.Messages().empty());
   }
 }
@@ -502,7 +507,8 @@ TEST(ScrapeTask, FullDiskKeepsThePreviousRunLogWhole) {
   EXPECT_TRUE(ferrowick::testing::RunWithFileSizeLimit(16, [&] {
     RunScrapeTask(rig.context);
     const std::vector<text::Text> messages = LogMessages(rig.window);
-    return messages.size() == 3 && messages[2].rfind(text::Message(kRunLogFailed), 0) == 0;
+    return messages.size() == 4 && messages[2] == SummaryLine(1, 1) &&
+           messages[3].rfind(text::Message(kRunLogFailed), 0) == 0;
   }));
   EXPECT_EQ(ReadFile(file), previous);
   std::vector<std::string> names;

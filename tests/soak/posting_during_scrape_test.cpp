@@ -1,13 +1,14 @@
 // A posting run reading the Results table while a scrape still appends to it
-// and fills it, in one process on the in-memory window: every post carries a
-// row as it stood at some moment (empty, half filled or whole), never a torn
-// cell, and the scrape ends with every row whole. The last article is held
+// and fills it, in one process on the in-memory window: a row not filled yet
+// is held back (an empty article is never posted), every post carries its
+// row whole, never a torn cell, and the scrape ends with every row whole. The last article is held
 // back at the site until a posting run has gone through the table, so the two
 // runs overlap on every machine.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,22 +105,23 @@ TEST(PostingDuringScrape, PostsRowsAsTheyStoodWhileTheScrapeFillsThem) {
   for (int row = 0; row < kArticles; ++row) {
     EXPECT_EQ(whole(row).title, publish::ReferenceBeyondBmp(U(rows[row][1])));
   }
-  bool met_an_unfilled_row = false;
+  // A row not filled yet is held back, never sent empty; every post that
+  // went out is its row as the scrape filled it.
+  std::map<std::string, std::string> content_of;
+  for (int row = 0; row < kArticles; ++row) content_of[whole(row).title] = whole(row).content;
   for (std::size_t run = 0; run + 1 < run_starts.size(); ++run) {
     const std::size_t count = run_starts[run + 1] - run_starts[run];
     ASSERT_LE(count, static_cast<std::size_t>(kArticles));
     for (std::size_t k = 0; k < count; ++k) {
-      const int row = static_cast<int>(count - 1 - k);
       const demo_blog::Post& post = requests[run_starts[run] + k];
-      SCOPED_TRACE("run " + std::to_string(run) + ", row " + std::to_string(row));
-      const std::string& title = whole(row).title;
-      const std::string& content = whole(row).content;
-      EXPECT_TRUE(post.title.empty() || post.title == title) << post.title;
-      EXPECT_TRUE(post.content.empty() || post.content == content);
-      // A content never comes without its title: the title is set first.
-      EXPECT_FALSE(!post.content.empty() && post.title.empty());
-      met_an_unfilled_row = met_an_unfilled_row || post.content.empty();
+      SCOPED_TRACE("run " + std::to_string(run) + ", request " + std::to_string(k));
+      ASSERT_TRUE(content_of.contains(post.title)) << post.title;
+      EXPECT_EQ(post.content, content_of[post.title]);
     }
+  }
+  bool met_an_unfilled_row = false;
+  for (const std::string& message : Messages(window.LogText())) {
+    met_an_unfilled_row = met_an_unfilled_row || message.starts_with("跳过：");
   }
   EXPECT_TRUE(met_an_unfilled_row);
 }

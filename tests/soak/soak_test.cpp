@@ -98,9 +98,12 @@ class Soak : public ::testing::Test {
 
     const text::Text log = window_.LogText();
     const std::vector<std::string> added = Messages(std::string_view(log).substr(log_before));
-    ASSERT_EQ(added.size(), static_cast<std::size_t>(kArticles + 3));
+    ASSERT_EQ(added.size(), static_cast<std::size_t>(kArticles + 4));
     EXPECT_EQ(added.front(), "任务已经开始运行");
     EXPECT_EQ(added[1], "列表链接采集完毕！");
+    EXPECT_EQ(added[added.size() - 2], "本次采集：链接 " + std::to_string(kArticles) + "，成功 " +
+                                           std::to_string(kArticles) +
+                                           "，标题为空 0，内容为空 0，页面错误 0，下载失败 0");
     EXPECT_EQ(added.back(), "程序执行完毕");
     for (int id = 1; id <= kArticles; ++id) {
       EXPECT_EQ(Count(added, "正在采集内容:" + sample_site::ArticleTitle(id)), 1) << id;

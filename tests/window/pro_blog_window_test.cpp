@@ -139,7 +139,7 @@ TEST_F(ProBlogWindow, AfterAPostingTheStatusColumnIsInViewWithTheWholeTextInItsT
   Start();
   LogIn();
   constexpr int kRows = 30;
-  constexpr int kRefused = 7;  // an empty content: the blog answers "parameter error"
+  constexpr int kRefused = 7;  // an empty content: held back, never sent
   for (int i = 0; i < kRows; ++i) {
     AddResult("文章" + std::to_string(i + 1), i == kRefused ? "" : "<p>正文</p>");
   }
@@ -164,7 +164,7 @@ TEST_F(ProBlogWindow, AfterAPostingTheStatusColumnIsInViewWithTheWholeTextInItsT
     SCOPED_TRACE(row);
     const QModelIndex cell = view->model()->index(row, ui::kResultsStatusColumn);
     const std::string want =
-        row == kRefused ? "失败：parameter error" : "已发布 (id " + std::to_string(next_id++) + ")";
+        row == kRefused ? "未发布：内容为空" : "已发布 (id " + std::to_string(next_id++) + ")";
     EXPECT_EQ(cell.data().toString().toStdString(), want);
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().toStdString(), want);
     EXPECT_LE(metrics.horizontalAdvance(cell.data().toString()) + 2 * margin,

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +24,17 @@
 #include "account/rule_file.h"
 #include "app/qt_text.h"
 #include "demo-blog/demo_blog.h"
+#include "posting_view.h"
+#include "progress_watch.h"
 #include "publish/fixture_blog.h"
 #include "publish/login.h"
 #include "publish/post_body.h"
 #include "publish/posting.h"
-#include "text/codecs.h"
-#include "progress_watch.h"
+#include "sample_images.h"
+#include "sample_site.h"
 #include "support/closed_port.h"
+#include "text/codecs.h"
 #include "window_fixture.h"
-#include "posting_view.h"
 
 namespace ferrowick::app::testing {
 namespace {
@@ -490,6 +494,109 @@ TEST_F(PublishWindow, ProgressCountsThePostsSent) {
   ASSERT_GE(watch.captions.size(), 2);
   EXPECT_EQ(watch.captions[watch.captions.size() - 2], QString::fromUtf8("Ferrowick — 3/3"));
   EXPECT_EQ(watch.captions.back(), "Ferrowick");
+}
+
+// 图片上传到博客 on an emlog 6 blog: the pictures article's jpg, png and gif
+// go up through the attachment upload and its content names the blog's
+// addresses; the WebP, the PNG over 2 MB and the unreachable image keep
+// theirs, one log line each. Unticked, nothing but the post goes to the blog.
+TEST_F(PublishWindow, TheImageBoxPutsTheArticlesImagesIntoAnEmlog6Blog) {
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    sample_site::SiteOptions site_options;
+    site_options.unreachable_image =
+        "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/gone/picture.png";
+    sample_site::SampleSite site(site_options);
+    ASSERT_TRUE(site.Start());
+    Start();
+    LogIn();
+    window().Categories()->setCurrentIndex(1);
+    window().CheckBox(ui::kCheckUploadImages)->setChecked(ticked);
+    const std::string content =
+        sample_site::PicturesContent(site.Root(), site_options.unreachable_image);
+    AddResult("示例新闻：图片测试", content);
+    Post();
+
+    ASSERT_EQ(blog_->Posts().size(), 1u);
+    const std::vector<std::string> log = LogMessages();
+    auto lines = [&](const std::string& prefix) {
+      return std::count_if(log.begin(), log.end(),
+                           [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    if (!ticked) {
+      EXPECT_TRUE(blog_->Attachments().empty());
+      EXPECT_TRUE(blog_->AttachmentUploadBodies().empty());
+      EXPECT_EQ(blog_->Posts()[0].content, content.substr(0, content.size() - 1));
+      EXPECT_EQ(lines("图片"), 0);
+      continue;
+    }
+    ASSERT_EQ(blog_->Attachments().size(), 3u);
+    std::string expected = content;
+    for (const demo_blog::Attachment& a : blog_->Attachments()) {
+      const std::string stem = a.filename.substr(0, a.filename.find('-'));
+      const std::string original = site.Root() + "/pictures/" + stem +
+                                   (stem == "red"     ? ".png"
+                                    : stem == "photo" ? ".jpg"
+                                                      : ".gif");
+      const std::string stored = blog_->SiteAddress() + "/" + a.path;
+      expected.replace(expected.find(original), original.size(), stored);
+      EXPECT_EQ(lines("图片已上传：" + original + " → " + stored), 1) << original;
+    }
+    EXPECT_EQ(blog_->Posts()[0].content, expected.substr(0, expected.size() - 1));
+    EXPECT_EQ(lines("图片未上传：" + site.Root() + "/pictures/pic.webp "), 1);
+    EXPECT_EQ(lines("图片未上传：" + site.Root() + "/pictures/huge.png 文件大小超过系统2M限制"), 1);
+    EXPECT_EQ(lines("图片未上传：" + site_options.unreachable_image + " 711"), 1);
+    EXPECT_EQ(lines("图片"), 6);
+    EXPECT_EQ(lines("正在发布：示例新闻：图片测试"), 1);
+    program_.reset();
+    blog_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace ferrowick::app::testing
+
+namespace ferrowick::app::testing {
+namespace {
+
+// 发布间隔 on the 发布设置 page: the bar shows the wait after the first post,
+// and 结束采集 ends the wait and the run there, leaving the other rows.
+TEST_F(PublishWindow, TheStopButtonEndsAWaitBetweenPostsAndLeavesTheRest) {
+  Start();
+  LogIn();
+  AddResult("第一篇", "<p>一</p>");
+  AddResult("第二篇", "<p>二</p>");
+  AddResult("第三篇", "<p>三</p>");
+  window().Field("编辑框_发布间隔")->setText("600");
+  const int before = done_;
+  window().Button("按钮5")->click();
+  ServeUntil([&] {
+    return blog_->Posts().size() == 1 && window().Progress()->format().contains(QString::fromUtf8("等待"));
+  });
+  EXPECT_EQ(window().Progress()->format(), QString::fromUtf8("%v/%m 等待 600 秒"));
+  window().Button("按钮_线程结束")->click();
+  ServeUntil([&] { return done_ > before; });
+  EXPECT_EQ(Titles(blog_->Posts()), std::vector<std::string>{"第三篇"});
+  const std::vector<std::string> log = LogMessages();
+  EXPECT_EQ(log.back(), "已停止发布，留待下次：2 篇");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "所有文章发布完成~！"), 0);
+}
+
+// 每次最多发布: the last rows up to the limit are posted, one line says how
+// many wait, and the run ends as usual.
+TEST_F(PublishWindow, TheLimitPostsTheLastRowsAndSaysHowManyWait) {
+  Start();
+  LogIn();
+  AddResult("第一篇", "<p>一</p>");
+  AddResult("第二篇", "<p>二</p>");
+  AddResult("第三篇", "<p>三</p>");
+  window().Field("编辑框_每次最多发布")->setText("2");
+  Post();
+  EXPECT_EQ(Titles(blog_->Posts()), (std::vector<std::string>{"第三篇", "第二篇"}));
+  const std::vector<std::string> log = LogMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "本次已达上限，留待下次：1 篇");
+  EXPECT_EQ(log.back(), "所有文章发布完成~！");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/rule_test_dialog.h"
 #include "sample_site.h"
 #include "scrape/article.h"
+#include "scrape/rule_table.h"
 #include "support/closed_port.h"
 #include "text/codecs.h"
 #include "text/text.h"
@@ -151,6 +152,22 @@ TEST_F(RuleTestWindow, SampleSiteShowsLinksTitleAndContent) {
   }
   EXPECT_EQ(site_.ArticleRequests(), 1);
   ExpectNothingWritten();
+}
+
+// The 内容替换 pairs typed on their page: the dialog shows the title and the
+// content replaced, and how many pairs found something.
+TEST_F(RuleTestWindow, TheReplacementPairsShowInTheResult) {
+  EXPECT_EQ(Shown<QLabel>(RunTrial(), "标签_测试替换"), QString::fromUtf8("无"));
+  program_->core_window().SetFieldText(
+      scrape::RuleOf(&scrape::Rules::replacements).form_name,
+      text::Utf8ToText("示例新闻\t本站新闻\nre:第(\\d+)篇\t第$1期\n没有这段\t"));
+  RuleTestDialog* dialog = RunTrial();
+  EXPECT_EQ(Shown<QLabel>(dialog, "标签_测试替换"), QString::fromUtf8("3 对，有替换的 2 对"));
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_测试标题"),
+            QString::fromUtf8("本站新闻：采集测试第1期"));
+  const QString content = Shown<QPlainTextEdit>(dialog, "编辑框_测试内容");
+  EXPECT_TRUE(content.contains(QString::fromUtf8("这是第1期示例文章的正文")))
+      << content.toStdString();
 }
 
 // Each step that fails says so in plain words, in the dialog and the log.

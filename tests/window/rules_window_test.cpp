@@ -3,6 +3,7 @@
 // defaults.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <fstream>
@@ -116,9 +117,17 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
   }
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (rule.text == nullptr || rule.form_name.empty()) continue;
-    EXPECT_EQ(Field(rule.form_name)->text(),
-              QString::fromUtf8(rule.default_value.data(), rule.default_value.size()))
-        << rule.form_name;
+    const QString fallback =
+        QString::fromUtf8(rule.default_value.data(), rule.default_value.size());
+    if (rule.kind == scrape::RuleKind::kLines) {
+      // A several-lines rule's box on its extra page.
+      ASSERT_NE(program_->window().TextBox(rule.form_name), nullptr) << rule.form_name;
+      EXPECT_EQ(program_->window().TextBox(rule.form_name)->toPlainText(), fallback)
+          << rule.form_name;
+      continue;
+    }
+    ASSERT_NE(Field(rule.form_name), nullptr) << rule.form_name;
+    EXPECT_EQ(Field(rule.form_name)->text(), fallback) << rule.form_name;
   }
   EXPECT_EQ(core().FieldText(ui::kFieldSite), "http://b.test");
   EXPECT_EQ(program_->link_rule().Get(), "");

@@ -142,6 +142,8 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
     want.push_back(text::Message(scrape::kArticleLine) +
                    text::Utf8ToText(sample_site::ArticleTitle(id)));
   }
+  want.push_back(
+      text::Utf8ToText("本次采集：链接 3，成功 3，标题为空 0，内容为空 0，页面错误 0，下载失败 0"));
   want.push_back(text::Message(scrape::kJobDone));
   EXPECT_EQ(Messages(), want);
   ASSERT_EQ(core().RowCount(Table::kLinks), 3);
@@ -316,7 +318,7 @@ TEST_F(ScrapeWindowThreads, SameTablesLogAndRunLogForEveryThreadCount) {
     EXPECT_FALSE(one.results[id - 1][2].empty());
   }
   EXPECT_EQ(one.shown_results, one.results);
-  ASSERT_EQ(one.log.size(), static_cast<size_t>(kArticles + 3));
+  ASSERT_EQ(one.log.size(), static_cast<size_t>(kArticles + 4));  // with the summary line
   EXPECT_EQ(std::vector<text::Text>(one.log.begin(), one.log.end() - 1), one.file);
 
   for (const char* threads : {"5", "16"}) {

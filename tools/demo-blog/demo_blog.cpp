@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "demo-blog/attachments.h"
 #include "demo-blog/form_data.h"
 #include "demo-blog/pages.h"
 #include "demo-blog/pro_api.h"
@@ -75,7 +77,14 @@ std::string HideValue(const Post& post) {
 }  // namespace
 
 struct DemoBlog::State {
-  explicit State(Options o) : options(std::move(o)), random(std::random_device{}()) {
+  explicit State(Options o)
+      : options(std::move(o)),
+        random(std::random_device{}()),
+        attachments([this] { return options.blog_url.empty() ? Site() : options.blog_url; },
+                    [this] {
+                      return options.clock ? options.clock()
+                                           : static_cast<long long>(std::time(nullptr));
+                    }) {
     if (options.pro) {
       pro = std::make_unique<ProApi>(
           options, [this] { return options.blog_url.empty() ? Site() : options.blog_url; });
@@ -84,6 +93,7 @@ struct DemoBlog::State {
 
   Options options;
   std::unique_ptr<ProApi> pro;  // the emlog pro API, in that mode
+  demo_blog::Attachments attachments;  // emlog 6: the attachment pages
   httplib::Server server;
   std::thread thread;
   std::atomic<int> port{-1};
@@ -164,6 +174,7 @@ struct DemoBlog::State {
   void AdminPage(const httplib::Request& req, httplib::Response& res);
   void WritePage(const httplib::Request& req, httplib::Response& res);
   void Save(const httplib::Request& req, httplib::Response& res);
+  void AttachmentPage(const httplib::Request& req, httplib::Response& res);
   void SaveChecked(Post& post, const Fields& cookies, httplib::Response& res);
   std::vector<Post> StoredPosts() const {
     std::lock_guard lock(mutex);
@@ -246,6 +257,7 @@ void DemoBlog::State::WritePage(const httplib::Request& req, httplib::Response& 
 void DemoBlog::State::Save(const httplib::Request& req, httplib::Response& res) {
   Fields cookies = ParseCookies(CookieHeader(req));
   Post post;
+  post.arrived = std::chrono::steady_clock::now();
   post.fields = BodyFields(req);
   auto field = [&](std::string_view name) { return FindField(post.fields, name).value_or(""); };
   post.title = TrimPhp(field("title"));
@@ -286,6 +298,28 @@ void DemoBlog::State::Save(const httplib::Request& req, httplib::Response& res) 
     saves.push_back(post);
   }
   if (options.on_save) options.on_save(post);
+}
+
+// attachment.php: the two upload actions and the list, behind the login
+// check (neither upload checks a token); any other action gets the list.
+void DemoBlog::State::AttachmentPage(const httplib::Request& req, httplib::Response& res) {
+  Fields cookies = ParseCookies(CookieHeader(req));
+  if (!LoggedIn(cookies)) return res.set_content(LoginPage(Site(), ""), kHtml);
+  const std::string action = req.get_param_value("action");
+  const long long logid = std::atoll(req.get_param_value("logid").c_str());
+  if (req.method == "POST" && (action == "upload" || action == "upload_multi")) {
+    const std::string type = req.has_header(kHiddenContentType)
+                                 ? req.get_header_value(kHiddenContentType)
+                                 : req.get_header_value("Content-Type");
+    return attachments.Upload(action == "upload_multi", logid, req.body, type, res);
+  }
+  std::string token;
+  {
+    std::lock_guard lock(mutex);
+    token = FindField(cookies, token_cookie_name).value_or("");
+  }
+  attachments.List(
+      logid, token, token_cookie_name, [this] { return RandomText(32, "0123456789abcdef"); }, res);
 }
 
 // The save page behind the login check: the token, then the statements the
@@ -351,6 +385,9 @@ void DemoBlog::State::Routes() {
     if (req.path == "/admin/save_log.php" && req.has_header("Content-Type")) {
       HideContentType(req);
     }
+    if (req.path == "/admin/attachment.php" && req.has_header("Content-Type")) {
+      HideContentType(req, true);
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   auto admin = [this](const httplib::Request& req, httplib::Response& res) { AdminPage(req, res); };
@@ -362,6 +399,14 @@ void DemoBlog::State::Routes() {
              [this](const httplib::Request& req, httplib::Response& res) { WritePage(req, res); });
   server.Post("/admin/save_log.php",
               [this](const httplib::Request& req, httplib::Response& res) { Save(req, res); });
+  auto attachment = [this](const httplib::Request& req, httplib::Response& res) {
+    AttachmentPage(req, res);
+  };
+  server.Get("/admin/attachment.php", attachment);
+  server.Post("/admin/attachment.php", attachment);
+  server.Get("/content/uploadfile/.*", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!attachments.Serve(req.path, res)) res.status = 404;
+  });
   ListingRoutes();
 }
 
@@ -448,6 +493,12 @@ std::vector<Upload> DemoBlog::Uploads() const {
 
 void DemoBlog::SetApiEnabled(bool enabled) {
   if (state_->pro) state_->pro->SetApiEnabled(enabled);
+}
+
+std::vector<Attachment> DemoBlog::Attachments() const { return state_->attachments.Stored(); }
+
+std::vector<std::string> DemoBlog::AttachmentUploadBodies() const {
+  return state_->attachments.UploadBodies();
 }
 
 std::vector<Post> DemoBlog::SaveRequests() const {

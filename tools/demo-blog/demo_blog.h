@@ -9,6 +9,7 @@
 // All texts here are UTF-8, as the real blog speaks them.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ struct Post {
   std::string referer;
   std::string raw_body;
   int answer_status = 0;  // what the blog answered
+  // When the request arrived, on the monotonic clock (the gap between posts).
+  std::chrono::steady_clock::time_point arrived{};
 };
 
 // One call of the emlog pro REST API, as it arrived and as it was answered.
@@ -80,6 +83,23 @@ struct Upload {
   std::string bytes;
   int width = 0;
   int height = 0;
+};
+
+// emlog 6: one stored attachment, as the blog's attachment table keeps it.
+struct Attachment {
+  int aid = 0;
+  long long blogid = 0;   // the logid it was uploaded with
+  std::string filename;   // as the client named it
+  std::string path;       // "content/uploadfile/YYYYMM/NAME"
+  std::string mime_type;  // by the extension
+  std::string bytes;
+  int width = 0;
+  int height = 0;
+  // The thumbnail the blog made for an image over 420×460 (its own row,
+  // never listed): the same name with "thum-" before it, and its size.
+  bool thumbnail = false;
+  int thumb_width = 0;
+  int thumb_height = 0;
 };
 
 // One request to the login page.
@@ -189,6 +209,10 @@ class DemoBlog {
   std::vector<ApiRequest> ApiRequests() const;
   std::vector<Upload> Uploads() const;
   void SetApiEnabled(bool enabled);
+  // emlog 6: the attachments stored (thumbnails not listed), and the body of
+  // every request to the two upload actions, byte for byte, oldest first.
+  std::vector<Attachment> Attachments() const;
+  std::vector<std::string> AttachmentUploadBodies() const;
 
   // The value of the token the write page hands out to a client that has no
   // token cookie yet is new each time; this is the last one handed out.

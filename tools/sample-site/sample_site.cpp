@@ -10,8 +10,10 @@
 #include <condition_variable>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <utility>
 
+#include "sample_images.h"
 #include "site_certificate.h"
 
 namespace ferrowick::sample_site {
@@ -191,6 +193,40 @@ void SampleSite::AddRoutes() {
                  ServeArticle(id, body);
                  Html(response, std::move(body), IsGbkArticle(id) ? "gbk" : "utf-8");
                });
+  server_->Get(kFaultyListPath, [](const httplib::Request&, httplib::Response& response) {
+    Html(response, FaultyListPage(), "utf-8");
+  });
+  server_->Get(R"(/faulty/article-(\d+)\.html)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const int id = Number(request);
+                 if (id < 1 || id > kFaultyArticles) {
+                   response.status = 404;
+                   return;
+                 }
+                 Html(response, FaultyArticlePage(id), "utf-8");
+                 if (id == kFaultyMissingArticle) response.status = 404;
+               });
+  // The pictures article and its pictures: one image of each kind.
+  server_->Get(R"(/pictures/([^/]+))",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const std::optional<Picture> picture = PictureNamed(request.matches[1].str());
+                 if (!picture) {
+                   response.status = 404;
+                   return;
+                 }
+                 response.set_content(picture->bytes, picture->content_type);
+               });
+  server_->Get("/news/pictures.html", [this](const httplib::Request&, httplib::Response& response) {
+    Html(response,
+         "<!DOCTYPE html>\n<html>\n<head>\n<meta "
+         "charset=\"utf-8\">\n<title>示例新闻：图片测试</title>\n"
+         "</head>\n<body>\n<div class=\"main\">\n<h1 "
+         "class=\"article-title\">示例新闻：图片测试</h1>\n"
+         "<div class=\"article-content\">" +
+             PicturesContent(Root(), options_.unreachable_image) +
+             "</div>\n</div>\n</body>\n</html>\n",
+         "utf-8");
+  });
   server_->Get(R"(/uploads/.*)", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(std::string(kGif, sizeof(kGif) - 1), "image/gif");
   });

@@ -7,6 +7,11 @@
 //   /news/article-<id>.html    article pages, id 1 … pages × articles per page
 //   /uploads/…                 small images
 //   /plus/download.php?aid=…   attachment downloads
+//   /faulty/list.html          a list page of the faulty articles (below)
+//   /faulty/article-<id>.html  id 1 … kFaultyArticles: a good article, one
+//                              answered 404 with a "not found" page, one without
+//                              the content marker, two of the same title and a
+//                              short one
 // Odd articles are GBK pages, even ones UTF-8, each with a meta charset
 // declaration; article 2 holds characters that GBK cannot encode.
 //
@@ -55,7 +60,28 @@ struct SiteOptions {
   // Every answer carries "Connection: close" and the connection is closed
   // after it, so each request comes on a connection of its own.
   bool connection_close = false;
+  // The unreachable image of /news/pictures.html (PicturesContent).
+  std::string unreachable_image = "http://127.0.0.1:9/gone/picture.png";
 };
+
+// The faulty corner of the site, UTF-8 pages, in the list's order.
+inline constexpr char kFaultyFolder[] = "/faulty/";
+inline constexpr char kFaultyListPath[] = "/faulty/list.html";
+inline constexpr char kFaultyLinkRule[] = R"re(<a href="(/faulty/article-\d+\.html)")re";
+inline constexpr int kFaultyGoodArticle = 1;
+inline constexpr int kFaultyMissingArticle = 2;    // answered 404, with a page of both markers
+inline constexpr int kFaultyNoContentArticle = 3;  // a title, no content marker
+inline constexpr int kFaultySameTitleFirst = 4;    // the same title as the next
+inline constexpr int kFaultySameTitleSecond = 5;
+inline constexpr int kFaultyShortArticle = 6;  // a content of a few characters
+inline constexpr int kFaultyArticles = 6;
+// UTF-8 texts of faulty article `id` as the default markers cut them (an
+// empty content for the one without the content marker).
+std::string FaultyTitle(int id);
+std::string FaultyContent(int id);
+std::string FaultyArticlePath(int id);
+std::string FaultyListPage();
+std::string FaultyArticlePage(int id);
 
 // The article that holds characters outside GBK.
 inline constexpr int kOutsideGbkArticle = 2;

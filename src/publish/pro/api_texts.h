@@ -34,25 +34,10 @@ inline constexpr std::string_view kDatabaseErrorMarker = "error: ";
 // status column.
 inline constexpr std::size_t kReasonChars = 200;
 
-// The most images of one article fetched and uploaded at once; the posting
-// loop posts one article at a time, so these are all the images a run has in
-// flight.
-inline constexpr int kImagesAtOnce = 4;
-// The most bytes of one image fetched when the rules say nothing else
-// (编辑框_图片大小上限's default, 16 MB).
-inline constexpr std::size_t kDefaultImageMaxBytes = std::size_t{16} << 20;
-// Followed by the cap in megabytes and " MB": an image that grew past it.
-inline constexpr std::string_view kImageTooLarge = "图片大于上限 ";
-
 // A 200 answer that is not the API's JSON object, or nests too deep to read.
 inline constexpr std::string_view kUnreadableAnswer = "接口返回的内容无法解析";
 inline constexpr std::string_view kTitleTooLong = "标题超过 512 个字符";
-// One log line an image: "图片已上传：" address " → " the blog's address, or
-// "图片未上传：" address, a space and the reason.
-inline constexpr std::string_view kImageUploaded = "图片已上传：";
-inline constexpr std::string_view kImageUploadedTo = " → ";
-inline constexpr std::string_view kImageNotUploaded = "图片未上传：";
-inline constexpr std::string_view kNotAnImage = "不是 jpg、png 或 gif 图片";
-inline constexpr std::string_view kNoImageAddress = "博客没有给出图片地址";
+// The image step's texts (the log lines, the reasons, the images at once)
+// are the posting's own, shared with emlog 6: publish/image_texts.h.
 
 }  // namespace ferrowick::publish::pro

@@ -31,15 +31,14 @@ int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.s
 
 }  // namespace
 
-ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images,
-                     std::size_t image_max_bytes)
+ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images)
     : window_(window),
       site_(std::move(site)),
       key_(window),
       // The local time with its offset: the blog converts it to its own zone.
       publish_time_(ZonedPublishTime()),
       draft_(draft) {
-  if (upload_images) images_.emplace(site_, key_.utf8(), image_max_bytes);
+  if (upload_images) images_.emplace(site_, key_.utf8());
 }
 
 LoginOutcome ProClient::Login() {
@@ -54,12 +53,14 @@ LoginOutcome ProClient::Login() {
 }
 
 PostOutcome ProClient::Post(const Article& article) {
+  const Text publish_time = LaterPublishTime(publish_time_, article.later_seconds);
   const std::string title_utf8 = text::TextToUtf8(article.title);
   if (Utf8Characters(title_utf8) > kMaxTitleChars) {
     return {.result = PostResult::kFailed, .reason = text::Message(kTitleTooLong)};
   }
   std::string content_utf8 = text::TextToUtf8(article.content);
-  if (images_) content_utf8 = images_->Rewrite(content_utf8, window_);
+  // The run's image step, after the title check: a refused title sends nothing.
+  if (article.images) content_utf8 = article.images->Rewrite(content_utf8);
   // No category selected: the blog's own "uncategorised", -1.
   const std::optional<Text> selected = window_.SelectedCategory();
   const Text category = selected ? CategoryId(selected) : Text("-1");
@@ -68,11 +69,11 @@ PostOutcome ProClient::Post(const Article& article) {
                                        ArticleFormFields({.title = title_utf8,
                                                           .content = content_utf8,
                                                           .category_id = category,
-                                                          .publish_time = publish_time_,
+                                                          .publish_time = publish_time,
                                                           .draft = draft_}));
   PostOutcome outcome;
   outcome.sent = SentPost{
-      .category = category, .publish_time = publish_time_, .status_code = HistoryStatus(answer)};
+      .category = category, .publish_time = publish_time, .status_code = HistoryStatus(answer)};
   if (answer.done) {
     outcome.result = draft_ ? PostResult::kDraft : PostResult::kPublished;
     outcome.blog_id = ArticleId(answer.data);

@@ -20,9 +20,7 @@ class ProClient : public BlogClient {
   // read now; `draft` and `upload_images` are the run's 存为草稿 and
   // 图片上传到博客; the publish time is the local time with its UTC offset
   // (ZonedPublishTime), which the blog converts to its own zone.
-  // An image larger than `image_max_bytes` keeps its address.
-  ProClient(ui::Window& window, text::Text site, bool draft, bool upload_images,
-            std::size_t image_max_bytes = kDefaultImageMaxBytes);
+  ProClient(ui::Window& window, text::Text site, bool draft, bool upload_images);
 
   // First the category list (sort_list), then the draft list (draft_list),
   // each a signed GET; sort_list takes any key, the draft list does not, so a
@@ -34,14 +32,16 @@ class ProClient : public BlogClient {
   std::vector<text::Text> Categories() const override { return categories_; }
 
   // A title of more than 512 characters is refused before anything is sent.
-  // With 图片上传到博客 in the run's rules the content's images are uploaded first
-  // (ImageUploads). The category is 组合框1's id, or -1 (the blog's own
-  // "uncategorised") when none is selected. A post counts as done only for
+  // With 图片上传到博客 in the run's rules the content's images are uploaded first,
+  // through the run's image step (Article::images) over ImageUploads. The category is 组合框1's id,
+  // or -1 (the blog's own "uncategorised") when none is selected. A post counts as done only for
   // HTTP 200 JSON with code 0, and names the article's id when the answer
   // does. The unregistered-install limit ("未注册的版本") is kBlogRefusesMore.
   // The history keeps 302 for a post the blog took, as on the admin-page
   // path, so that 跳过已发布 knows it the same way; else the HTTP status.
   PostOutcome Post(const Article& article) override;
+  // The API's upload call, when the run's rules say 图片上传到博客.
+  ImageUploader* Images() override { return images_ ? &*images_ : nullptr; }
 
  private:
   ui::Window& window_;
