@@ -105,7 +105,7 @@ void BM_SkipCheck(benchmark::State& state) {
     links.push_back("http://news.test/article-" + std::to_string(id) + ".html");
   }
   ferrowick::testing::MemoryWindow window;
-  auto history = ferrowick::history::ArticleHistoryIn(dir)(window);
+  auto history = ferrowick::history::ArticleHistoryIn(dir)(window, {});
   if (!history) return state.SkipWithError("the history did not open");
   double total = 0;
   std::size_t known = 0;

@@ -38,6 +38,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # ferrowick_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The saved password's libsecret is loaded when first needed, not linked, so
+# dpkg-shlibdeps cannot see it; the programs still need it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0 (>= ${LIBSECRET_VERSION})")
 # The password is kept by the desktop's Secret Service; the window's texts
 # are Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, fonts-noto-cjk")

@@ -218,4 +218,53 @@ std::error_code WriteProfileStringsWithReason(
   return files::ReplaceWholeFile(file, content);
 }
 
+std::vector<Text> ProfileSections(const std::filesystem::path& file) {
+  std::vector<Text> sections;
+  const std::optional<std::string> content = ReadAll(file);
+  if (!content) return sections;
+  ForEachLine(*content, [&](const Line& line) {
+    if (const auto name = SectionName(line.text)) sections.emplace_back(TrimBlanks(*name));
+    return true;
+  });
+  return sections;
+}
+
+namespace {
+
+// Changes the file's section `section` (its header line and its entries up to
+// the next header): `rename` gives the new header's name, or none to remove
+// the whole section. False when the file cannot be read or written.
+bool ChangeSection(const std::filesystem::path& file, std::string_view section,
+                   const std::optional<std::string_view>& rename) {
+  std::optional<std::string> content = ReadAll(file);
+  if (!content) return false;
+  std::string changed;
+  bool in_section = false;
+  ForEachLine(*content, [&](const Line& line) {
+    const std::string_view whole =
+        std::string_view(*content).substr(line.begin, line.end - line.begin);
+    if (const auto name = SectionName(line.text)) {
+      in_section = SameName(*name, section);
+      if (in_section && rename) {
+        changed.append("[").append(*rename).append("]").append(whole.substr(line.text.size()));
+        return true;
+      }
+    }
+    if (!in_section || rename) changed.append(whole);
+    return true;
+  });
+  return !files::ReplaceWholeFile(file, changed);
+}
+
+}  // namespace
+
+bool RemoveProfileSection(const std::filesystem::path& file, std::string_view section) {
+  return ChangeSection(file, section, std::nullopt);
+}
+
+bool RenameProfileSection(const std::filesystem::path& file, std::string_view from,
+                          std::string_view to) {
+  return ChangeSection(file, from, to);
+}
+
 }  // namespace ferrowick::account

@@ -50,4 +50,15 @@ std::error_code WriteProfileStringsWithReason(
     const std::filesystem::path& file, std::string_view section,
     const std::vector<std::pair<std::string, std::string>>& entries);
 
+// The names of the file's sections in their order (blanks around a name
+// cut); none for a missing file.
+std::vector<text::Text> ProfileSections(const std::filesystem::path& file);
+
+// Removes section `section` (its header and entries) from the file, or gives
+// its header the name `to`; the rest of the file stays byte for byte. False
+// when the file cannot be read or written.
+bool RemoveProfileSection(const std::filesystem::path& file, std::string_view section);
+bool RenameProfileSection(const std::filesystem::path& file, std::string_view from,
+                          std::string_view to);
+
 }  // namespace ferrowick::account

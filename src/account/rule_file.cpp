@@ -43,6 +43,11 @@ std::optional<Text> ReadValue(const std::filesystem::path& file, const Text& sec
 
 bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules& rules,
                 const std::optional<Text>& category) {
+  return WriteRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), rules, category);
+}
+
+bool WriteRulesIn(const std::filesystem::path& run_directory, const Text& section,
+                  const scrape::Rules& rules, const std::optional<Text>& category) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
@@ -52,14 +57,18 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
   if (category) {
     entries.emplace_back(text::Utf8ToText(kCategoryKeyUtf8), EncodeProfileValue(*category));
   }
-  return WriteProfileStrings(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), entries);
+  return WriteProfileStrings(RuleFile(run_directory), section, entries);
 }
 
 scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules,
                         std::vector<Text>* problems) {
+  return ReadRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), std::move(rules), problems);
+}
+
+scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const Text& section,
+                          scrape::Rules rules, std::vector<Text>* problems) {
   const std::filesystem::path file = RuleFile(run_directory);
-  const Text section = text::Utf8ToText(kSectionUtf8);
-  // One line naming the file, the key and what is wrong with its value.
+  // One line naming the file, the section, the key and what is wrong with its value.
   const auto report = [&](const scrape::RuleField& rule, std::string_view problem_utf8) {
     if (problems == nullptr) return;
     problems->push_back(text::Message(kValueUnreadable) + text::Utf8ToText(file.string()) + " [" +
@@ -99,8 +108,12 @@ Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
 }
 
 std::optional<Text> SavedCategory(const std::filesystem::path& run_directory) {
-  std::optional<Text> category =
-      ReadValue(RuleFile(run_directory), text::Utf8ToText(kSectionUtf8), kCategoryKeyUtf8);
+  return SavedCategoryIn(run_directory, text::Utf8ToText(kSectionUtf8));
+}
+
+std::optional<Text> SavedCategoryIn(const std::filesystem::path& run_directory,
+                                    const Text& section) {
+  std::optional<Text> category = ReadValue(RuleFile(run_directory), section, kCategoryKeyUtf8);
   if (category && category->empty()) return std::nullopt;
   return category;
 }

@@ -27,10 +27,19 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
 // `rules` with every rule the section holds read over it; a missing file or
 // section, a missing key or a value that does not decode (a box: neither "1"
 // nor "0") leaves that rule as it was. Each value that does not decode adds
-// one line to `problems` when given: "规则读取失败：" + the file, " [规则] ",
-// the key, ": " and what is wrong.
+// one line to `problems` when given: "规则读取失败：" + the file, " [" and the
+// section "] ", the key, ": " and what is wrong.
 scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {},
                         std::vector<text::Text>* problems = nullptr);
+
+// WriteRules, ReadRules and SavedCategory with the section `section`
+// (GB18030) in place of "规则": a task's own section (account/task_file.h).
+bool WriteRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
+                  const scrape::Rules& rules, const std::optional<text::Text>& category);
+scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
+                          scrape::Rules rules = {}, std::vector<text::Text>* problems = nullptr);
+std::optional<text::Text> SavedCategoryIn(const std::filesystem::path& run_directory,
+                                          const text::Text& section);
 
 // The window's rules (its rule controls and `link_rule`) and its selected
 // category, written as WriteRules does; with none selected (the box is empty

@@ -10,7 +10,10 @@
 
 #include <optional>
 
+#include <string>
+
 #include "text/text.h"
+#include "ui/blog_kind.h"
 
 namespace ferrowick::account {
 
@@ -24,5 +27,17 @@ std::optional<text::Text> LoadSavedPassword();
 // The same for the emlog pro API key, an item of its own beside the password.
 bool StoreSavedApiKey(const text::Text& key);
 std::optional<text::Text> LoadSavedApiKey();
+
+// The secret of the blog of a task other than the first: one item per blog,
+// the password of an emlog 6 blog ("org.ferrowick.BlogPassword") or the API
+// key of an emlog pro one ("org.ferrowick.BlogApiKey"), with the attribute
+// blog = the kind's name, the site and the account, blank-separated. The
+// first task keeps the two items above, so its saved secrets stay where they
+// were. An empty secret removes the item.
+std::string BlogSecretName(ui::BlogKind kind, const text::Text& site, const text::Text& account);
+bool StoreBlogSecret(ui::BlogKind kind, const text::Text& site, const text::Text& account,
+                     const text::Text& secret);
+std::optional<text::Text> LoadBlogSecret(ui::BlogKind kind, const text::Text& site,
+                                         const text::Text& account);
 
 }  // namespace ferrowick::account

@@ -32,6 +32,7 @@
 #include "app/rule_pages.h"
 #include "app/status_column.h"
 #include "app/table_feed.h"
+#include "app/task_page.h"
 #include "scrape/rule_table.h"
 #include "ui/blog_kind.h"
 #include "ui/defaults.h"
@@ -269,6 +270,8 @@ void MainWindow::BuildTabs() {
   BuildRulePages(tabs_, {&fields_, &checks_, &choices_, &texts_});
   // 内容替换 is edited as a table of pairs over its rule's box.
   ShowReplacementsAsTable(TextBox(scrape::RuleOf(&scrape::Rules::replacements).form_name));
+  // The tasks, on the last page of all.
+  task_page_ = BuildTaskPage(tabs_, buttons_);
 
   dialog_ = new QFileDialog(this);
   dialog_->setObjectName(Utf8("通用对话框1"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/task_page.h"
 #include "ui/results_store.h"
 #include "ui/window.h"
 
@@ -87,6 +88,8 @@ class MainWindow : public QWidget {
   // 标签_运行目录 on the read-first page: where the program keeps its files.
   QLabel* RunDirectoryLabel() const { return run_directory_label_; }
   void ShowRunDirectory(const QString& folder);
+  // The 任务 page's task box, name field and rule file field.
+  const TaskPage& Tasks() const { return task_page_; }
 
  private:
   void BuildLeftColumn();
@@ -115,6 +118,7 @@ class MainWindow : public QWidget {
   QAction* clear_links_ = nullptr;
   QAction* forget_posts_ = nullptr;
   QLabel* run_directory_label_ = nullptr;
+  TaskPage task_page_;
 };
 
 }  // namespace ferrowick::app

@@ -8,9 +8,11 @@
 #include <QTimer>
 
 #include <atomic>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/main_window.h"
 #include "app/qt_window.h"
@@ -89,6 +91,11 @@ class Program {
   threads::Thread& job_thread() { return runner_->job_thread(); }
   threads::ThreadPool& job_pool() { return runner_->job_pool(); }
   RuleTester& rule_tester() { return *rule_tester_; }
+  // The task the window shows (its name as user.ini spells it).
+  const text::Text& current_task() const { return current_task_; }
+  // The window's tasks handlers, for tests: choose the task at `index` of
+  // the task box as a click there does.
+  void ChooseTask(int index);
 
  private:
   void OnCreated();
@@ -104,6 +111,17 @@ class Program {
   void OnTestRule();
   void ConnectButtons();
   bool HoldRunDirectory();
+  void ConnectTasks();
+  void FillTaskBox();
+  void ShowTask(const text::Text& name);
+  void LoadTaskTables();
+  void OnMakeTask(bool copy);
+  void OnRenameTask();
+  void OnRemoveTask();
+  void OnExportRules();
+  void OnImportRules();
+  bool FirstTask() const;
+  std::filesystem::path RuleFileOf(bool save);
 
   std::filesystem::path run_directory_;
   CoreActions actions_;
@@ -117,6 +135,18 @@ class Program {
   std::unique_ptr<QTimer> lock_watch_;
   // Posting runs on their detached threads, counted for the lock.
   std::shared_ptr<std::atomic<int>> postings_running_ = std::make_shared<std::atomic<int>>(0);
+  // The task the window shows, and its history key for the runs it starts
+  // (read by the scrape's rules when a run starts).
+  text::Text current_task_;
+  scrape::SharedText task_key_;
+  // Bumped at each change of task: a table load of an earlier task stops.
+  std::shared_ptr<std::atomic<int>> task_generation_ = std::make_shared<std::atomic<int>>(0);
+  // Whether the window is there for a table load's queued rows.
+  struct WindowAlive {
+    std::mutex mutex;
+    bool alive = true;
+  };
+  std::shared_ptr<WindowAlive> window_alive_ = std::make_shared<WindowAlive>();
 };
 
 }  // namespace ferrowick::app

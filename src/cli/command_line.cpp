@@ -15,6 +15,7 @@ struct CommonOptions {
   std::optional<std::filesystem::path> directory;
   bool quiet = false;
   bool no_wait = false;
+  std::optional<std::string> task;
 };
 
 void AddCommonOptions(CLI::App& command, CommonOptions& common) {
@@ -23,6 +24,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& common) {
   command.add_flag("-q,--quiet", common.quiet, "print only failures and the summary");
   command.add_flag("--no-wait", common.no_wait,
                    "fail at once (status 2) when another run holds the run directory");
+  command.add_option("--task", common.task,
+                     "the task whose rules, blog, category, history and run log the run uses "
+                     "(default: the first, 默认任务)");
 }
 
 // A box of the window as two flags, --NAME and --no-NAME; the last one given
@@ -130,12 +134,36 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   CLI::App* post =
       app.add_subcommand("post", "log in and post the rows of the run directory's last scrape");
   CLI::App* all = app.add_subcommand("all", "scrape, then post the new articles");
+  CLI::App* tasks = app.add_subcommand("tasks", "list the run directory's tasks, one a line");
+  CLI::App* rules = app.add_subcommand("rules", "export or import one task's rules as a rule file");
+  rules->require_subcommand(1);
+  CLI::App* rules_export = rules->add_subcommand(
+      "export", "write the task's rules (never a password, key or cookie) to FILE");
+  CLI::App* rules_import = rules->add_subcommand(
+      "import", "read FILE's rules into the task, made when it does not exist yet");
+  rules_export->add_option("FILE", options.rule_share_file, "the rule file")->required();
+  rules_import->add_option("FILE", options.rule_share_file, "the rule file")
+      ->required()
+      ->check(CLI::ExistingFile);
   CommonOptions after_scrape;
   CommonOptions after_post;
   CommonOptions after_all;
+  CommonOptions after_tasks;
+  CommonOptions after_rules;
+  CommonOptions after_export;
+  CommonOptions after_import;
   AddCommonOptions(*scrape, after_scrape);
   AddCommonOptions(*post, after_post);
   AddCommonOptions(*all, after_all);
+  AddCommonOptions(*tasks, after_tasks);
+  AddCommonOptions(*rules, after_rules);
+  AddCommonOptions(*rules_export, after_export);
+  AddCommonOptions(*rules_import, after_import);
+  for (CLI::App* command : {scrape, all}) {
+    command->add_flag("--every-task", options.every_task,
+                      "run each task in turn, its log lines prefixed [名称], its own run-log file; "
+                      "the status is the worst of them");
+  }
   AddRuleOptions(*scrape, options);
   AddRuleOptions(*all, options);
   const BoxSwitches post_switches = AddPostOptions(*post, options);
@@ -160,6 +188,34 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
     options.command = Command::kAll;
     after = &after_all;
   }
+  if (tasks->parsed()) {
+    options.command = Command::kTasks;
+    after = &after_tasks;
+  }
+  CommonOptions rules_level;
+  if (rules->parsed()) {
+    options.command = rules_export->parsed() ? Command::kRulesExport : Command::kRulesImport;
+    const CommonOptions& inner = rules_export->parsed() ? after_export : after_import;
+    // "rules" and its own sub-command are one level of the command line.
+    rules_level.directory = inner.directory ? inner.directory : after_rules.directory;
+    rules_level.quiet = inner.quiet || after_rules.quiet;
+    rules_level.no_wait = inner.no_wait || after_rules.no_wait;
+    rules_level.task = inner.task ? inner.task : after_rules.task;
+    after = &rules_level;
+  }
+  if (before.task && after->task) {
+    std::fprintf(stderr,
+                 "ferrowick-run: --task is given both before and after the sub-command (see "
+                 "ferrowick-run --help)\n");
+    return 2;
+  }
+  if (options.every_task && (before.task || after->task)) {
+    std::fprintf(stderr,
+                 "ferrowick-run: --every-task and --task exclude each other (see ferrowick-run "
+                 "--help)\n");
+    return 2;
+  }
+  options.task = after->task ? after->task : before.task;
   if (before.directory && after->directory) {
     std::fprintf(stderr,
                  "ferrowick-run: --dir is given both before and after the sub-command (see "
@@ -169,7 +225,7 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   options.directory = after->directory.value_or(before.directory.value_or("."));
   options.quiet = before.quiet || after->quiet;
   options.no_wait = before.no_wait || after->no_wait;
-  if (options.command != Command::kScrape) {
+  if (options.command == Command::kPost || options.command == Command::kAll) {
     const BoxSwitches& switches = post->parsed() ? post_switches : all_switches;
     const CLI::App& command = post->parsed() ? *post : *all;
     for (std::size_t i = 0; i < kRuleCount; ++i) {

@@ -16,7 +16,14 @@
 
 namespace ferrowick::cli {
 
-enum class Command { kScrape, kPost, kAll };
+enum class Command {
+  kScrape,
+  kPost,
+  kAll,
+  kTasks,        // lists the run directory's tasks
+  kRulesExport,  // writes one task's rules to a rule file
+  kRulesImport,  // reads a rule file into one task (made when it does not exist)
+};
 
 inline constexpr std::size_t kRuleCount = std::size(scrape::kRuleTable);
 
@@ -46,6 +53,9 @@ struct RunOptions {
   std::optional<std::filesystem::path> password_file;
   std::optional<std::string> blog_kind;  // "emlog6" or "emlog-pro"; left out: the saved one
   std::optional<std::filesystem::path> api_key_file;
+  std::optional<std::string> task;        // UTF-8; left out: the first task
+  bool every_task = false;                // scrape and all: each task in turn
+  std::filesystem::path rule_share_file;  // rules export / import
 };
 
 // The options, or the exit status when the command line ends the program

@@ -44,7 +44,8 @@ void ConsolePrinter::EraseBar() {
 
 void ConsolePrinter::Write(std::string_view utf8_line) {
   bar_->Erase();
-  std::string out(utf8_line);
+  std::string out = prefix_;
+  out.append(utf8_line);
   out += '\n';
   std::fwrite(out.data(), 1, out.size(), out_);
   std::fflush(out_);

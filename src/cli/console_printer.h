@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "cli/progress_bar.h"
@@ -32,6 +33,9 @@ class ConsolePrinter {
   // Redraws the bar at once, or erases it for good at the end of the run.
   void Refresh();
   void EraseBar();
+  // Put before every line printed from now on ("[名称] " for --every-task);
+  // set before the run starts.
+  void SetPrefix(std::string utf8_prefix) { prefix_ = std::move(utf8_prefix); }
 
  private:
   void Write(std::string_view utf8_line);  // under mutex_
@@ -41,6 +45,7 @@ class ConsolePrinter {
   RunTally* tally_;
   ProgressBar* bar_;
   std::function<void(int)> articles_listener_;
+  std::string prefix_;
   std::mutex mutex_;
 };
 

@@ -1,8 +1,11 @@
 #include "cli/headless_run.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "account/task_file.h"
 #include "cli/console_events.h"
 #include "cli/console_printer.h"
 #include "cli/console_window.h"
@@ -13,6 +16,7 @@
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
 #include "cli/stop_signals.h"
+#include "cli/task_commands.h"
 #include "files/run_lock.h"
 #include "history/history_store.h"
 #include "scrape/run_log.h"
@@ -92,13 +96,14 @@ std::FILE* OpenJson(const std::string& target, std::string* problem) {
   return file;
 }
 
-}  // namespace
-
-int RunHeadless(const RunOptions& options) {
-  if (std::string problem = files::CheckRunDirectory(options.directory); !problem.empty()) {
-    return Refuse(problem);
-  }
+// One run of one task; `prefix` goes before each line it prints.
+int RunTask(const RunOptions& options, const std::string& prefix) {
+  const auto Refuse = [&prefix](const std::string& problem) {
+    return cli::Refuse(prefix + problem);
+  };
   auto* state = new RunState(options);
+  state->printer.SetPrefix(prefix);
+  const text::Text task_key = account::TaskKey(TaskName(options));
   ConsoleWindow& window = state->window;
   const bool scrapes = options.command != Command::kPost;
   const bool posts = options.command != Command::kScrape;
@@ -113,7 +118,9 @@ int RunHeadless(const RunOptions& options) {
     if (std::string problem = LoadSavedRules(window, options, &rules); !problem.empty()) {
       return Refuse(problem);
     }
-    if (!HasHistory(options.directory)) return Refuse(LoadLastScrape(window, options.directory));
+    if (!HasHistory(options.directory)) {
+      return Refuse(LoadLastScrape(window, options.directory, task_key));
+    }
   }
   if (posts) {
     if (std::string problem = PrepareAccount(window, options); !problem.empty()) {
@@ -153,7 +160,8 @@ int RunHeadless(const RunOptions& options) {
   if (options.command == Command::kPost) {
     // Read under the run directory's lock: a scrape of another ferrowick-run
     // has ended and recorded its rows.
-    if (std::string problem = LoadLastScrape(window, options.directory); !problem.empty()) {
+    if (std::string problem = LoadLastScrape(window, options.directory, task_key);
+        !problem.empty()) {
       return Refuse(problem);
     }
   }
@@ -189,7 +197,7 @@ int RunHeadless(const RunOptions& options) {
     }
     // The posting's lines come after the scrape wrote the run-log file, so
     // the run ends by writing it again, whole.
-    scrape::SaveRunLog(options.directory, window);
+    scrape::SaveRunLog(options.directory, window, rules.task);
   }
 
   state->printer.EraseBar();
@@ -207,6 +215,47 @@ int RunHeadless(const RunOptions& options) {
   if (login_failed) return kStatusLoginFailed;
   if (counts.rules_stale) return kStatusRulesStale;
   return counts.Failures() > 0 ? kStatusFailures : kStatusDone;
+}
+
+bool IsStopStatus(int status) {
+  return status == StopStatus(SIGINT) || status == StopStatus(SIGTERM);
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+  if (std::string problem = files::CheckRunDirectory(options.directory); !problem.empty()) {
+    return Refuse(problem);
+  }
+  switch (options.command) {
+    case Command::kTasks:
+      return ListTasks(options);
+    case Command::kRulesExport:
+      return ExportTaskRules(options);
+    case Command::kRulesImport:
+      return ImportTaskRules(options);
+    default:
+      break;
+  }
+  if (!options.every_task) {
+    if (options.task && !account::FindTask(options.directory, text::Utf8ToText(*options.task))) {
+      return Refuse("no task is named " + *options.task + " in " + options.directory.string() +
+                    ": ferrowick-run tasks lists them");
+    }
+    return RunTask(options, "");
+  }
+  // Each task in turn, with its own rules, blog, history and run-log file;
+  // the status is the worst of them, and a stop ends the round.
+  int worst = kStatusDone;
+  for (const text::Text& name : account::TaskNames(options.directory)) {
+    RunOptions one = options;
+    one.every_task = false;
+    one.task = text::TextToUtf8(name);
+    const int status = RunTask(one, "[" + *one.task + "] ");
+    if (IsStopStatus(status)) return status;
+    worst = std::max(worst, status);
+  }
+  return worst;
 }
 
 }  // namespace ferrowick::cli

@@ -20,11 +20,12 @@ bool HasHistory(const std::filesystem::path& run_directory) {
   return std::filesystem::is_regular_file(run_directory / history::kHistoryFileName, error);
 }
 
-std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_directory) {
+std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_directory,
+                           const text::Text& task) {
   if (!HasHistory(run_directory)) return NoScrape(run_directory);
   std::optional<history::LastScrape> last;
   try {
-    history::HistoryStore store(run_directory);
+    history::HistoryStore store(run_directory, {.task = task});
     last = store.LastScrapeRun();
   } catch (const std::exception& error) {
     return "cannot read the history store " +

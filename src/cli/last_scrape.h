@@ -20,6 +20,8 @@ bool HasHistory(const std::filesystem::path& run_directory);
 // Empty when they are there (none, for a run that found nothing new);
 // otherwise a one-line reason: no scrape on record, a run whose rows were
 // not all recorded, a store that cannot be read.
-std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_directory);
+// `task` is the task's history key (Rules::task, empty for the first task).
+std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_directory,
+                           const text::Text& task = {});
 
 }  // namespace ferrowick::cli

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,11 @@ TakenVariable& Taken() {
   return taken;
 }
 
+std::mutex& TakenMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // Reads the variable, removes it from the C library's table, and zeroes the
 // bytes of every "FERROWICK_PASSWORD=…" string the environment held: the
 // initial environment's strings are the block /proc/PID/environ shows, and
@@ -102,6 +108,7 @@ std::optional<text::Text> ReadAndWipeVariable() {
 }  // namespace
 
 void SealPasswordVariable() {
+  std::lock_guard lock(TakenMutex());
   TakenVariable& taken = Taken();
   if (taken.taken) return;
   taken.password = ReadAndWipeVariable();
@@ -109,11 +116,14 @@ void SealPasswordVariable() {
 }
 
 std::optional<text::Text> TakePasswordVariable() {
+  // Kept for the process once taken: --every-task logs in once per task.
+  std::lock_guard lock(TakenMutex());
   TakenVariable& taken = Taken();
-  if (!taken.taken) return ReadAndWipeVariable();
-  std::optional<text::Text> password = std::move(taken.password);
-  taken.password.reset();
-  return password;
+  if (!taken.taken) {
+    taken.password = ReadAndWipeVariable();
+    taken.taken = true;
+  }
+  return taken.password;
 }
 
 }  // namespace ferrowick::cli

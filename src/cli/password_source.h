@@ -33,7 +33,7 @@ PasswordResult ReadPasswordFile(const std::filesystem::path& file,
 // environment once read so that no process started later inherits it, and
 // its bytes in the process's environment block overwritten so that
 // /proc/PID/environ no longer shows it; nullopt when it is unset or empty.
-// After SealPasswordVariable: the value it took, once.
+// The value is kept for the process once taken, and each call gives it.
 std::optional<text::Text> TakePasswordVariable();
 
 // Takes FERROWICK_PASSWORD out of the environment at the start of the

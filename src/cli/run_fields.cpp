@@ -8,6 +8,7 @@
 #include "account/rule_file.h"
 #include "account/rule_form.h"
 #include "account/saved_password.h"
+#include "account/task_file.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
 #include "scrape/link_rule_file.h"
@@ -53,10 +54,20 @@ std::string Override(scrape::Rules& rules, const RuleOverrides& given) {
   return {};
 }
 
-// The saved rules, each value that cannot be read said in the log.
+}  // namespace
+
+Text TaskName(const RunOptions& options) {
+  if (!options.task) return text::Utf8ToText(account::kFirstTaskUtf8);
+  const Text given = text::Utf8ToText(*options.task);
+  return account::FindTask(options.directory, given).value_or(given);
+}
+
+namespace {
+
+// The run's task's saved rules, each value that cannot be read said in the log.
 scrape::Rules ReadSavedRules(ConsoleWindow& window, const RunOptions& options) {
   std::vector<Text> problems;
-  scrape::Rules rules = account::ReadRules(options.directory, {}, &problems);
+  scrape::Rules rules = account::ReadTask(options.directory, TaskName(options), &problems).rules;
   for (const Text& problem : problems) ui::AppendLog(window, problem);
   return rules;
 }
@@ -102,11 +113,18 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
 
 std::optional<Text> PostingCategory(const RunOptions& options) {
   if (options.category) return Text(std::to_string(*options.category));
-  return account::SavedCategory(options.directory);
+  return account::ReadTask(options.directory, TaskName(options)).category;
 }
 
 std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
+  const Text task = TaskName(options);
+  const bool first_task = account::IsFirstTask(task);
   account::AccountEntry entry = account::ReadAccountEntry(options.directory);
+  if (!first_task) {
+    // Another task's blog is its own section's; its secret is its blog's item.
+    const account::TaskBlog blog = account::ReadTask(options.directory, task).blog;
+    entry = {.account = blog.account, .site = blog.site, .kind = blog.kind};
+  }
   if (options.site) entry.site = text::Utf8ToText(*options.site);
   if (options.account) entry.account = text::Utf8ToText(*options.account);
   if (options.blog_kind) {
@@ -125,8 +143,10 @@ std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
       PasswordResult read = ReadPasswordFile(*options.api_key_file, "API key file");
       if (!read.password) return read.problem;
       password = std::move(read.password);
-    } else {
+    } else if (first_task) {
       password = account::LoadSavedApiKey();
+    } else {
+      password = account::LoadBlogSecret(entry.kind, entry.site, entry.account);
     }
     if (!password || password->empty()) {
       return "no API key: none is saved in the Secret Service; give --api-key-file FILE";
@@ -138,6 +158,8 @@ std::string PrepareAccount(ConsoleWindow& window, const RunOptions& options) {
       password = std::move(read.password);
     } else if (auto variable = TakePasswordVariable()) {
       password = std::move(variable);
+    } else if (!first_task) {
+      password = account::LoadBlogSecret(entry.kind, entry.site, entry.account);
     } else if (entry.uses_saved_password) {
       password = account::LoadSavedPassword();
     } else if (!entry.password.empty()) {

@@ -16,6 +16,9 @@
 
 namespace ferrowick::cli {
 
+// The task a run uses: --task (as the file spells it), else the first task.
+text::Text TaskName(const RunOptions& options);
+
 // The run's rules: the rule set the window saved in the run directory's
 // user.ini (the rule fields, the thread count, the run options, the link
 // rule), then the command line's overrides, one loop over the rules table;

@@ -25,22 +25,28 @@ std::unique_ptr<HistoryStore> OpenOrReport(const std::filesystem::path& run_dire
 
 scrape::OpenArticleHistory ArticleHistoryIn(std::filesystem::path run_directory,
                                             OpenOptions options) {
-  return [run_directory = std::move(run_directory),
-          options](ui::Window& window) -> std::unique_ptr<scrape::ArticleHistory> {
-    std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
-    if (!store) return nullptr;
-    return std::make_unique<FetchRecorder>(std::move(store), window);
-  };
+  return
+      [run_directory = std::move(run_directory), options](
+          ui::Window& window, const text::Text& task) -> std::unique_ptr<scrape::ArticleHistory> {
+        OpenOptions for_task = options;
+        for_task.task = task;
+        std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, for_task, window);
+        if (!store) return nullptr;
+        return std::make_unique<FetchRecorder>(std::move(store), window);
+      };
 }
 
 publish::OpenPostingHistory PostingHistoryIn(std::filesystem::path run_directory,
                                              OpenOptions options) {
-  return [run_directory = std::move(run_directory),
-          options](ui::Window& window) -> std::unique_ptr<publish::PostingHistory> {
-    std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, options, window);
-    if (!store) return nullptr;
-    return std::make_unique<PostRecord>(std::move(store), window);
-  };
+  return
+      [run_directory = std::move(run_directory), options](
+          ui::Window& window, const text::Text& task) -> std::unique_ptr<publish::PostingHistory> {
+        OpenOptions for_task = options;
+        for_task.task = task;
+        std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, for_task, window);
+        if (!store) return nullptr;
+        return std::make_unique<PostRecord>(std::move(store), window);
+      };
 }
 
 std::optional<int> ForgetPostsOf(const std::filesystem::path& run_directory, std::string_view site,

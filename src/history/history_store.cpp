@@ -61,6 +61,16 @@ CREATE TABLE scrape_rows (
   PRIMARY KEY (run, position)
 );
 )sql",
+    // 3: every article, post and scrape run belongs to a task; the rows of an
+    // older file belong to the first task, whose key is the empty text.
+    R"sql(
+ALTER TABLE articles ADD COLUMN task BLOB NOT NULL DEFAULT x'';
+ALTER TABLE posts ADD COLUMN task BLOB NOT NULL DEFAULT x'';
+ALTER TABLE scrape_runs ADD COLUMN task BLOB NOT NULL DEFAULT x'';
+CREATE INDEX articles_by_task_url ON articles (task, url, has_body);
+CREATE INDEX posts_by_task ON posts (task, site, status);
+CREATE INDEX scrape_runs_by_task ON scrape_runs (task, id);
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -165,9 +175,10 @@ void HistoryStore::DeferLogMerge() {
 
 namespace {
 
-// The rows of the runs older than the newest kKeptScrapeRuns.
+// The rows of the runs older than the newest kKeptScrapeRuns of their task.
 constexpr std::string_view kOldScrapeRows =
-    "scrape_rows WHERE run <= (SELECT id FROM scrape_runs ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+    "scrape_rows WHERE run IN (SELECT old.id FROM scrape_runs AS old WHERE (SELECT count(*) "
+    "FROM scrape_runs AS newer WHERE newer.task = old.task AND newer.id > old.id) >= ?1)";
 
 void DropOldScrapeRows(Connection& connection) {
   Statement drop(connection, "DELETE FROM " + std::string(kOldScrapeRows));
@@ -230,9 +241,10 @@ std::vector<bool> HistoryStore::FetchedWithBody(const std::vector<std::string>& 
   std::vector<bool> found;
   found.reserve(urls.size());
   Transaction transaction(*connection_, false);
-  Statement lookup(*connection_, "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 LIMIT 1");
+  Statement lookup(*connection_,
+                   "SELECT 1 FROM articles WHERE url = ?1 AND has_body = 1 AND task = ?2 LIMIT 1");
   for (const std::string& url : urls) {
-    lookup.Bind(1, url);
+    lookup.Bind(1, url).Bind(2, options_.task);
     found.push_back(lookup.Step());
     lookup.Reset();
   }
@@ -262,14 +274,15 @@ void HistoryStore::RecordArticles(const std::vector<ArticleRow>& rows) {
 void HistoryStore::InsertArticles(const std::vector<ArticleRow>& rows) {
   if (rows.empty()) return;
   Statement insert(*connection_,
-                   "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5)");
+                   "INSERT INTO articles (url, fetched_at, outcome, has_body, content_hash, task) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   for (const ArticleRow& row : rows) {
     insert.Bind(1, row.url)
         .Bind(2, row.fetched_at)
         .Bind(3, row.outcome)
         .Bind(4, std::int64_t{row.has_body})
         .Bind(5, row.content_hash)
+        .Bind(6, options_.task)
         .Run();
   }
 }
@@ -278,8 +291,8 @@ std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
   Transaction transaction(*connection_, true);
   std::int64_t run = batch.run;
   if (run == 0) {
-    Statement start(*connection_, "INSERT INTO scrape_runs (started_at) VALUES (?1)");
-    start.Bind(1, batch.started_at).Run();
+    Statement start(*connection_, "INSERT INTO scrape_runs (started_at, task) VALUES (?1, ?2)");
+    start.Bind(1, batch.started_at).Bind(2, options_.task).Run();
     run = sqlite3_last_insert_rowid(connection_->handle());
   }
   InsertArticles(batch.articles);
@@ -313,14 +326,16 @@ std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
 std::optional<LastScrape> HistoryStore::LastScrapeRun() {
   Transaction transaction(*connection_, false);
   Statement newest(*connection_,
-                   "SELECT id, finished_at FROM scrape_runs ORDER BY id DESC LIMIT 1");
+                   "SELECT id, finished_at FROM scrape_runs WHERE task = ?1 ORDER BY id DESC "
+                   "LIMIT 1");
+  newest.Bind(1, options_.task);
   if (!newest.Step()) return std::nullopt;
   LastScrape last{.run = newest.Integer(0), .finished = !newest.IsNull(1)};
   Statement rows(*connection_,
                  "SELECT row_id, url, title, content, coalesce((SELECT outcome FROM articles "
-                 "WHERE articles.url = scrape_rows.url ORDER BY id DESC LIMIT 1), '') "
-                 "FROM scrape_rows WHERE run = ?1 ORDER BY position");
-  rows.Bind(1, last.run);
+                 "WHERE articles.url = scrape_rows.url AND articles.task = ?2 ORDER BY id DESC "
+                 "LIMIT 1), '') FROM scrape_rows WHERE run = ?1 ORDER BY position");
+  rows.Bind(1, last.run).Bind(2, options_.task);
   while (rows.Step()) {
     last.rows.push_back({.row_id = rows.Bytes(0),
                          .url = rows.Bytes(1),
@@ -333,9 +348,11 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
 }
 
 std::optional<std::string> HistoryStore::SourceUrlOf(std::string_view content_hash) {
-  Statement lookup(*connection_,
-                   "SELECT url FROM articles WHERE content_hash = ?1 ORDER BY id DESC LIMIT 1");
-  lookup.Bind(1, content_hash);
+  Statement lookup(
+      *connection_,
+      "SELECT url FROM articles WHERE content_hash = ?1 AND task = ?2 ORDER BY id DESC "
+      "LIMIT 1");
+  lookup.Bind(1, content_hash).Bind(2, options_.task);
   if (!lookup.Step()) return std::nullopt;
   return lookup.Bytes(0);
 }
@@ -345,22 +362,22 @@ bool HistoryStore::PostedBefore(std::string_view site, const std::optional<std::
   if (source_url) {
     // A post recorded without an address is known by its title.
     Statement lookup(*connection_,
-                     "SELECT 1 FROM posts WHERE site = ?1 AND status = 302 AND (source_url = ?2 "
-                     "OR (source_url IS NULL AND title_hash = ?3)) LIMIT 1");
-    lookup.Bind(1, site).Bind(2, *source_url).Bind(3, title_hash);
+                     "SELECT 1 FROM posts WHERE site = ?1 AND status = 302 AND task = ?4 AND "
+                     "(source_url = ?2 OR (source_url IS NULL AND title_hash = ?3)) LIMIT 1");
+    lookup.Bind(1, site).Bind(2, *source_url).Bind(3, title_hash).Bind(4, options_.task);
     return lookup.Step();
   }
   Statement lookup(*connection_,
                    "SELECT 1 FROM posts WHERE site = ?1 AND title_hash = ?2 AND status = 302 "
-                   "LIMIT 1");
-  lookup.Bind(1, site).Bind(2, title_hash);
+                   "AND task = ?3 LIMIT 1");
+  lookup.Bind(1, site).Bind(2, title_hash).Bind(3, options_.task);
   return lookup.Step();
 }
 
 void HistoryStore::RecordPost(const PostRow& row) {
   Statement insert(*connection_,
                    "INSERT INTO posts (site, source_url, title_hash, title, category, postdate, "
-                   "status, posted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                   "status, posted_at, task) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   insert.Bind(1, row.site);
   if (row.source_url) {
     insert.Bind(2, *row.source_url);
@@ -373,13 +390,37 @@ void HistoryStore::RecordPost(const PostRow& row) {
       .Bind(6, row.postdate)
       .Bind(7, std::int64_t{row.status})
       .Bind(8, row.posted_at)
+      .Bind(9, options_.task)
       .Run();
 }
 
 int HistoryStore::ForgetPosts(std::string_view site) {
-  Statement forget(*connection_, "DELETE FROM posts WHERE site = ?1");
-  forget.Bind(1, site).Run();
+  Statement forget(*connection_, "DELETE FROM posts WHERE site = ?1 AND task = ?2");
+  forget.Bind(1, site).Bind(2, options_.task).Run();
   return sqlite3_changes(connection_->handle());
+}
+
+void HistoryStore::RenameTask(std::string_view from, std::string_view to) {
+  Transaction transaction(*connection_, true);
+  for (std::string_view table : {"articles", "posts", "scrape_runs"}) {
+    Statement rename(*connection_,
+                     "UPDATE " + std::string(table) + " SET task = ?2 WHERE task = ?1");
+    rename.Bind(1, from).Bind(2, to).Run();
+  }
+  transaction.Commit();
+}
+
+void HistoryStore::ForgetTask(std::string_view task) {
+  Transaction transaction(*connection_, true);
+  Statement rows(
+      *connection_,
+      "DELETE FROM scrape_rows WHERE run IN (SELECT id FROM scrape_runs WHERE task = ?1)");
+  rows.Bind(1, task).Run();
+  for (std::string_view table : {"articles", "posts", "scrape_runs"}) {
+    Statement forget(*connection_, "DELETE FROM " + std::string(table) + " WHERE task = ?1");
+    forget.Bind(1, task).Run();
+  }
+  transaction.Commit();
 }
 
 }  // namespace ferrowick::history

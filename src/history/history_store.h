@@ -14,7 +14,12 @@
 //               being recorded)
 //   scrape_rows(run, position, row_id, url, title, content): the Results
 //               rows of a run in their order, as the table held them; only
-//               the newest kKeptScrapeRuns runs keep theirs (TidyInBackground)
+//               the newest kKeptScrapeRuns runs of each task keep theirs
+//               (TidyInBackground)
+// articles, posts and scrape_runs each have a task column (version 3): the
+// key of the task the row belongs to, the empty text for the first task, so
+// the rows of an older file stay the first task's. A store is opened for one
+// task (OpenOptions::task) and reads and writes that task's rows only.
 // Texts are stored as their GB18030 bytes (BLOB) and compared byte for byte;
 // times are seconds since 1970 (UTC); hashes are SHA-256 in hexadecimal.
 //
@@ -40,7 +45,7 @@ class Connection;
 }  // namespace internal
 
 inline constexpr std::string_view kHistoryFileName = "ferrowick.db";
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 // How many of the newest scrape runs keep their rows: the last one for a
 // posting run without a scrape, and those of runs that overlapped it.
 inline constexpr int kKeptScrapeRuns = 3;
@@ -50,6 +55,9 @@ inline constexpr std::int64_t kJournalSizeLimit = 4 * 1024 * 1024;
 
 struct OpenOptions {
   int busy_timeout_ms = 5000;  // how long a lock held by another program is waited for
+  // The task whose rows this connection reads and writes (its GB18030 name,
+  // empty for the first task).
+  std::string task{};
 };
 
 struct ArticleRow {
@@ -134,6 +142,11 @@ class HistoryStore {
   void ForgetFetches(const std::vector<std::string>& urls);
   // Removes every post record of `site`; returns how many went.
   int ForgetPosts(std::string_view site);
+
+  // The rows of task `from` become task `to`'s (a renamed task keeps its
+  // history); ForgetTask removes every row of `task` (a deleted one).
+  void RenameTask(std::string_view from, std::string_view to);
+  void ForgetTask(std::string_view task);
 
   // From now on this connection leaves the write-ahead log to grow at its
   // commits instead of merging it into the file (a merge syncs the disk,

@@ -36,8 +36,10 @@ class PostingHistory {
   virtual void LeaveForLater(const std::vector<PostedRow>& /*rows*/) {}
 };
 
-// Opens the record for one posting run, or gives nullptr when it cannot be
-// opened, after saying so once in `window`'s log.
-using OpenPostingHistory = std::function<std::unique_ptr<PostingHistory>(ui::Window& window)>;
+// Opens the record of task `task` (the rules' task key, empty for the first
+// task) for one posting run, or gives nullptr when it cannot be opened, after
+// saying so once in `window`'s log.
+using OpenPostingHistory =
+    std::function<std::unique_ptr<PostingHistory>(ui::Window& window, const text::Text& task)>;
 
 }  // namespace ferrowick::publish

@@ -42,7 +42,7 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   const std::unique_ptr<BlogClient> client = OpenBlogClient(kind, context, site);
   const int rows = window.RowCount(ui::Table::kResults);
   const std::unique_ptr<PostingHistory> history =
-      context.open_history ? context.open_history(window) : nullptr;
+      context.open_history ? context.open_history(window, context.rules.task) : nullptr;
   const bool skip_posted = history && context.rules.skip_posted;
   const int gap = context.rules.PostingGap();
   const int limit = context.rules.PostingLimit();

@@ -33,8 +33,10 @@ class ArticleHistory {
   virtual void RecordFetch(FetchRecord record) = 0;
 };
 
-// Opens the history for one scrape run, or gives nullptr when it cannot be
-// opened, after saying so once in `window`'s log.
-using OpenArticleHistory = std::function<std::unique_ptr<ArticleHistory>(ui::Window& window)>;
+// Opens the history of task `task` (the rules' task key, empty for the first
+// task) for one scrape run, or gives nullptr when it cannot be opened, after
+// saying so once in `window`'s log.
+using OpenArticleHistory =
+    std::function<std::unique_ptr<ArticleHistory>(ui::Window& window, const text::Text& task)>;
 
 }  // namespace ferrowick::scrape

@@ -47,6 +47,13 @@ struct Rules {
   text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
   text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
 
+  // Not a rule of the table (no key, no control, no option): the key of the
+  // task these rules belong to, its name, empty for the first task. The
+  // history keeps each task's articles and posts apart by it, and a run of
+  // another task writes its run-log file under a name of its own
+  // (RunLogName).
+  text::Text task;
+
   // The counts as the scrape reads them (FieldNumber: leading spaces, a sign
   // and digits; anything else counts as 0).
   int PageCount() const;

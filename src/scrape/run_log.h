@@ -4,9 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
+#include "text/text.h"
 #include "ui/window.h"
 
 namespace ferrowick::scrape {
@@ -21,10 +23,19 @@ inline constexpr std::string_view kRunLogName = "运行日志.txt";
 std::error_code WriteRunLog(const std::filesystem::path& run_directory,
                             std::string_view log_text);
 
+// The run-log file of task `task` (Rules::task): kRunLogName for the first
+// task (the empty key), "运行日志_" + the name (UTF-8) + ".txt" for another.
+std::string RunLogName(const text::Text& task);
+
+// WriteRunLog to the run-log file of `task`.
+std::error_code WriteRunLog(const std::filesystem::path& run_directory, const text::Text& task,
+                            std::string_view log_text);
+
 // Writes the whole log of `window` to the run-log file. A failed write is
 // reported as one log line, "运行日志写入失败：" + the reason, which stays in
 // the activity log only: it cannot be in the file it failed to write.
-void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window);
+void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
+                const text::Text& task = {});
 
 // Hands the program's free heap pages back to the system (malloc_trim). Its
 // result is of no interest; nothing visible changes.

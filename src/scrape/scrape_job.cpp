@@ -66,7 +66,7 @@ void RunGuardedTask(const ScrapeContext& context, const Rules& rules,
         RunScrapeTask(context, rules, board, std::move(stop), connections);
       })) {
     board->Finish();
-    SaveRunLog(context.run_directory, *context.window);
+    SaveRunLog(context.run_directory, *context.window, rules.task);
   }
 }
 

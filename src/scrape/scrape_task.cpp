@@ -110,7 +110,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   {
     const Text pages = CollectListPages(window, rules, stop, connections.get());
     if (stop.stop_requested()) {
-      SaveRunLog(context.run_directory, window);
+      SaveRunLog(context.run_directory, window, rules.task);
       return;
     }
     ListLinks(window, rules, pages);
@@ -125,7 +125,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   // 只采集新文章 ticked, the links an earlier run fetched with a body are
   // neither downloaded nor given a Results row.
   std::unique_ptr<ArticleHistory> history =
-      context.open_history ? context.open_history(window) : nullptr;
+      context.open_history ? context.open_history(window, rules.task) : nullptr;
   std::vector<bool> skip(urls.size(), false);
   if (history && rules.new_articles_only) {
     skip = history->FetchedBefore(urls);
@@ -167,7 +167,7 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   }
   history.reset();  // the last records are written before the run log
   window.Events().ScrapeSummarized(summary.Summary(n, rules));
-  SaveRunLog(context.run_directory, window);
+  SaveRunLog(context.run_directory, window, rules.task);
 }
 
 }  // namespace ferrowick::scrape

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "text/internal/charset_steps.h"
+#include "text/internal/fast_paths.h"
+#include "text/internal/icu_reference.h"
 
 namespace ferrowick::text {
 
@@ -159,9 +161,9 @@ Text Encode(UConverter* converter, std::u16string_view utf16) {
 // the next one, and only the last step flushes them, so the result is that of
 // one conversion of the whole page: the same replacements, the same byte
 // sequences taken as one invalid character. A U+FEFF as the first unit of the
-// whole UTF-16 text is dropped. Empty when encoding fails.
+// UTF-16 text is dropped when `drop_bom`. Empty when encoding fails.
 Text ConvertInSteps(UConverter* source, UConverter* target, std::string_view bytes,
-                    std::size_t step) {
+                    std::size_t step, bool drop_bom) {
   step = std::clamp<std::size_t>(step, 1, internal::kCharsetStep);
   std::array<UChar, internal::kCharsetStep> units;
   std::array<char, 4 * internal::kCharsetStep> encoded;  // GB18030: at most 4 bytes a unit
@@ -172,7 +174,7 @@ Text ConvertInSteps(UConverter* source, UConverter* target, std::string_view byt
   out.reserve(bytes.size());
   const char* read = bytes.data();
   const char* const end = bytes.data() + bytes.size();
-  bool first_unit = true;
+  bool first_unit = drop_bom;
   for (;;) {
     const char* const step_end =
         static_cast<std::size_t>(end - read) > step ? read + step : end;
@@ -231,7 +233,39 @@ std::optional<Text> DecodeFromCharsetInSteps(std::string_view bytes, std::string
   if (!source) return std::nullopt;
   UConverter* target = CachedConverter(kTextCharset, Use::kEncode);
   if (!target) return Text();
-  return ConvertInSteps(source, target, bytes, step);
+  // UTF-8 and the GB family through the tables, every span they leave
+  // through these two converters, reset for each span.
+  class Spans final : public SlowSpans {
+   public:
+    Spans(UConverter* source, UConverter* target, std::size_t step)
+        : source_(source), target_(target), step_(step) {}
+    Text Convert(std::string_view span, bool at_start) override {
+      ucnv_reset(source_);
+      ucnv_reset(target_);
+      return ConvertInSteps(source_, target_, span, step_, at_start);
+    }
+
+   private:
+    UConverter* source_;
+    UConverter* target_;
+    std::size_t step_;
+  } spans(source, target, step);
+  if (ucnv_getType(source) == UCNV_UTF8) return Utf8ToTextFast(bytes, true, spans);
+  UErrorCode error = U_ZERO_ERROR;
+  const char* name = ucnv_getName(source, &error);
+  if (const KeptPairs* pairs = U_SUCCESS(error) && name ? KeptPairsFor(name) : nullptr) {
+    return KeepDoubleBytesFast(bytes, *pairs, spans);
+  }
+  return ConvertInSteps(source, target, bytes, step, true);
+}
+
+std::optional<Text> IcuDecodeFromCharset(std::string_view bytes, std::string_view charset) {
+  if (charset.empty()) return std::nullopt;
+  UConverter* source = CachedConverter(charset, Use::kDecodeCharset);
+  if (!source) return std::nullopt;
+  UConverter* target = CachedConverter(kTextCharset, Use::kEncode);
+  if (!target) return Text();
+  return ConvertInSteps(source, target, bytes, kCharsetStep, true);
 }
 
 }  // namespace internal

@@ -6,6 +6,8 @@
 #include <unicode/utf8.h>
 
 #include "text/code_page.h"
+#include "text/internal/fast_paths.h"
+#include "text/internal/icu_reference.h"
 
 namespace ferrowick::text {
 
@@ -79,6 +81,20 @@ Text UrlDecode(std::string_view text, bool from_utf8) {
 }
 
 Text Utf8ToText(std::string_view utf8) {
+  const std::string_view input = UpToZero(utf8);
+  if (input.empty()) return Text();
+  // Well-formed UTF-8 through the table; each ill-formed sequence through
+  // ICU, which makes its U+FFFD.
+  class Spans final : public internal::SlowSpans {
+   public:
+    Text Convert(std::string_view span, bool /*at_start*/) override {
+      return internal::IcuUtf8ToText(span);
+    }
+  } spans;
+  return internal::Utf8ToTextFast(input, false, spans);
+}
+
+Text internal::IcuUtf8ToText(std::string_view utf8) {
   const std::string_view input = UpToZero(utf8);
   if (input.empty()) return Text();
   std::u16string utf16(input.size() + 1, u'\0');

@@ -360,9 +360,10 @@ INSERT INTO scrape_runs (id, started_at, finished_at) VALUES (1, 1767225600, 176
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts.back(), (StoredPost{.title = same, .source_url = second, .status = 302}));
 
-  // The file keeps its schema version and its rows.
+  // The file is brought to the current schema and keeps its rows, which
+  // belong to the first task.
   history::HistoryStore store(dir.path());
-  EXPECT_EQ(store.SchemaVersion(), 2);
+  EXPECT_EQ(store.SchemaVersion(), history::kSchemaVersion);
   const std::optional<history::LastScrape> last = store.LastScrapeRun();
   ASSERT_TRUE(last);
   ASSERT_EQ(last->rows.size(), 3u);

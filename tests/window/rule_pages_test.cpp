@@ -75,7 +75,9 @@ TEST_F(RulePages, EachPageFollowsTheFixedPagesInTheTablesOrder) {
       pages.push_back(Utf8(rule->page));
     }
   }
-  ASSERT_EQ(tabs->count(), 3 + static_cast<int>(pages.size()));
+  // The rule pages, then the 任务 page last of all.
+  ASSERT_EQ(tabs->count(), 3 + static_cast<int>(pages.size()) + 1);
+  EXPECT_EQ(tabs->tabText(tabs->count() - 1), Utf8("任务"));
   for (std::size_t i = 0; i < pages.size(); ++i) {
     EXPECT_EQ(tabs->tabText(3 + static_cast<int>(i)), pages[i]);
   }
