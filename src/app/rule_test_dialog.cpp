@@ -52,6 +52,15 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   title_ = Named(new QLineEdit(this), "编辑框_测试标题");
   title_->setReadOnly(true);
   form->addRow(Utf8("标题："), title_);
+  // Each selector in use: how many elements it matched and the first one;
+  // the row shows only when the rules use a selector.
+  selectors_ = Named(new QPlainTextEdit(this), "编辑框_测试选择器");
+  selectors_->setReadOnly(true);
+  selectors_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  selectors_->setMaximumHeight(100);
+  form->addRow(Utf8("选择器："), selectors_);
+  form->setRowVisible(selectors_, false);
+  form_ = form;
   replacements_ = Named(new QLabel(this), "标签_测试替换");
   form->addRow(Utf8("内容替换："), replacements_);
   layout->addLayout(form);
@@ -75,6 +84,14 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   links_->setPlainText(links.join('\n'));
   title_->setText(FromText(report.title));
   title_->setCursorPosition(0);
+  QStringList selectors;
+  for (const scrape::SelectorTrial& trial : report.selectors) {
+    selectors << FromText(trial.caption) + Utf8("：") + QString::number(trial.count) + Utf8(" 个") +
+                     (trial.count > 0 ? Utf8("，第一个：") + FromText(trial.first).simplified()
+                                      : QString());
+  }
+  selectors_->setPlainText(selectors.join('\n'));
+  form_->setRowVisible(selectors_, !selectors.isEmpty());
   // The title and content below are shown with the pairs applied.
   replacements_->setText(report.replacement_pairs == 0
                              ? Utf8("无")

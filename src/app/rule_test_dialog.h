@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QFormLayout;
 class QPlainTextEdit;
 
 namespace ferrowick::app {
@@ -35,6 +36,8 @@ class RuleTestDialog : public QDialog {
   QLabel* outcome_;
   QLabel* link_count_;
   QPlainTextEdit* links_;
+  QPlainTextEdit* selectors_;
+  QFormLayout* form_;
   QLineEdit* title_;
   QLabel* replacements_;
   QPlainTextEdit* content_;

@@ -22,7 +22,8 @@ bool RuleTester::Start() {
   if (running_.exchange(true)) return false;
   if (trial_.joinable()) trial_.join();  // the last trial has ended: only its thread is left
   // The rules as the fields and the link rule stand at the click.
-  scrape::Rules rules = account::ReadRulesFrom(window_, link_rule_.Get());
+  scrape::Rules rules =
+      account::WithSavedProxyPassword(account::ReadRulesFrom(window_, link_rule_.Get()));
   trial_ = std::jthread([this, rules = std::move(rules)](std::stop_token stop) {
     scrape::RuleTestReport report = scrape::TestRule(window_, rules, stop);
     // Dropped unread when the tester has gone with its context.

@@ -22,6 +22,14 @@ inline constexpr std::string_view kTestPrefix = "测试：";
 inline constexpr int kTestLinksShown = 10;
 inline constexpr std::size_t kTestContentCharacters = 2000;
 
+// What one selector of the rules matched on its page.
+struct SelectorTrial {
+  text::Text caption;  // the rule's caption without its colon, "内容选择器"
+  int count = 0;       // elements matched
+  text::Text first;    // the first one's outer HTML, its first kTestFirstMatchCharacters
+};
+inline constexpr std::size_t kTestFirstMatchCharacters = 200;
+
 struct RuleTestReport {
   text::Text list_address;     // the first list page
   int link_count = 0;          // links kept (on the site)
@@ -29,6 +37,7 @@ struct RuleTestReport {
   text::Text article_address;  // the first link, when there is one
   text::Text title;
   text::Text content;          // its first kTestContentCharacters characters
+  std::vector<SelectorTrial> selectors;  // each selector in use, in table order
   // The 内容替换 pairs of the rules, and how many of them changed the
   // article's title or content (the title and content above are replaced).
   int replacement_pairs = 0;
