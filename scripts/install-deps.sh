@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev
   python3
   python3-parsel  # the baseline of bench/html_select_bench (Scrapy's selector library)
+  python3-readability  # the baseline of bench/extract_pages_bench (readability-lxml)
+  zlib1g-dev  # bench/extract_pages_bench reads the gzipped article pages
   tzdata
 )
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +73,18 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   views->addTab(content_, Utf8("内容（文本）"));
   views->addTab(rendered_, Utf8("内容（网页）"));
   layout->addWidget(views, 1);
+
+  auto* proposal = new QFormLayout;
+  proposed_title_ = Named(new QLineEdit(this), "编辑框_建议标题选择器");
+  proposed_title_->setReadOnly(true);
+  proposal->addRow(Utf8("建议标题选择器："), proposed_title_);
+  proposed_content_ = Named(new QLineEdit(this), "编辑框_建议内容选择器");
+  proposed_content_->setReadOnly(true);
+  proposal->addRow(Utf8("建议内容选择器："), proposed_content_);
+  generate_ = Named(new QPushButton(Utf8("生成规则"), this), "按钮_生成规则");
+  generate_->setEnabled(false);
+  proposal->addRow(QString(), generate_);
+  layout->addLayout(proposal);
 }
 
 void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
@@ -100,6 +113,11 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   const QString content = FromText(report.content);
   content_->setPlainText(content);
   rendered_->setHtml(content);
+  proposed_title_->setText(FromText(report.proposed_title_selector));
+  proposed_content_->setText(FromText(report.proposed_content_selector));
+  generate_->setEnabled(!report.proposed_title_selector.empty() ||
+                        !report.proposed_content_selector.empty());
+  report_ = report;
   show();
   raise();
   activateWindow();

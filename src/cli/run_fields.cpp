@@ -11,6 +11,7 @@
 #include "account/task_file.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_rule_file.h"
 #include "scrape/rule_table.h"
 #include "scrape/selector_check.h"
@@ -111,6 +112,11 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->skip_posted = !options.again;
   }
   if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
+  if (options.auto_rules) {
+    for (text::Text scrape::Rules::*method :
+         {&scrape::Rules::title_by, &scrape::Rules::content_by, &scrape::Rules::link_method})
+      rules->*method = text::Utf8ToText(scrape::kAutoChoice);
+  }
   account::ShowRules(window, *rules);
 
   const RuleOverrides& given = options.rules;
@@ -122,12 +128,13 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
   }
   if (std::string refused = SelectorRefused(*rules); !refused.empty()) return refused;
   const bool links_by_selector = rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
-  if (rules->link_rule.empty() && !links_by_selector) {
+  const bool auto_links = scrape::LinksByAuto(*rules);
+  if (rules->link_rule.empty() && !links_by_selector && !auto_links) {
     return given.rule_file ? source + " holds no link rule"
                            : "no link rule is saved in this run directory: give --rule-file FILE";
   }
   regex::Regex regex;
-  if (!rules->link_rule.empty() && !regex.Search(rules->link_rule, "")) {
+  if (!rules->link_rule.empty() && !auto_links && !regex.Search(rules->link_rule, "")) {
     return source + " is no valid regular expression";
   }
   if (rules->target.empty()) return "no list page address: give --target URL";

@@ -56,10 +56,14 @@ struct RuleField {
   std::span<const std::string_view> choices{};  // kChoice: the captions; the default is one
 };
 
+// The caption that takes a part of the page without rules (title, content, links).
+inline constexpr std::string_view kAutoChoice = "自动";
 // The captions of 标题取法 and 内容取法; the first is the default.
 inline constexpr std::string_view kTakeByMarkers = "标记";
 inline constexpr std::string_view kTakeBySelector = "选择器";
-inline constexpr std::string_view kTakeByChoices[] = {kTakeByMarkers, kTakeBySelector};
+inline constexpr std::string_view kTakeByChoices[] = {kTakeByMarkers, kTakeBySelector, kAutoChoice};
+// The captions of 链接取法; the first is the default.
+inline constexpr std::string_view kLinkChoices[] = {"正则", kAutoChoice};
 
 // In the order user.ini lists the keys.
 inline constexpr RuleField kRuleTable[] = {
@@ -263,6 +267,11 @@ inline constexpr RuleField kRuleTable[] = {
      .key = "组合框_标题取法",
      .form_name = "组合框_标题取法",
      .default_value = "标记",
+     .option = RuleOption::kScrape,
+     .flag = "title-by",
+     .help = "how the title is taken: 标记 (between the title markers), 选择器 (by the title "
+             "selector) or 自动 (found without rules: og:title, the h1 nearest the content, the "
+             "page title)",
      .text = &Rules::title_by,
      .page = "选择器",
      .caption = "标题取法：",
@@ -283,6 +292,10 @@ inline constexpr RuleField kRuleTable[] = {
      .key = "组合框_内容取法",
      .form_name = "组合框_内容取法",
      .default_value = "标记",
+     .option = RuleOption::kScrape,
+     .flag = "content-by",
+     .help = "how the content is taken: 标记 (between the content markers), 选择器 (by the "
+             "content selector) or 自动 (the article found without rules, cleaned)",
      .text = &Rules::content_by,
      .page = "选择器",
      .caption = "内容取法：",
@@ -426,6 +439,20 @@ inline constexpr RuleField kRuleTable[] = {
      .page = "发布设置",
      .caption = "图片大小上限（MB）：",
      .hint = "16"},
+    // The article links found without rules (自动).
+    {.kind = RuleKind::kChoice,
+     .key = "组合框_链接取法",
+     .form_name = "组合框_链接取法",
+     .default_value = "正则",
+     .option = RuleOption::kScrape,
+     .flag = "links-by",
+     .help = "how the article links are taken: 正则 (the link rule, or the link selector when "
+             "one is given) or 自动 (the list pages' article links found without rules; also when "
+             "the link rule and link selector are empty and the content is taken by 自动)",
+     .text = &Rules::link_method,
+     .page = "选择器",
+     .caption = "链接取法：",
+     .choices = kLinkChoices},
     {.kind = RuleKind::kLinkRule,
      .key = "列表正则",
      .default_value = "",

@@ -8,12 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "extract/selector_proposal.h"
 #include "html/document.h"
 #include "html/node_text.h"
 #include "html/selector.h"
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_matches.h"
 #include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
@@ -103,7 +105,8 @@ bool TrySelector(ui::Window& window, std::string_view caption, const Text& selec
 RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
   const bool links_by_selector = Given(rules.link_selector);
-  if (rules.link_rule.empty() && !links_by_selector) {
+  const bool links_by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !links_by_selector && !links_by_auto) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
@@ -120,7 +123,9 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
   }
 
   std::optional<std::vector<LinkMatch>> matches;
-  if (links_by_selector) {
+  if (links_by_auto) {
+    matches = AutoLinks({{report.list_address, std::move(list.body)}});
+  } else if (links_by_selector) {
     if (!TrySelector(window, "链接选择器", rules.link_selector, list.body, report)) return report;
     matches = SelectLinks(rules, {{report.list_address, std::move(list.body)}});
   } else {
@@ -152,12 +157,13 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  if (rules.TitleBySelector()) {
+  // A part taken by 自动 has no rule to check beforehand.
+  if (rules.TitleBySelector() && !TitleByAuto(rules)) {
     TrySelector(window, "标题选择器", rules.title_selector, article.body, report);
-  } else {
+  } else if (!TitleByAuto(rules)) {
     CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
   }
-  if (rules.ContentBySelector()) {
+  if (rules.ContentBySelector() && !ContentByAuto(rules)) {
     TrySelector(window, "内容选择器", rules.content_selector, article.body, report);
     if (Given(rules.remove_selector)) {
       // Elements to remove need not be on every page: no match is no failure.
@@ -167,14 +173,22 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
         report.failures.resize(failures);
       }
     }
-  } else {
+  } else if (!ContentByAuto(rules)) {
     CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  }
+  if (TitleByAuto(rules) || ContentByAuto(rules)) {
+    const extract::ProposedSelectors proposed = extract::ProposeSelectors(
+        text::TextToUtf8(article.body), text::TextToUtf8(report.article_address));
+    report.proposed_title_selector = text::Utf8ToText(proposed.title);
+    report.proposed_content_selector = text::Utf8ToText(proposed.content);
+    Log(window, Message("生成规则：标题选择器 ") + report.proposed_title_selector +
+                    Message("，内容选择器 ") + report.proposed_content_selector);
   }
   // Cut as the scrape cuts, the replacement pairs applied one by one so
   // that the report can say which of them found something.
   Rules without_pairs = rules;
   without_pairs.replacements.clear();
-  Article cut = CutArticle(without_pairs, std::move(article.body), report.article_address);
+  Article cut = TakeArticle(without_pairs, std::move(article.body), report.article_address);
   const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
   report.replacement_pairs = static_cast<int>(pairs.size());
   for (const Replacement& pair : pairs) {

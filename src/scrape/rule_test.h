@@ -42,6 +42,10 @@ struct RuleTestReport {
   // article's title or content (the title and content above are replaced).
   int replacement_pairs = 0;
   int replacements_applied = 0;
+  // With the title or the content taken by 自动: selectors that pick the same
+  // heading and content element on this page (生成规则), empty when none does.
+  text::Text proposed_title_selector;
+  text::Text proposed_content_selector;
   // What went wrong, in plain words, in the order of the steps; empty when
   // every step worked. A list page or article that cannot be fetched, a rule
   // refused or matching nothing ends the trial; a missing marker does not,

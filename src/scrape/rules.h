@@ -53,8 +53,8 @@ struct Rules {
   text::Text ca_file;     // 证书文件: a PEM file of further trusted certificates
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
   // Selectors beside the markers (html/selector.h: CSS, or XPath when they
-  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers
-  // or kTakeBySelector.
+  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers,
+  // kTakeBySelector or kAutoChoice (自动: found without rules).
   text::Text title_by;             // 标题取法
   text::Text content_by;           // 内容取法
   text::Text title_selector;       // the title: the text of its first match
@@ -64,6 +64,9 @@ struct Rules {
   text::Text image_attributes;     // attributes naming an image's real address, "," between
   text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
   text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
+  // 链接取法: 正则 (the link rule, or the link selector when one is given) or
+  // 自动 (the list pages' article links found without rules).
+  text::Text link_method;
 
   // Not a rule of the table (no key, no control, no option): the key of the
   // task these rules belong to, its name, empty for the first task. The

@@ -20,7 +20,7 @@ struct MarkerFinds {
 };
 
 // The markers of `rules` looked for in `page` as the cut looks for them; a
-// part the rules take by selector counts as found (kBoth).
+// part the rules take by selector or by 自动 counts as found (kBoth).
 MarkerFinds FindArticleMarkers(const Rules& rules, std::string_view page);
 
 class SummaryCounter {

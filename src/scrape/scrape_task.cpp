@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/fetch.h"
 #include "scrape/link_matches.h"
 #include "scrape/link_selection.h"
@@ -50,7 +51,7 @@ Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const
   const ui::FetchOutcome fetch = ui::FetchOutcomeOf(failure, http_status);
   const MarkerFinds markers =
       fetch == ui::FetchOutcome::kFetched ? FindArticleMarkers(rules, page) : MarkerFinds{};
-  Article article = CutArticle(rules, std::move(page), url);
+  Article article = TakeArticle(rules, std::move(page), url);
   ui::Article record{.row = std::to_string(j),
                      .source_url = url,
                      .http_status = http_status,
@@ -107,11 +108,20 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   } hide_progress{window};
   TrimWorkingSet();
   const bool by_selector = rules.link_selector.find_first_not_of(" \t\r\n") != Text::npos;
-  if (rules.link_rule.empty() && !by_selector) {
+  const bool by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !by_selector && !by_auto) {
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
-  if (by_selector) {
+  if (by_auto) {
+    // 自动: each list page's article links, found without rules.
+    const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
+    if (stop.stop_requested()) {
+      SaveRunLog(context.run_directory, window);
+      return;
+    }
+    ListLinks(window, AutoLinks(pages));
+  } else if (by_selector) {
     // The link selector: each list page's links resolved against its address.
     const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
     if (stop.stop_requested()) {

@@ -114,6 +114,35 @@ class RuleTestWindow : public ::testing::Test {
   std::vector<std::string> paths_;
 };
 
+// 自动 for the title, the content and the links: the dialog proposes the
+// selectors, and 生成规则 switches the rule controls to them.
+TEST_F(RuleTestWindow, GenerateRulesSwitchesTheRulesToTheProposedSelectors) {
+  ui::Window& core = program_->core_window();
+  const auto form = [](text::Text scrape::Rules::*member) {
+    return scrape::RuleOf(member).form_name;
+  };
+  core.SetChoiceIndex(form(&scrape::Rules::title_by), 2);     // 自动
+  core.SetChoiceIndex(form(&scrape::Rules::content_by), 2);   // 自动
+  core.SetChoiceIndex(form(&scrape::Rules::link_method), 1);  // 自动
+  program_->link_rule().Set("");
+  RuleTestDialog* dialog = RunTrial();
+  EXPECT_EQ(Shown<QLabel>(dialog, "标签_测试结果"), QString::fromUtf8("规则测试通过"));
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_测试标题"), Utf8(sample_site::ArticleTitle(1)));
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_建议标题选择器"), "h1.article-title");
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_建议内容选择器"), "div.article-content");
+  auto* generate = dialog->findChild<QPushButton*>(QString::fromUtf8("按钮_生成规则"));
+  ASSERT_NE(generate, nullptr);
+  ASSERT_TRUE(generate->isEnabled());
+  ExpectNothingWritten();
+
+  generate->click();
+  EXPECT_EQ(core.FieldText(form(&scrape::Rules::title_selector)), "h1.article-title");
+  EXPECT_EQ(core.FieldText(form(&scrape::Rules::content_selector)), "div.article-content");
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::title_by)), 1);     // 选择器
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::content_by)), 1);   // 选择器
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::link_method)), 1);  // as it was
+}
+
 // With selectors, the dialog shows each selector's match count and its first
 // match; with the markers that row stays hidden.
 TEST_F(RuleTestWindow, SelectorsShowTheirMatches) {
