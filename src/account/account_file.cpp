@@ -1,10 +1,15 @@
 #include "account/account_file.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "account/profile_file.h"
 #include "account/saved_password.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/blog_kind.h"
+#include "ui/log.h"
 
 namespace ferrowick::account {
 
@@ -21,6 +26,7 @@ constexpr std::string_view kKindKeyUtf8 = "博客类型";
 constexpr std::size_t kKindBuffer = 64;
 constexpr std::string_view kAccountSeparator = "----";
 constexpr std::string_view kSiteSeparator = "====";
+constexpr std::string_view kSaveFailed = "账号保存失败：";
 // The value is read through a buffer of this many bytes.
 constexpr std::size_t kValueBuffer = 10240;
 
@@ -47,14 +53,20 @@ void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory)
   const Text value = account + Text(kAccountSeparator) + Text(kSiteSeparator) + site;
   const std::filesystem::path file = AccountFile(run_directory);
   const Text section = text::Utf8ToText(kSectionUtf8);
-  // An unwritable file is not reported.
-  WriteProfileString(file, section, text::Utf8ToText(kKeyUtf8), value);
+  std::vector<std::pair<std::string, std::string>> entries = {{text::Utf8ToText(kKeyUtf8), value}};
   // A file without the kind's key is an emlog 6 account: an emlog 6 login
   // leaves such a file as it always was, and writes the key only to replace
   // one written before.
   const Text kind_key = text::Utf8ToText(kKindKeyUtf8);
   if (kind != ui::BlogKind::kEmlog6 || !ReadProfileString(file, section, kind_key, kKindBuffer).empty()) {
-    WriteProfileString(file, section, kind_key, Text(ui::BlogKindName(kind)));
+    entries.emplace_back(kind_key, Text(ui::BlogKindName(kind)));
+  }
+  // A file that cannot be written is said in the log: the next start would
+  // otherwise show an account other than the one just logged in with.
+  const std::error_code error = WriteProfileStringsWithReason(file, section, entries);
+  if (error) {
+    ui::AppendLog(window, text::Message(kSaveFailed) +
+                              text::Utf8ToText(file.string() + ": " + error.message()));
   }
 }
 

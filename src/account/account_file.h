@@ -16,6 +16,8 @@ namespace ferrowick::account {
 
 // Login click: saves the password (or, for emlog pro, the API key) and writes
 // the packed value from the account, password and site fields, and the kind.
+// A file that cannot be written is logged: "账号保存失败：" + the file and the
+// reason.
 void SaveAccount(ui::Window& window, const std::filesystem::path& run_directory);
 
 // What the file holds, read without asking the Secret Service.

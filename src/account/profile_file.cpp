@@ -1,5 +1,6 @@
 #include "account/profile_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -193,15 +194,28 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 
 bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
                          const std::vector<std::pair<std::string, std::string>>& entries) {
+  return !WriteProfileStringsWithReason(file, section, entries);
+}
+
+std::error_code WriteProfileStringsWithReason(
+    const std::filesystem::path& file, std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string content;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {
+    errno = 0;
     std::optional<std::string> read = ReadAll(file);
-    if (!read) return false;  // never replace a file that could not be read
+    // Never replace a file that could not be read.
+    if (!read) {
+      if (std::filesystem::is_directory(file, error)) {
+        return std::make_error_code(std::errc::is_a_directory);
+      }
+      return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
     content = std::move(*read);
   }
   for (const auto& [key, value] : entries) SetEntry(content, section, key, value);
-  return !files::ReplaceWholeFile(file, content);
+  return files::ReplaceWholeFile(file, content);
 }
 
 std::vector<Text> ProfileSections(const std::filesystem::path& file) {

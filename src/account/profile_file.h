@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,13 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 // with one replacement of the file for all of them.
 bool WriteProfileStrings(const std::filesystem::path& file, std::string_view section,
                          const std::vector<std::pair<std::string, std::string>>& entries);
+
+// WriteProfileStrings that says why it failed: an empty error code when the
+// file was written, else the reason (a file that exists but cannot be read
+// is left as it was, with the reason of the read).
+std::error_code WriteProfileStringsWithReason(
+    const std::filesystem::path& file, std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 // The names of the file's sections in their order (blanks around a name
 // cut); none for a missing file.

@@ -13,6 +13,7 @@
 #include "scrape/proxy_rule.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
+#include "ui/log.h"
 
 namespace ferrowick::account {
 
@@ -23,6 +24,10 @@ namespace {
 constexpr std::string_view kFileName = "user.ini";
 constexpr std::string_view kSectionUtf8 = "规则";
 constexpr std::string_view kCategoryKeyUtf8 = "组合框1";
+// A saved value that cannot be read: the file, the key and the problem follow.
+constexpr std::string_view kValueUnreadable = "规则读取失败：";
+constexpr std::string_view kBrokenEscape = "“%” 后不是两位十六进制数字，保留原值";
+constexpr std::string_view kNotABox = "不是 1 或 0，保留原值";
 
 std::filesystem::path RuleFile(const std::filesystem::path& run_directory) {
   return run_directory / kFileName;
@@ -64,20 +69,35 @@ bool WriteRulesIn(const std::filesystem::path& run_directory, const Text& sectio
   return WriteProfileStrings(RuleFile(run_directory), section, entries);
 }
 
-scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules) {
-  return ReadRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), std::move(rules));
+scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules,
+                        std::vector<Text>* problems) {
+  return ReadRulesIn(run_directory, text::Utf8ToText(kSectionUtf8), std::move(rules), problems);
 }
 
 scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const Text& section,
-                          scrape::Rules rules) {
+                          scrape::Rules rules, std::vector<Text>* problems) {
   const std::filesystem::path file = RuleFile(run_directory);
+  // One line naming the file, the section, the key and what is wrong with its value.
+  const auto report = [&](const scrape::RuleField& rule, std::string_view problem_utf8) {
+    if (problems == nullptr) return;
+    problems->push_back(text::Message(kValueUnreadable) + text::Utf8ToText(file.string()) + " [" +
+                        section + "] " + text::Utf8ToText(rule.key) + ": " +
+                        text::Message(problem_utf8));
+  };
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
-    const std::optional<Text> value = ReadValue(file, section, rule.key);
-    if (!value) continue;
+    const std::optional<Text> raw = FindProfileString(file, section, text::Utf8ToText(rule.key));
+    if (!raw) continue;
+    const std::optional<Text> value = DecodeProfileValue(*raw);
+    if (!value) {
+      report(rule, kBrokenEscape);
+      continue;
+    }
     if (rule.box == nullptr) {
       rules.*rule.text = *value;
     } else if (*value == "1" || *value == "0") {
       rules.*rule.box = *value == "1";
+    } else {
+      report(rule, kNotABox);
     }
   }
   // A saved proxy with a user and no password gets the one the Secret
@@ -97,7 +117,9 @@ bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
 }
 
 Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory) {
-  scrape::Rules rules = ReadRules(run_directory, ReadRulesFrom(window));
+  std::vector<Text> problems;
+  scrape::Rules rules = ReadRules(run_directory, ReadRulesFrom(window), &problems);
+  for (const Text& problem : problems) ui::AppendLog(window, problem);
   ShowRules(window, rules);
   return std::move(rules.link_rule);
 }

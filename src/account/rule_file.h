@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "scrape/rules.h"
 #include "text/text.h"
@@ -25,15 +26,18 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
 
 // `rules` with every rule the section holds read over it; a missing file or
 // section, a missing key or a value that does not decode (a box: neither "1"
-// nor "0") leaves that rule as it was.
-scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {});
+// nor "0") leaves that rule as it was. Each value that does not decode adds
+// one line to `problems` when given: "规则读取失败：" + the file, " [" and the
+// section "] ", the key, ": " and what is wrong.
+scrape::Rules ReadRules(const std::filesystem::path& run_directory, scrape::Rules rules = {},
+                        std::vector<text::Text>* problems = nullptr);
 
 // WriteRules, ReadRules and SavedCategory with the section `section`
 // (GB18030) in place of "规则": a task's own section (account/task_file.h).
 bool WriteRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
                   const scrape::Rules& rules, const std::optional<text::Text>& category);
 scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const text::Text& section,
-                          scrape::Rules rules = {});
+                          scrape::Rules rules = {}, std::vector<text::Text>* problems = nullptr);
 std::optional<text::Text> SavedCategoryIn(const std::filesystem::path& run_directory,
                                           const text::Text& section);
 
@@ -46,7 +50,9 @@ bool SaveRules(ui::Window& window, const std::filesystem::path& run_directory,
 
 // ReadRules over the window's controls, shown in them: each control the
 // section holds a value for is set, the others stay as they are (the defaults
-// at start-up). Returns the saved link rule, empty when there is none.
+// at start-up). Each saved value that does not decode is said in the log
+// (ReadRules' problems). Returns the saved link rule, empty when there is
+// none.
 text::Text LoadRules(ui::Window& window, const std::filesystem::path& run_directory);
 
 // The category saved from 组合框1 (the blog's category id as the box lists

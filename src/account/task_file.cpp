@@ -81,17 +81,18 @@ std::string CheckNewTaskName(const std::filesystem::path& run_directory, const T
   return {};
 }
 
-Task ReadTask(const std::filesystem::path& run_directory, const Text& name) {
+Task ReadTask(const std::filesystem::path& run_directory, const Text& name,
+              std::vector<Text>* problems) {
   Task task{.name = name};
   if (IsFirstTask(name)) {
-    task.rules = ReadRules(run_directory);
+    task.rules = ReadRules(run_directory, {}, problems);
     const AccountEntry entry = ReadAccountEntry(run_directory);
     task.blog = {.kind = entry.kind, .site = entry.site, .account = entry.account};
     task.category = SavedCategory(run_directory);
   } else {
     const std::filesystem::path file = TaskFile(run_directory);
     const Text section = SectionOf(name);
-    task.rules = ReadRulesIn(run_directory, section);
+    task.rules = ReadRulesIn(run_directory, section, {}, problems);
     if (const std::optional<Text> kind = ReadValue(file, section, kKindKeyUtf8)) {
       task.blog.kind = ui::BlogKindFromName(*kind).value_or(ui::BlogKind::kEmlog6);
     }

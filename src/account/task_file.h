@@ -64,8 +64,10 @@ std::optional<text::Text> FindTask(const std::filesystem::path& run_directory,
 std::string CheckNewTaskName(const std::filesystem::path& run_directory, const text::Text& name);
 
 // The task `name` (it must exist): its rules read over the rules table's
-// defaults, its blog and its category.
-Task ReadTask(const std::filesystem::path& run_directory, const text::Text& name);
+// defaults, its blog and its category. Each saved rule value that cannot be
+// read adds a line to `problems` when given (ReadRules).
+Task ReadTask(const std::filesystem::path& run_directory, const text::Text& name,
+              std::vector<text::Text>* problems = nullptr);
 
 // Writes the task's rules and, when given, its category (the first task:
 // account::WriteRules). A task that does not exist yet is made, after the

@@ -45,6 +45,7 @@ std::string_view RunFailedMessage(ui::RunKind kind) {
 void LogRenderer::ScrapeStarted() { ui::AppendLog(window_, Message(scrape::kJobStarted)); }
 
 void LogRenderer::ThreadCountRefused() { ui::AppendLog(window_, Message(scrape::kBadThreadCount)); }
+void LogRenderer::PageCountRefused() { ui::AppendLog(window_, Message(scrape::kBadPageCount)); }
 
 void LogRenderer::ScrapeDone() { ui::AppendLog(window_, Message(scrape::kJobDone)); }
 

@@ -19,6 +19,7 @@ class LogRenderer : public ui::RunObserver {
 
   void ScrapeStarted() override;
   void ThreadCountRefused() override;
+  void PageCountRefused() override;
   void ScrapeDone() override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;
   void LinkOffSite(const text::Text& address) override;

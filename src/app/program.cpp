@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <utility>
 
@@ -62,6 +63,7 @@ Program::~Program() {
   }
   if (window_ && close_watch_) window_->removeEventFilter(close_watch_.get());
   close_watch_.reset();
+  lock_watch_.reset();
   rule_tester_.reset();
   core_window_.reset();
   window_.reset();
@@ -189,10 +191,27 @@ void Program::OnImportRule() {
   link_rule_.Set(scrape::ReadLinkRuleFile(std::filesystem::path(chosen.front().toStdString())));
 }
 
-// Start: the rule set the run uses is remembered first.
+// Start: the rule set the run uses is remembered first; the run starts only
+// when the window holds the run directory's lock.
 void Program::OnStart() {
   SaveRules();
+  if (!HoldRunDirectory()) return;
   if (actions_.start_scrape) actions_.start_scrape(runner_->scrape_context());
+}
+
+// The run directory's lock for a run about to start; once held, it is let go
+// of when nothing of a run goes on any more (looked at every 500 ms).
+bool Program::HoldRunDirectory() {
+  if (!runner_->HoldRunDirectory()) return false;
+  if (!lock_watch_) {
+    lock_watch_ = std::make_unique<QTimer>();
+    QObject::connect(lock_watch_.get(), &QTimer::timeout, [this] {
+      runner_->LetGoOfRunDirectoryWhenIdle(postings_running_->load() > 0);
+      if (!runner_->HoldsRunDirectory()) lock_watch_->stop();
+    });
+  }
+  lock_watch_->start(500);
+  return true;
 }
 
 // Stop: the scrape, and a posting waiting between two posts (发布间隔).
@@ -241,13 +260,18 @@ void Program::OnLogin() {
 // posting thread in its own copy of the context.
 void Program::OnPosting() {
   SaveRules();
-  if (actions_.posting) {
-    scrape::Rules rules = account::ReadRulesFrom(*core_window_, link_rule_.Get());
-    rules.task = task_key_.Get();
-    publish::PublishContext context = runner_->PostingContext(rules);
-    threads::StartDetached(
-        [posting = actions_.posting, context = std::move(context)]() mutable { posting(context); });
-  }
+  if (!actions_.posting || !HoldRunDirectory()) return;
+  scrape::Rules rules = account::ReadRulesFrom(*core_window_, link_rule_.Get());
+  rules.task = task_key_.Get();
+  publish::PublishContext context = runner_->PostingContext(rules);
+  ++*postings_running_;
+  const bool started =
+      threads::StartDetached([posting = actions_.posting, context = std::move(context),
+                              running = postings_running_]() mutable {
+        posting(context);
+        --*running;
+      });
+  if (!started) --*postings_running_;
 }
 
 // Rule test: one trial of the current rules on its own thread; its dialog
@@ -504,6 +528,10 @@ void Program::OnImportRules() {
 void Program::RunExitRoutine() {
   link_rule_.Set({});
   if (runner_) runner_->LetGo();
+  // The background merge of the history's log dies with the process: merge
+  // it here, waiting a little for a write still going on (a run the close
+  // left running), else leaving it to the next start.
+  history::MergeLog(run_directory_, {.busy_timeout_ms = 1000});
 }
 
 }  // namespace ferrowick::app

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 
@@ -109,6 +110,7 @@ class Program {
   void SaveRules();
   void OnTestRule();
   void ConnectButtons();
+  bool HoldRunDirectory();
   void ConnectTasks();
   void FillTaskBox();
   void ShowTask(const text::Text& name);
@@ -129,6 +131,10 @@ class Program {
   std::unique_ptr<QObject> close_watch_;
   std::unique_ptr<RuleTester> rule_tester_;
   std::unique_ptr<runner::Runner> runner_;
+  // While the run directory's lock is held: lets go of it once the runs end.
+  std::unique_ptr<QTimer> lock_watch_;
+  // Posting runs on their detached threads, counted for the lock.
+  std::shared_ptr<std::atomic<int>> postings_running_ = std::make_shared<std::atomic<int>>(0);
   // The task the window shows, and its history key for the runs it starts
   // (read by the scrape's rules when a run starts).
   text::Text current_task_;

@@ -34,6 +34,9 @@ void ConsoleEvents::ScrapeStarted() {
 void ConsoleEvents::ThreadCountRefused() {
   Pass(true, [&](Observer& o) { o.ThreadCountRefused(); });
 }
+void ConsoleEvents::PageCountRefused() {
+  Pass(true, [&](Observer& o) { o.PageCountRefused(); });
+}
 void ConsoleEvents::ScrapeDone() {
   Pass(false, [&](Observer& o) { o.ScrapeDone(); });
 }

@@ -23,6 +23,7 @@ class ConsoleEvents : public ui::RunObserver {
 
   void ScrapeStarted() override;
   void ThreadCountRefused() override;
+  void PageCountRefused() override;
   void ScrapeDone() override;
   void ListPageFetched(const text::Text& url) override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;

@@ -14,11 +14,12 @@
 #include "cli/last_scrape.h"
 #include "cli/progress_bar.h"
 #include "cli/run_fields.h"
-#include "cli/run_lock.h"
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
 #include "cli/stop_signals.h"
 #include "cli/task_commands.h"
+#include "files/run_lock.h"
+#include "history/history_store.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
 
@@ -145,9 +146,9 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
     }
   }
 
-  RunLock lock;
+  files::RunLock lock;
   std::string problem;
-  const RunLock::Outcome locked = lock.Acquire(
+  const files::RunLock::Outcome locked = lock.Acquire(
       options.directory, !options.no_wait, [] { return StopSignal() != 0; },
       [&] {
         if (!options.quiet) {
@@ -157,14 +158,14 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
       },
       &problem);
   switch (locked) {
-    case RunLock::Outcome::kLocked:
+    case files::RunLock::Outcome::kLocked:
       break;
-    case RunLock::Outcome::kBusy:
+    case files::RunLock::Outcome::kBusy:
       return Refuse("the run directory " + options.directory.string() +
                     " is in use by another ferrowick-run");
-    case RunLock::Outcome::kStopped:
+    case files::RunLock::Outcome::kStopped:
       return StopStatus(StopSignal());
-    case RunLock::Outcome::kFailed:
+    case files::RunLock::Outcome::kFailed:
       return Refuse(problem);
   }
 
@@ -226,6 +227,9 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
                  message.empty() ? "the blog gave no message" : message.c_str());
   }
   state->printer.Print(Summary(options, counts, login_failed));
+  // The history's background merge does not outlive the process: the log is
+  // merged into the file and cut back before the run ends.
+  history::MergeLog(options.directory);
   if (stopped) return StopStatus(StopSignal());
   if (login_failed) return kStatusLoginFailed;
   if (counts.rules_stale) return kStatusRulesStale;
@@ -239,7 +243,7 @@ bool IsStopStatus(int status) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-  if (std::string problem = CheckRunDirectory(options.directory); !problem.empty()) {
+  if (std::string problem = files::CheckRunDirectory(options.directory); !problem.empty()) {
     return Refuse(problem);
   }
   switch (options.command) {

@@ -7,11 +7,15 @@
 #include "cli/command_line.h"
 #include "cli/extract_run.h"
 #include "cli/headless_run.h"
+#include "cli/password_source.h"
 #include "cli/stop_signals.h"
 
 int main(int argc, char** argv) {
   // Before any other thread starts, so that every thread has the signals blocked.
   ferrowick::cli::WatchStopSignals();
+  // At once, so that the password in the environment block is gone for the
+  // whole run, whichever source the run then takes it from.
+  ferrowick::cli::SealPasswordVariable();
   auto parsed = ferrowick::cli::ParseCommandLine(argc, argv);
   int status = 0;
   if (std::holds_alternative<int>(parsed)) {

@@ -22,15 +22,23 @@ struct PasswordResult {
 
 // The first line of `file` (without its line end), as Text from UTF-8.
 // Refused, with the reason, when the file cannot be opened, is no regular
-// file, or its mode gives any access to group or others (the file is then
-// not read at all).
+// file (a FIFO or a device is opened without waiting and refused unread),
+// its mode gives any access to group or others (the file is then not read
+// at all), or its first line is empty.
 // `what` names the file in those reasons ("password file", "API key file").
 PasswordResult ReadPasswordFile(const std::filesystem::path& file,
                                 std::string_view what = "password file");
 
 // The value of FERROWICK_PASSWORD as Text from UTF-8, removed from the
-// environment once read so that no process started later inherits it;
-// nullopt when it is unset or empty.
+// environment once read so that no process started later inherits it, and
+// its bytes in the process's environment block overwritten so that
+// /proc/PID/environ no longer shows it; nullopt when it is unset or empty.
+// The value is kept for the process once taken, and each call gives it.
 std::optional<text::Text> TakePasswordVariable();
+
+// Takes FERROWICK_PASSWORD out of the environment at the start of the
+// program, whatever the run later reads the password from, and keeps it for
+// TakePasswordVariable.
+void SealPasswordVariable();
 
 }  // namespace ferrowick::cli

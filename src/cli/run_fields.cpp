@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "account/account_file.h"
 #include "account/rule_file.h"
@@ -16,6 +17,7 @@
 #include "scrape/selector_check.h"
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
+#include "ui/log.h"
 
 namespace ferrowick::cli {
 namespace {
@@ -83,16 +85,28 @@ Text TaskName(const RunOptions& options) {
   return account::FindTask(options.directory, given).value_or(given);
 }
 
+namespace {
+
+// The run's task's saved rules, each value that cannot be read said in the log.
+scrape::Rules ReadSavedRules(ConsoleWindow& window, const RunOptions& options) {
+  std::vector<Text> problems;
+  scrape::Rules rules = account::ReadTask(options.directory, TaskName(options), &problems).rules;
+  for (const Text& problem : problems) ui::AppendLog(window, problem);
+  return rules;
+}
+
+}  // namespace
+
 std::string LoadSavedRules(ConsoleWindow& window, const RunOptions& options,
                            scrape::Rules* rules) {
-  *rules = account::ReadTask(options.directory, TaskName(options)).rules;
+  *rules = ReadSavedRules(window, options);
   if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
   account::ShowRules(window, *rules);
   return {};
 }
 
 std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrape::Rules* rules) {
-  *rules = account::ReadTask(options.directory, TaskName(options)).rules;
+  *rules = ReadSavedRules(window, options);
   if (options.command == Command::kAll) {
     rules->new_articles_only = !options.again;
     rules->skip_posted = !options.again;

@@ -9,6 +9,11 @@ void RunTally::ThreadCountRefused() {
   ++counts_.other_failures;
 }
 
+void RunTally::PageCountRefused() {
+  std::lock_guard lock(mutex_);
+  ++counts_.other_failures;
+}
+
 void RunTally::ListPageFailed(const Text& /*url*/, const Text& /*failure*/) {
   std::lock_guard lock(mutex_);
   ++counts_.list_page_failures;

@@ -37,6 +37,7 @@ struct RunCounts {
 class RunTally : public ui::RunObserver {
  public:
   void ThreadCountRefused() override;
+  void PageCountRefused() override;
   void ListPageFailed(const text::Text& url, const text::Text& failure) override;
   void LinksListed(int links) override;
   void LinkSkipped(const text::Text& url) override;

@@ -6,8 +6,8 @@
 #include "account/rule_share.h"
 #include "account/task_file.h"
 #include "cli/headless_run.h"
-#include "cli/run_lock.h"
 #include "cli/stop_signals.h"
+#include "files/run_lock.h"
 #include "text/codecs.h"
 
 namespace ferrowick::cli {
@@ -52,18 +52,18 @@ int ExportTaskRules(const RunOptions& options) {
 
 int ImportTaskRules(const RunOptions& options) {
   // The file changes under the run directory's lock, as a run's rules do.
-  RunLock lock;
+  files::RunLock lock;
   std::string problem;
   switch (lock.Acquire(
       options.directory, !options.no_wait, [] { return StopSignal() != 0; }, [] {}, &problem)) {
-    case RunLock::Outcome::kLocked:
+    case files::RunLock::Outcome::kLocked:
       break;
-    case RunLock::Outcome::kBusy:
+    case files::RunLock::Outcome::kBusy:
       return Refuse("the run directory " + options.directory.string() +
                     " is in use by another ferrowick-run");
-    case RunLock::Outcome::kStopped:
+    case files::RunLock::Outcome::kStopped:
       return StopStatus(StopSignal());
-    case RunLock::Outcome::kFailed:
+    case files::RunLock::Outcome::kFailed:
       return Refuse(problem);
   }
   const Text given = GivenTask(options);

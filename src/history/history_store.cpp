@@ -134,6 +134,9 @@ void HistoryStore::Prepare() {
     connection_->Query("PRAGMA journal_mode = WAL");
   }
   connection_->Execute("PRAGMA synchronous = NORMAL");
+  // A log that a merge has emptied is cut back to this size rather than left
+  // at its largest: one big scrape must not keep its gigabytes on disk.
+  connection_->Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
   Migrate();
 }
 
@@ -204,12 +207,32 @@ void HistoryStore::TidyInBackground() {
       tidier.Check(sqlite3_busy_timeout(tidier.handle(), options.busy_timeout_ms));
       tidier.Check(
           sqlite3_db_config(tidier.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+      tidier.Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
       if (drop) DropOldScrapeRows(tidier);
       if (merge) tidier.Query("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception&) {
       // Left to the next run's tidying: the rows and the log stay whole.
     }
   });
+}
+
+bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options) {
+  const std::filesystem::path file = run_directory / kHistoryFileName;
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return true;
+  try {
+    Connection merger(file, false);
+    merger.Check(sqlite3_busy_timeout(merger.handle(), options.busy_timeout_ms));
+    // The log and the shared-memory file stay in place (empty), owner-only
+    // as they were made, rather than being removed and made again.
+    merger.Check(sqlite3_db_config(merger.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+    merger.Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
+    // TRUNCATE: every frame merged, then the log cut to nothing. Its first
+    // column is 1 when a reader or writer kept the merge from finishing.
+    return merger.Query("PRAGMA wal_checkpoint(TRUNCATE)") == "0";
+  } catch (const std::exception&) {
+    return false;  // left to the next run's merge; the store stays whole
+  }
 }
 
 int HistoryStore::SchemaVersion() { return ReadVersion(*connection_); }

@@ -49,6 +49,9 @@ inline constexpr int kSchemaVersion = 3;
 // How many of the newest scrape runs keep their rows: the last one for a
 // posting run without a scrape, and those of runs that overlapped it.
 inline constexpr int kKeptScrapeRuns = 3;
+// The size the write-ahead log is cut back to after a merge (SQLite's
+// journal_size_limit), in bytes.
+inline constexpr std::int64_t kJournalSizeLimit = 4 * 1024 * 1024;
 
 struct OpenOptions {
   int busy_timeout_ms = 5000;  // how long a lock held by another program is waited for
@@ -172,6 +175,15 @@ class HistoryStore {
   std::unique_ptr<internal::Connection> connection_;
   int log_pages_ = 0;  // the log's pages after the last commit, once merges are deferred
 };
+
+// Merges the write-ahead log of the store in `run_directory` into the file
+// and cuts the log to nothing (a TRUNCATE checkpoint), waiting up to the busy
+// timeout for another connection's write. For the end of a program: the
+// background tidying's thread does not outlive the process, and without a
+// merge the log grows with every run. True when the log is merged (or there
+// is no store); false when a lock or an error kept it, which the next merge
+// takes up.
+bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options = {});
 
 // Seconds since 1970, now.
 std::int64_t NowSeconds();

@@ -119,6 +119,9 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
   request.environment_proxy = options.environment_proxy;
   request.proxy_kinds = options.proxy_kinds;
   request.trust = options.trust;
+  if (options.max_body_bytes && *options.max_body_bytes < request.max_body_bytes) {
+    request.max_body_bytes = *options.max_body_bytes;
+  }
 
   const Text block = BuildWebRequestHeaders(method, options.header_text.value_or(Text()),
                                             cookie_text, options.default_headers.value_or(true),

@@ -59,6 +59,10 @@ struct WebRequestOptions {
   // The trusted authorities of this request's TLS, shared between requests
   // (transport::TrustStore); null: the process's.
   const transport::TrustStore* trust = nullptr;
+  // The most body bytes kept; a body that grows past it ends as one past
+  // transport::kMaxResponseBytes does ("713 …"). Left out, or larger than
+  // that: transport::kMaxResponseBytes.
+  std::optional<std::size_t> max_body_bytes{};
 };
 
 // The result and the out values; an out value is set only on the paths where

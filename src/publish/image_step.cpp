@@ -121,14 +121,19 @@ std::string UploadFileName(std::string_view address, std::string_view extension)
   return stem + "." + std::string(extension);
 }
 
-FetchedImage FetchImage(const std::string& address) {
-  // The same download as the scrape's: the Web request with its own size cap
-  // and deadline.
+FetchedImage FetchImage(const std::string& address, std::size_t max_bytes) {
+  // The same download as the scrape's: the Web request with its deadline,
+  // and the image's own size cap.
   http::WebRequestOptions options;
   options.method = http::kGet;
+  options.max_body_bytes = max_bytes;
   const http::WebResponse image =
       http::WebRequest(text::Utf8ToText(FetchAddress(address)), options);
   const Text status = image.status_text.value_or("");
+  if (status == http::status::kReadFailed && image.returned_body &&
+      image.returned_body->size() >= max_bytes) {
+    return {.reason = text::Message(kImageTooLarge) + std::to_string(max_bytes >> 20) + " MB"};
+  }
   if (status.empty() || http::status::IsFailureText(status)) return {.reason = status};
   if (!status.starts_with("2")) return {.reason = status};
   FetchedImage fetched{.bytes = image.returned_body.value_or("")};
@@ -140,11 +145,11 @@ FetchedImage FetchImage(const std::string& address) {
   return fetched;
 }
 
-ImageStep::ImageStep(ImageUploader& uploader, ui::Window& window)
-    : uploader_(uploader), window_(window) {}
+ImageStep::ImageStep(ImageUploader& uploader, ui::Window& window, std::size_t max_image_bytes)
+    : uploader_(uploader), window_(window), max_image_bytes_(max_image_bytes) {}
 
 UploadedImage ImageStep::Take(const std::string& address) {
-  const FetchedImage image = FetchImage(address);
+  const FetchedImage image = FetchImage(address, max_image_bytes_);
   if (!image.type) return {.reason = image.reason};
   return uploader_.Upload(address, image);
 }

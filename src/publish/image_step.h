@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/image_texts.h"
 #include "text/text.h"
 #include "ui/window.h"
 
@@ -54,10 +55,12 @@ struct FetchedImage {
 };
 
 // Fetches the image at `address` (a src value, its "&amp;" read as "&") with
-// the Web request, under its size cap and deadline. An answer other than 2xx
+// the Web request, under its deadline and a cap of `max_bytes` (an image
+// whose body grows past it gives "图片大于上限 N MB" and no bytes). An answer other than 2xx
 // gives its status text as the reason; bytes that are not jpg, png or gif
 // give kNotAnImage.
-FetchedImage FetchImage(const std::string& address);
+FetchedImage FetchImage(const std::string& address,
+                        std::size_t max_bytes = kDefaultImageMaxBytes);
 
 // What a blog answered for one image.
 struct UploadedImage {
@@ -80,7 +83,10 @@ class ImageUploader {
 // once a run, and the outcome is kept for the run's later articles.
 class ImageStep {
  public:
-  ImageStep(ImageUploader& uploader, ui::Window& window);
+  // Each image fetched up to `max_image_bytes` (the run's
+  // Rules::ImageMaxBytes), so a run holds at most kImagesAtOnce × that.
+  ImageStep(ImageUploader& uploader, ui::Window& window,
+            std::size_t max_image_bytes = kDefaultImageMaxBytes);
 
   // `content_utf8` with the src of every http or https image rewritten to the
   // blog's address of its upload; up to kImagesAtOnce of the article's images
@@ -97,6 +103,7 @@ class ImageStep {
 
   ImageUploader& uploader_;
   ui::Window& window_;
+  std::size_t max_image_bytes_;
   std::mutex mutex_;
   std::map<std::string, UploadedImage, std::less<>> done_;  // address → outcome
 };

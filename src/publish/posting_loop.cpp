@@ -68,7 +68,9 @@ void PostRows(PublishContext& context, ui::BlogKind kind, const Text& site) {
   // rows share is fetched and uploaded once.
   std::optional<ImageStep> images;
   if (context.rules.upload_images) {
-    if (ImageUploader* uploader = client->Images()) images.emplace(*uploader, window);
+    if (ImageUploader* uploader = client->Images()) {
+      images.emplace(*uploader, window, context.rules.ImageMaxBytes());
+    }
   }
   // The reason of the answer after which the blog takes no more posts.
   std::optional<Text> stopped;

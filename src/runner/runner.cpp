@@ -6,14 +6,25 @@
 
 #include "history/history_openers.h"
 #include "publish/blog_runs.h"
+#include "text/codecs.h"
+#include "ui/log.h"
 
 namespace ferrowick::runner {
+namespace {
+
+// Followed by the run directory: another program holds its lock.
+constexpr std::string_view kDirectoryInUse = "另一个运行正在使用运行目录：";
+// Followed by the reason the lock file could not be opened or locked.
+constexpr std::string_view kDirectoryNotLocked = "运行目录无法锁定：";
+
+}  // namespace
 
 Runner::Runner(ui::Window& window, std::filesystem::path run_directory,
                std::function<scrape::Rules()> take_rules)
     : session_(std::make_unique<publish::Session>()),
       job_thread_(std::make_unique<threads::Thread>()),
-      job_pool_(std::make_unique<threads::ThreadPool>()) {
+      job_pool_(std::make_unique<threads::ThreadPool>()),
+      run_directory_(run_directory) {
   scrape_context_ = {.window = &window,
                      .run_directory = run_directory,
                      .take_rules = std::move(take_rules),
@@ -23,6 +34,30 @@ Runner::Runner(ui::Window& window, std::filesystem::path run_directory,
   publish_context_ = {.window = &window,
                       .session = session_.get(),
                       .open_history = history::PostingHistoryIn(std::move(run_directory))};
+}
+
+bool Runner::HoldRunDirectory() {
+  std::string problem;
+  const files::RunLock::Outcome outcome =
+      run_lock_.Acquire(run_directory_, false, nullptr, nullptr, &problem);
+  if (outcome == files::RunLock::Outcome::kLocked) return true;
+  ui::Window& window = *scrape_context_.window;
+  const text::Text message =
+      outcome == files::RunLock::Outcome::kBusy
+          ? text::Message(kDirectoryInUse) + text::Utf8ToText(run_directory_.string())
+          : text::Message(kDirectoryNotLocked) + text::Utf8ToText(problem);
+  window.SetStatusText(message);
+  window.ShowStatusLabel();
+  ui::AppendLog(window, message);
+  return false;
+}
+
+void Runner::LetGoOfRunDirectoryWhenIdle(bool postings_running) {
+  if (!run_lock_.Held() || postings_running || job_thread_->IsRunning()) return;
+  const threads::PoolState pool = job_pool_->State();
+  const bool pool_idle = pool == threads::PoolState::kClosed ||
+                         (pool == threads::PoolState::kRunning && job_pool_->IsDrained());
+  if (pool_idle) run_lock_.Release();
 }
 
 Runner::~Runner() {

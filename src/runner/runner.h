@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "files/run_lock.h"
 #include "publish/session.h"
 #include "scrape/rules.h"
 #include "scrape/scrape_job.h"
@@ -69,6 +70,19 @@ class Runner {
   // waiting. Nothing is freed: a run still going may use it.
   void LetGo();
 
+  // A window's hold on the run directory (files::RunLock), so that the
+  // window and a ferrowick-run never run on one directory at once. A window
+  // does not wait: when another program holds the lock, the status label and
+  // the log say "另一个运行正在使用运行目录：" + the directory (or why the lock
+  // could not be taken) and the run is not to start. True when the lock is
+  // held (taken now or still held from a run before).
+  bool HoldRunDirectory();
+  // Lets go of the hold when nothing of a run goes on any more: no scrape job
+  // and no task of one (its pool closed or drained), and `postings_running`
+  // false. For a front end to call now and then while it holds the lock.
+  void LetGoOfRunDirectoryWhenIdle(bool postings_running);
+  bool HoldsRunDirectory() const { return run_lock_.Held(); }
+
   publish::Session& session() { return *session_; }
   threads::Thread& job_thread() { return *job_thread_; }
   threads::ThreadPool& job_pool() { return *job_pool_; }
@@ -81,6 +95,8 @@ class Runner {
   std::unique_ptr<threads::ThreadPool> job_pool_;
   scrape::ScrapeContext scrape_context_;
   publish::PublishContext publish_context_;
+  std::filesystem::path run_directory_;
+  files::RunLock run_lock_;
   std::mutex postings_mutex_;
   std::vector<std::weak_ptr<publish::PostingStop>> postings_;  // their stop requests
 };

@@ -97,6 +97,23 @@ std::chrono::milliseconds RetryWait(int attempt, std::optional<long> retry_after
   return std::chrono::milliseconds(std::min(kMaxBackoffMs, base + jitter));
 }
 
+namespace {
+
+// Whether `response` is a redirect the request did not follow: a 301, 302,
+// 303, 307 or 308 with a Location, which the Web request hands back as it is
+// when the target's scheme is refused or the chain is longer than ten.
+bool IsUnfollowedRedirect(const http::WebResponse& response) {
+  const std::string_view status =
+      response.status_text ? std::string_view(*response.status_text) : std::string_view();
+  const bool redirect = status.starts_with("301") || status.starts_with("302") ||
+                        status.starts_with("303") || status.starts_with("307") ||
+                        status.starts_with("308");
+  return redirect && (status.size() == 3 || status[3] == ' ') && response.returned_location &&
+         !response.returned_location->empty();
+}
+
+}  // namespace
+
 FetchedPage FetchArticle(std::string_view url, std::stop_token stop,
                          DownloadConnections* connections) {
   const http::WebRequestOptions options = OptionsFor(url, stop, connections);
@@ -115,6 +132,10 @@ FetchedPage FetchArticle(std::string_view url, std::stop_token stop,
     }
     http::WebResponse response = http::WebRequest(url, this_try);
     if (connections != nullptr) connections->EndRequest();
+    if (IsUnfollowedRedirect(response)) {
+      const Text redirect_failure(http::status::kRedirectOptionFailed);
+      return FetchedPage(Text(), redirect_failure, redirect_failure);
+    }
     Text failure;
     Text status = response.status_text.value_or(Text());
     if (http::status::IsFailureText(status)) failure = status;

@@ -19,7 +19,9 @@ namespace ferrowick::scrape {
 // The same download for an article: the decoded body, the numbered failure
 // text ("711 发送请求失败!") when the request failed, and the outcome as the
 // history records it (the status text, "200 OK" or "404 Not Found", or that
-// failure text). An HTTP error status is an answer, not a failure. A stop
+// failure text). An HTTP error status is an answer, not a failure; a redirect
+// that was not followed (refused, or looping past ten) is the redirect's
+// failure, "709 重定向设置失败!", with nothing of its page kept. A stop
 // request on `stop` ends a download in flight within about a second. With
 // `connections`, the request goes over the calling thread's kept connection
 // (the same bytes on the wire and the same result) and follows the run's

@@ -12,6 +12,8 @@ namespace ferrowick::scrape {
 inline constexpr std::string_view kJobStarted = "任务已经开始运行";
 inline constexpr std::string_view kJobDone = "程序执行完毕";
 inline constexpr std::string_view kBadThreadCount = "线程数小于0";
+// The page count past the rules table's most (编辑框_页数's max).
+inline constexpr std::string_view kBadPageCount = "页数大于10000";
 // Followed by the page's address, a space and the numbered failure text.
 inline constexpr std::string_view kListPageFailed = "列表页采集失败：";
 inline constexpr std::string_view kLinksDone = "列表链接采集完毕！";

@@ -27,6 +27,13 @@ int Rules::RetryCount() const { return std::max(0, FieldNumber(retries)); }
 
 int Rules::DelayMs() const { return std::max(0, FieldNumber(delay_ms)); }
 
+std::size_t Rules::ImageMaxBytes() const {
+  const RuleField& rule = RuleOf(&Rules::image_max_mb);
+  int megabytes = FieldNumber(image_max_mb);
+  if (megabytes <= 0) megabytes = FieldNumber(rule.default_value);
+  megabytes = std::clamp(megabytes, rule.min, rule.max);
+  return static_cast<std::size_t>(megabytes) << 20;
+}
 int Rules::MinLength() const { return FieldNumber(min_length); }
 
 int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }

@@ -33,6 +33,7 @@ struct Rules {
   bool skip_posted = false;        // 跳过已发布
   bool drafts = false;             // 存为草稿
   bool upload_images = false;      // 图片上传到博客
+  text::Text image_max_mb;         // the most megabytes of one image it fetches, as typed
   // The skip rules of the posting (过滤替换): the fewest characters a
   // content must hold (tags and spaces left out; 0 or empty: no limit), as
   // typed; the words or phrases (one a line) of which a posted article must
@@ -80,6 +81,10 @@ struct Rules {
   int ThreadCount() const;
   int RetryCount() const;  // below 0 counts as 0
   int DelayMs() const;     // below 0 counts as 0
+  // The most bytes of one image 图片上传到博客 fetches: image_max_mb
+  // megabytes, within 1 … 64 (the rules table's range; a text that is no
+  // number gives the default).
+  std::size_t ImageMaxBytes() const;
   int MinLength() const;
   // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
   int PostingGap() const;

@@ -5,6 +5,7 @@
 
 #include "scrape/download_board.h"
 #include "scrape/fetch.h"
+#include "scrape/rule_table.h"
 #include "scrape/run_log.h"
 #include "scrape/scrape_task.h"
 #include "threads/wait.h"
@@ -126,6 +127,12 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   const int workers = rules.ThreadCount();
   if (workers <= 0) {
     window.Events().ThreadCountRefused();
+    return 0;
+  }
+  // A count such as 2147483647 would fetch list pages for days before the
+  // first article.
+  if (rules.PageCount() > RuleOf(&Rules::page_count).max) {
+    window.Events().PageCountRefused();
     return 0;
   }
   if (!PreparePool(pool, workers)) return 0;

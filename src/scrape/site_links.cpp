@@ -15,7 +15,11 @@ bool LeavesSite(std::string_view prefix, std::string_view address) {
   if (!site) return false;
   const std::optional<http::UrlParts> link = http::SplitUrl(address);
   if (!link) return false;
-  return !text::EqualsIgnoreCase(link->host, site->host);
+  // The origin: scheme, host and port, each port made explicit by the parser
+  // (80 or 443 when the URL names none). A link to another port of the same
+  // host reaches another server.
+  return link->secure != site->secure || link->port != site->port ||
+         !text::EqualsIgnoreCase(link->host, site->host);
 }
 
 }  // namespace ferrowick::scrape

@@ -1,20 +1,23 @@
 // Keeping the scrape on the site its link prefix names: a Link table address
 // is the prefix joined with a match, and a match written "@host:port/…" or
 // ".other.host/…" would turn the prefix into a user name or a longer host
-// name and take the download to another server.
+// name, and one written ":port/…" or "@host:port/…" names another port, each
+// taking the download to another server.
 #pragma once
 
 #include <string_view>
 
 namespace ferrowick::scrape {
 
-// True when `address`, the `prefix` joined with a match, names another host
+// True when `address`, the `prefix` joined with a match, names another origin
 // than the prefix: both are absolute http or https URLs with a host, and the
-// hosts differ (ASCII letters compared without case). An empty prefix, a
+// schemes, the hosts (ASCII letters compared without case) or the ports (the
+// scheme's default when none is written) differ. An empty prefix, a
 // prefix that is no such URL, or an address that is none (its download fails
 // like any other) never leaves the site.
 //   LeavesSite("http://a.cn", "http://a.cn@b.cn:81/x") == true
-//   LeavesSite("http://a.cn", "http://a.cn/x") == false
+//   LeavesSite("http://a.cn", "http://a.cn:8080/x") == true
+//   LeavesSite("http://a.cn", "http://a.cn:80/x") == false
 //   LeavesSite("", "http://b.cn/x") == false
 bool LeavesSite(std::string_view prefix, std::string_view address);
 

@@ -58,9 +58,10 @@ class RunObserver {
   virtual ~RunObserver() = default;
 
   // The scrape job: started on its thread, refused for a thread count below
-  // 1, or done once its pool has closed.
+  // 1 or a page count above its most, or done once its pool has closed.
   virtual void ScrapeStarted() {}
   virtual void ThreadCountRefused() {}
+  virtual void PageCountRefused() {}
   virtual void ScrapeDone() {}
 
   // The scrape.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,14 +198,26 @@ TEST_F(AccountFile, MissingFileGivesThreeEmptyFieldsEvenWithASavedPassword) {
   EXPECT_EQ(Loaded(), (std::vector<std::string>{"", "", ""}));  // no such key
 }
 
-TEST_F(AccountFile, UnwritableFileIsNotReported) {
+// A file that cannot be written is said in the log, with the file and the
+// reason, and nothing else changes.
+TEST_F(AccountFile, UnwritableFileIsReportedInTheLog) {
   fs::create_directory(dir_ / "user.ini");
-  testing::MemoryWindow w;
-  Fill(w, "admin", "", "http://a/");
-  SaveAccount(w, dir_);
-  SaveAccount(w, dir_ / "absent");
-  EXPECT_EQ(w.LogText(), "");
-  EXPECT_TRUE(w.Messages().empty());
+  struct Case {
+    fs::path dir;
+    std::string reason;
+  };
+  for (const Case& c : {Case{dir_, "Is a directory"}, Case{dir_ / "absent", "No such file"}}) {
+    SCOPED_TRACE(c.dir.string());
+    testing::MemoryWindow w;
+    Fill(w, "admin", "", "http://a/");
+    SaveAccount(w, c.dir);
+    const std::string log = text::TextToUtf8(w.LogText());
+    EXPECT_NE(log.find("] 账号保存失败：" + (c.dir / "user.ini").string() + ": " + c.reason),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_TRUE(w.Messages().empty());
+  }
   EXPECT_EQ(Loaded(), (std::vector<std::string>{"", "", ""}));
 }
 

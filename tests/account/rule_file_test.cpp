@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "account/account_file.h"
 #include "account/profile_value.h"
@@ -12,6 +13,7 @@
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "text/codecs.h"
+#include "text/slicing.h"
 #include "ui/defaults.h"
 
 namespace ferrowick::account {
@@ -179,6 +181,42 @@ TEST_F(RuleFile, MissingOrDamagedSectionLeavesTheDefaults) {
     }
     EXPECT_FALSE(window.IsChecked(ui::kCheckNewArticlesOnly));
   }
+}
+
+// The log's messages without "[time] ", as UTF-8.
+std::vector<std::string> LogMessages(MemoryWindow& window) {
+  std::vector<std::string> messages;
+  for (const text::Text& line : text::Split(window.LogText(), "\r\n")) {
+    const std::string utf8 = text::TextToUtf8(line);
+    const std::size_t end = utf8.find("] ");
+    messages.push_back(end == std::string::npos ? utf8 : utf8.substr(end + 2));
+  }
+  return messages;
+}
+
+// Each saved value that cannot be read is named in the log with the file,
+// the key and what is wrong; the rule keeps what the control held.
+TEST_F(RuleFile, DamagedValuesAreNamedInTheLog) {
+  const std::string section = "[" + Utf8ToText("规则") + "]\r\n";
+  std::ofstream(File(), std::ios::binary) << section << Utf8ToText("编辑框_采集目标") << "=%4\r\n"
+                                          << Utf8ToText("选择框_只采集新文章") << "=yes\r\n"
+                                          << Utf8ToText("编辑框_页数") << "=3\r\n"
+                                          << Utf8ToText("列表正则") << "=a%Z1\r\n";
+  MemoryWindow window;
+  MemoryWindow defaults;
+  EXPECT_EQ(LoadRules(window, dir_.path()), "");
+  EXPECT_EQ(window.FieldText(ui::kFieldTarget), defaults.FieldText(ui::kFieldTarget));
+  EXPECT_EQ(window.FieldText(ui::kFieldPageCount), "3");
+  const std::string head = "规则读取失败：" + File().string() + " [规则] ";
+  EXPECT_EQ(LogMessages(window), (std::vector<std::string>{
+                                     head + "编辑框_采集目标: “%” 后不是两位十六进制数字，保留原值",
+                                     head + "选择框_只采集新文章: 不是 1 或 0，保留原值",
+                                     head + "列表正则: “%” 后不是两位十六进制数字，保留原值",
+                                 }));
+  // Reading alone says nothing unless asked.
+  std::vector<text::Text> problems;
+  ReadRules(dir_.path(), {}, &problems);
+  EXPECT_EQ(problems.size(), 3u);
 }
 
 TEST_F(RuleFile, AnUnwritableFolderIsAFailedSaveAndNothingElse) {

@@ -65,6 +65,7 @@ Rules FixtureRules() {
   rules.user_agent = Utf8ToText("Ferrowick/1.0 (新闻)");
   rules.cookie = "sid=abc; lang=zh";
   rules.ca_file = Utf8ToText("/etc/ssl/certs/公司.pem");
+  rules.image_max_mb = "8";
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }
@@ -122,6 +123,7 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
       {&Rules::user_agent, ""},
       {&Rules::cookie, ""},
       {&Rules::ca_file, ""},
+      {&Rules::image_max_mb, "16"},
       {&Rules::link_rule, ""},
   };
   for (const auto& c : texts) {
@@ -134,6 +136,7 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
   EXPECT_FALSE(rules.skip_posted);
   EXPECT_FALSE(rules.drafts);
   EXPECT_FALSE(rules.upload_images);
+  EXPECT_EQ(rules.ImageMaxBytes(), std::size_t{16} << 20);
 
   // A window shows them, and reads back the same value.
   MemoryWindow window;

@@ -48,6 +48,13 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
   WriteFile(open_password, std::string(kPassword) + "\n", 0640);
   const std::filesystem::path shared_password = rig.dir.path() / "shared-password";
   WriteFile(shared_password, std::string(kPassword) + "\n", 0604);
+  const std::filesystem::path fifo_password = rig.dir.path() / "fifo-password";
+  ASSERT_EQ(::mkfifo(fifo_password.c_str(), 0600), 0);
+  const std::filesystem::path folder_password = rig.dir.path() / "folder-password";
+  std::filesystem::create_directory(folder_password);
+  ::chmod(folder_password.c_str(), 0700);
+  const std::filesystem::path empty_password = rig.dir.path() / "empty-password";
+  WriteFile(empty_password, "\nsecond line\n", 0600);
   const std::string dir = rig.run_directory.string();
   const std::string blog = "http://127.0.0.1:" + std::to_string(ClosedPort());
   struct Case {
@@ -67,6 +74,7 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
            {"no saved link rule", {"scrape", "--dir", dir}, "no link rule is saved"},
            {"thread count 0", rig.Args("scrape", {"--threads", "0"}), "--threads"},
            {"page count not a number", rig.Args("scrape", {"--pages", "two"}), "--pages"},
+           {"page count past 10000", rig.Args("scrape", {"--pages", "10001"}), "--pages"},
            {"missing run directory", {"scrape", "--dir", dir + "/missing"}, "does not exist"},
            {"run directory is a file", {"scrape", "--dir", rig.rule_file.string()},
             "is no directory"},
@@ -81,6 +89,23 @@ TEST(ExitStatus, BadArgumentsRulesOrRunDirectoryGiveTwoAndTouchNothing) {
             rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
                              shared_password.string()}),
             "has mode 0604"},
+           // A FIFO with no writer: refused at once, not waited on.
+           {"FIFO as password file",
+            rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
+                             fifo_password.string()}),
+            "the password file " + fifo_password.string() + " is no regular file"},
+           {"FIFO as API key file",
+            rig.Args("all", {"--site", blog, "--blog-kind", "emlog-pro", "--api-key-file",
+                             fifo_password.string()}),
+            "the API key file " + fifo_password.string() + " is no regular file"},
+           {"folder as password file",
+            rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
+                             folder_password.string()}),
+            "is no regular file"},
+           {"empty password file",
+            rig.Args("all", {"--site", blog, "--account", "admin", "--password-file",
+                             empty_password.string()}),
+            "the password file " + empty_password.string() + " has nothing on its first line"},
        }) {
     SCOPED_TRACE(c.name);
     const ChildResult result = RunProgram(c.args);

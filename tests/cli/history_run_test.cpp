@@ -116,5 +116,32 @@ TEST(HistoryRun, EachPostIsRecordedWithItsArticlesSourceAddress) {
   EXPECT_EQ(StoredPosts(rig.run_directory), expected);
 }
 
+// Each run merges the history's write-ahead log into the file before it
+// ends: ten scrapes of 40 new articles of 32 KB each (about 1.3 MB of text a
+// run, far more than 4 MB in all) leave the log cut back every time, and the
+// file holds the last run's rows.
+TEST(HistoryRun, TenScrapesLeaveTheWriteAheadLogSmall) {
+  sample_site::SiteOptions site = Articles(40);
+  site.article_bytes = 32 * 1024;
+  ScrapeRig rig(site);
+  const std::filesystem::path log = rig.run_directory / "ferrowick.db-wal";
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    // A site of its own each run, on another port: every article is new.
+    sample_site::SampleSite fresh(site);
+    ASSERT_TRUE(fresh.Start(0));
+    const ChildResult result =
+        RunProgram({"scrape", "--dir", rig.run_directory.string(), "--rule-file",
+                    rig.rule_file.string(), "--target", fresh.Root() + "/news/list.html", "--pages",
+                    "1", "--prefix", fresh.Root(), "--threads", "4"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Count(Messages(result.out), "正在采集内容:"), 40);
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(log, missing);
+    if (!missing) EXPECT_LT(size, 4u * 1024 * 1024);
+  }
+  EXPECT_GT(std::filesystem::file_size(rig.run_directory / "ferrowick.db"), 40u * 32 * 1024);
+}
+
 }  // namespace
 }  // namespace ferrowick::cli::testing

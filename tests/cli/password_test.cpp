@@ -70,5 +70,47 @@ TEST(Password, ReachesTheBlogAndNothingElse) {
   }
 }
 
+// FERROWICK_PASSWORD is gone from the process's environment block while the
+// run goes on, whether the run posts with it or with a password file, and
+// the rest of the environment is left as it was.
+TEST(Password, TheVariableIsWipedFromTheEnvironmentBlock) {
+  struct Case {
+    std::string name;
+    bool with_file;
+  };
+  for (const Case& c : {Case{"the variable is used", false}, Case{"a file wins", true}}) {
+    SCOPED_TRACE(c.name);
+    sample_site::SiteOptions site;
+    site.list_pages = 1;
+    site.articles_per_page = 3;
+    site.delay_ms = 300;
+    ScrapeRig rig(site);
+    demo_blog::Options blog_options;
+    blog_options.password = kSecret;
+    demo_blog::DemoBlog blog(blog_options);
+    ASSERT_GT(blog.Start(0), 0);
+
+    std::vector<std::string> more = {"--site", blog.SiteAddress(), "--account", "admin"};
+    ChildOptions options;
+    options.set_env = {std::string("FERROWICK_PASSWORD=") + kSecret, "FERROWICK_TEST_MARK=kept"};
+    if (c.with_file) {
+      const std::filesystem::path file = rig.dir.path() / "blog-password";
+      std::ofstream(file) << kSecret << "\n";
+      ::chmod(file.c_str(), 0600);
+      more.push_back("--password-file");
+      more.push_back(file.string());
+    }
+    ChildProcess child(kProgram, rig.Args("all", more, 1, 1), options);
+    ASSERT_TRUE(ferrowick::testing::WaitUntil(
+        [&] { return Count(Messages(child.Out()), "正在采集内容:") >= 1; }));
+    const std::string environment = ReadBytes("/proc/" + std::to_string(child.pid()) + "/environ");
+    EXPECT_NE(environment.find("FERROWICK_TEST_MARK=kept"), std::string::npos);
+    EXPECT_EQ(environment.find(kSecret), std::string::npos);
+    EXPECT_EQ(environment.find("FERROWICK_PASSWORD"), std::string::npos);
+    ASSERT_EQ(child.Wait(), 0) << child.Err();
+    EXPECT_EQ(blog.Posts().size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace ferrowick::cli::testing

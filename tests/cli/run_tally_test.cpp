@@ -81,6 +81,8 @@ TEST(RunTally, CountsEachOutcomeFromItsEventAlone) {
             [](RunCounts& w) { w.other_failures = 1; }},
            {"thread count refused", [](ui::RunObserver& o) { o.ThreadCountRefused(); },
             [](RunCounts& w) { w.other_failures = 1; }},
+           {"page count refused", [](ui::RunObserver& o) { o.PageCountRefused(); },
+            [](RunCounts& w) { w.other_failures = 1; }},
            {"login needed", [](ui::RunObserver& o) { o.LoginNeeded(); },
             [](RunCounts& w) { w.other_failures = 1; }},
            {"information only",

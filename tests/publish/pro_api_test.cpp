@@ -116,6 +116,21 @@ TEST(ProLogin, ARefusalShowsTheBlogsReasonAndListsNothing) {
            {"wrong key", {ProAnswer("01-sort_list-ok"), ProAnswer("15-article_post-wrong-key")},
             "auth error", 2},
            {"API switched off", {ProAnswer("05-sort_list-api-off")}, "api is closed", 1},
+           // Valid JSON nested 300,000 arrays deep in the data: refused
+           // unread, without recursing through it.
+           {"JSON nested too deep",
+            {ProFixture("01-sort_list-ok-headers.txt") + R"({"code":0,"msg":"ok","data":)" +
+             std::string(300000, '[') + std::string(300000, ']') + "}"},
+            "接口返回的内容无法解析", 1},
+           {"JSON nested too deep in the draft list",
+            {ProAnswer("01-sort_list-ok"),
+             ProFixture("47-draft_list-headers.txt") + std::string(100, '[') +
+                 std::string(100, ']')},
+            "接口返回的内容无法解析", 2},
+           // Not the API's answer at all: said so, not "200".
+           {"a page that is not the API's",
+            {ProFixture("01-sort_list-ok-headers.txt") + "<html><body>blog</body></html>"},
+            "接口返回的内容无法解析", 1},
        }) {
     SCOPED_TRACE(c.name);
     ProFixtureBlog blog(c.answers);
@@ -306,8 +321,16 @@ TEST(ProAnswers, OnlyA200JsonAnswerWithCodeZeroIsDone) {
            {"refusal", 400, R"({"code":1,"msg":"parameter error","data":""})", false,
             "parameter error"},
            {"no msg", 400, R"({"code":1})", false, "400"},
-           {"home page", 200, "<html><body>blog</body></html>", false, "200"},
-           {"not an object", 200, "[0]", false, "200"},
+           {"home page", 200, "<html><body>blog</body></html>", false, "接口返回的内容无法解析"},
+           {"not an object", 200, "[0]", false, "接口返回的内容无法解析"},
+           {"not the API's, not 200", 404, "<html><body>gone</body></html>", false, "404"},
+           {"64 levels deep", 200,
+            R"({"code":0,"data":)" + std::string(63, '[') + std::string(63, ']') + "}", true, ""},
+           {"65 levels deep", 200,
+            R"({"code":0,"data":)" + std::string(64, '[') + std::string(64, ']') + "}", false,
+            "接口返回的内容无法解析"},
+           {"deep past the stack", 200, std::string(1000000, '{'), false,
+            "接口返回的内容无法解析"},
        }) {
     SCOPED_TRACE(c.name);
     http::ComResponse response;

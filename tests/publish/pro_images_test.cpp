@@ -4,6 +4,7 @@
 // keeps its address.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -162,6 +163,50 @@ TEST(ProImages, OnlyHttpSourcesOfImgTagsAreFound) {
   std::vector<std::string> found;
   for (const auto& source : sources) found.push_back(source.address);
   EXPECT_EQ(found, (std::vector<std::string>{"http://a/1.png", "HTTPS://d/2.gif"}));
+}
+
+// An image past 编辑框_图片大小上限 is fetched no further than the cap and
+// keeps its address: here an endless one and one of 3 MB under a cap of 1 MB,
+// beside a small one that is uploaded.
+TEST(ProImages, AnImagePastTheCapKeepsItsAddress) {
+  sample_site::SampleSite site;
+  site.server().Get("/endless.gif", [](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("image/gif", [](size_t offset, httplib::DataSink& sink) {
+      const std::string chunk =
+          offset == 0 ? "GIF89a" + std::string(65530, 'x') : std::string(65536, 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  site.server().Get("/large.gif", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("GIF89a" + std::string(3 << 20, 'x'), "image/gif");
+  });
+  ASSERT_TRUE(site.Start());
+  const std::string root = site.Root();
+  const std::string content = "<img src=\"" + root + "/endless.gif\"><img src=\"" + root +
+                              "/large.gif\"><img src=\"" + root + "/uploads/2026/12/photo-1.jpg\">";
+  ProFixtureBlog blog({ProAnswer("27-upload-png"), ProAnswer("09-article_post-form-published")});
+  MemoryWindow window;
+  Session session;
+  session.SetSite(blog.SiteAddress());
+  window.SetChoiceIndex(ui::kChoiceBlogKind, static_cast<int>(ui::BlogKind::kEmlogPro));
+  window.SetFieldText(ui::kFieldPassword, kProKey);
+  const int row = window.AppendRow(ui::Table::kResults);
+  window.SetCell(ui::Table::kResults, row, 1, T("大图"));
+  window.SetCell(ui::Table::kResults, row, 2, T(content));
+  PublishContext context{.window = &window, .session = &session};
+  context.rules.upload_images = true;
+  context.rules.image_max_mb = "1";
+  pro::RunProPosting(context);
+
+  const std::vector<RecordedRequest> requests = blog.Requests();
+  ASSERT_EQ(requests.size(), 2u);  // the small image, then the article
+  const std::string posted = Decoded(FormValue(requests[1].body, "content"));
+  EXPECT_EQ(posted, "<img src=\"" + root + "/endless.gif\"><img src=\"" + root +
+                        "/large.gif\"><img src=\"" + kUploaded + "\">");
+  const std::vector<std::string> log = LogMessages(window);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "图片未上传：" + root + "/endless.gif 图片大于上限 1 MB");
+  EXPECT_EQ(log[1], "图片未上传：" + root + "/large.gif 图片大于上限 1 MB");
 }
 
 }  // namespace

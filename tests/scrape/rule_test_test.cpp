@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scrape/rule_table.h"
@@ -91,6 +93,37 @@ TEST(RuleTest, OffSiteLinksAreLoggedAndLeftOut) {
                                           "@example.invalid/x"),
             1);
   ExpectOnlyTestLines(rig);
+}
+
+// The same host on another port is another site: left out, and that server
+// is never asked.
+TEST(RuleTest, ALinkToAnotherPortOfTheSameHostIsLeftOut) {
+  std::atomic<int> elsewhere{0};
+  httplib::Server other;
+  other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
+    ++elsewhere;
+    r.set_content("<html><title>x</title></html>", "text/html");
+  });
+  const int other_port = other.bind_to_any_port("127.0.0.1");
+  std::thread other_thread([&other] { other.listen_after_bind(); });
+  const std::string off_site = "@127.0.0.1:" + std::to_string(other_port) + ArticlePath(4);
+  ScrapeRig rig(TwelveOnAPage(), [&](sample_site::SampleSite& site) {
+    site.server().Get("/ports.html", [&](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<a href=\"" + off_site + "\"> <a href=\"/news/article-3.html\">",
+                           "text/html");
+    });
+  });
+  const std::string root = rig.site.Root();
+  rig.window.SetFieldText(ui::kFieldTarget, root + "/ports.html");
+  const RuleTestReport report =
+      TestRule(rig.window, account::ReadRulesFrom(rig.window, R"re(<a href="([^"]+)")re"));
+  other.stop();
+  other_thread.join();
+  EXPECT_TRUE(report.failures.empty());
+  EXPECT_EQ(report.links, std::vector<text::Text>{root + ArticlePath(3)});
+  EXPECT_EQ(
+      CountMessages(rig.window, Message(kTestPrefix) + Message(kLinkOffSite) + root + off_site), 1);
+  EXPECT_EQ(elsewhere.load(), 0);
 }
 
 TEST(RuleTest, EachFailingStepEndsWithItsReason) {

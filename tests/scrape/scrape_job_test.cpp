@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scrape_rig.h"
@@ -50,6 +54,51 @@ TEST(ScrapeJob, ThreadCountBelowOneEndsTheJobWithoutARequest) {
     EXPECT_EQ(rig.site.ListRequests(), 0);
     EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);
   }
+}
+
+// A page count past 10000 (the rules table's most) is refused like a thread
+// count below one: no list page is asked for. 10000 itself is taken.
+TEST(ScrapeJob, APageCountPastItsMostEndsTheJobWithoutARequest) {
+  for (const std::string count : {"10001", "2147483647"}) {
+    SCOPED_TRACE("page count '" + count + "'");
+    ScrapeRig rig;
+    rig.window.SetFieldText(ui::kFieldPageCount, count);
+    ASSERT_TRUE(StartScrapeJob(rig.context));
+    ASSERT_TRUE(WaitUntil([&] { return !rig.job_thread.IsRunning(); }));
+    EXPECT_EQ(LogMessages(rig.window),
+              (std::vector<text::Text>{text::Message(kJobStarted), text::Message(kBadPageCount)}));
+    EXPECT_EQ(rig.site.ListRequests(), 0);
+    EXPECT_EQ(rig.job_pool.State(), threads::PoolState::kClosed);
+  }
+}
+
+// The stop ends the collection of list pages between two pages: of 10000
+// slow list pages, a stop after the third is asked for leaves the rest
+// unasked.
+TEST(ScrapeJob, StopEndsTheListPagesBetweenPages) {
+  std::atomic<int> asked{0};
+  ScrapeRig rig({}, [&asked](sample_site::SampleSite& site) {
+    site.server().Get(R"(/slow/list-(\d+)\.html)",
+                      [&asked](const httplib::Request&, httplib::Response& response) {
+                        ++asked;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        response.set_content("<html></html>", "text/html");
+                      });
+  });
+  rig.window.SetFieldText(ui::kFieldTarget, rig.site.Root() + "/slow/list.html");
+  rig.window.SetFieldText(ui::kFieldPageCount, "10000");
+  ASSERT_TRUE(StartScrapeJob(rig.context));
+  ASSERT_TRUE(WaitUntil([&] { return asked.load() >= 3; }));
+  StopScrapeJob(rig.context);
+  // The task ends: the pool it ran on is closed, or drained when the stop
+  // came before the job closed it.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return (rig.job_pool.State() == threads::PoolState::kClosed || rig.job_pool.IsDrained()) &&
+               !rig.job_thread.IsRunning();
+      },
+      std::chrono::seconds(60)));
+  EXPECT_LT(asked.load(), 1000);
 }
 
 TEST(ScrapeJob, SecondStartWhileRunningDoesNothing) {

@@ -247,46 +247,50 @@ TEST(ScrapeTask, UnfetchableLinksLeaveEmptyRowsAndTheLoopGoesOn) {
 }
 
 TEST(ScrapeTask, ALinkJoinedOntoAnotherHostIsLoggedAndLeftOut) {
-  // A second server on 127.0.0.1 reached as "localhost": it must never be asked.
-  std::atomic<int> elsewhere{0};
-  httplib::Server other;
-  other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
-    ++elsewhere;
-    r.set_content("<html></html>", "text/html");
-  });
-  const int other_port = other.bind_to_any_port("127.0.0.1");
-  std::thread other_thread([&other] { other.listen_after_bind(); });
-  const std::string off_site = "@localhost:" + std::to_string(other_port) + ArticlePath(9);
-
-  ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
-    site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
-      r.set_content("<a href=\"" + ArticlePath(1) + "\"><a href=\"" + off_site +
-                        "\"><a href=\"" + ArticlePath(2) + "\">",
-                    "text/html");
+  // A second server on 127.0.0.1, reached as "localhost" or as 127.0.0.1 on
+  // its own port: it must never be asked.
+  for (const std::string host : {"localhost", "127.0.0.1"}) {
+    SCOPED_TRACE(host);
+    std::atomic<int> elsewhere{0};
+    httplib::Server other;
+    other.Get(".*", [&elsewhere](const httplib::Request&, httplib::Response& r) {
+      ++elsewhere;
+      r.set_content("<html></html>", "text/html");
     });
-  });
-  const std::string root = rig.site.Root();
-  rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed/links.html");
-  rig.rule.Set(R"re(<a href="([^"]+)")re");
-  RunScrapeTask(rig.context);
-  other.stop();
-  other_thread.join();
+    const int other_port = other.bind_to_any_port("127.0.0.1");
+    std::thread other_thread([&other] { other.listen_after_bind(); });
+    const std::string off_site = "@" + host + ":" + std::to_string(other_port) + ArticlePath(9);
 
-  EXPECT_EQ(rig.window.Rows(Table::kLinks),
-            (std::vector<std::vector<text::Text>>{{"1", root + ArticlePath(1)},
-                                                  {"2", root + ArticlePath(2)}}));
-  const auto results = rig.window.Rows(Table::kResults);
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0][0], "1");
-  EXPECT_EQ(results[0][1], T(ArticleTitle(1)));
-  EXPECT_EQ(results[1][0], "2");
-  EXPECT_EQ(results[1][1], T(ArticleTitle(2)));
-  std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
-                                 text::Message(kLinksDone)};
-  for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
-  log.push_back(SummaryLine(2, 2));
-  EXPECT_EQ(LogMessages(rig.window), log);
-  EXPECT_EQ(elsewhere.load(), 0);
+    ScrapeRig rig({}, [&](sample_site::SampleSite& site) {
+      site.server().Get("/mixed/links.html", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content("<a href=\"" + ArticlePath(1) + "\"><a href=\"" + off_site + "\"><a href=\"" +
+                          ArticlePath(2) + "\">",
+                      "text/html");
+      });
+    });
+    const std::string root = rig.site.Root();
+    rig.window.SetFieldText(ui::kFieldTarget, root + "/mixed/links.html");
+    rig.rule.Set(R"re(<a href="([^"]+)")re");
+    RunScrapeTask(rig.context);
+    other.stop();
+    other_thread.join();
+
+    EXPECT_EQ(rig.window.Rows(Table::kLinks),
+              (std::vector<std::vector<text::Text>>{{"1", root + ArticlePath(1)},
+                                                    {"2", root + ArticlePath(2)}}));
+    const auto results = rig.window.Rows(Table::kResults);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0][0], "1");
+    EXPECT_EQ(results[0][1], T(ArticleTitle(1)));
+    EXPECT_EQ(results[1][0], "2");
+    EXPECT_EQ(results[1][1], T(ArticleTitle(2)));
+    std::vector<text::Text> log = {text::Message(kLinkOffSite) + root + off_site,
+                                   text::Message(kLinksDone)};
+    for (const auto& line : ArticleLines({1, 2})) log.push_back(line);
+    log.push_back(SummaryLine(2, 2));
+    EXPECT_EQ(LogMessages(rig.window), log);
+    EXPECT_EQ(elsewhere.load(), 0);
+  }
 }
 
 TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
@@ -312,6 +316,59 @@ TEST(ScrapeTask, FailedArticleLogsItsFailureTextAfterItsLine) {
                                article,  // a 404 is an answer, not a failure
                                SummaryLine(4, 1, 0, 0, 1, 2)}));
   EXPECT_EQ(ReadFile(rig.run_dir.path() / "运行日志.txt"), rig.window.LogText());
+}
+
+// A redirect the download does not follow (to a scheme it refuses, or a
+// chain that loops past ten) fails the article with the redirect's failure
+// text, kept as the article's outcome; a list page that loops fails the same
+// way instead of giving no links without a word.
+TEST(ScrapeTask, ARefusedOrLoopingRedirectFailsTheArticle) {
+  ScrapeRig rig({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/redirect/links.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(
+          "<a href=\"/redirect/ftp.html\"><a href=\"/redirect/loop.html\">"
+          "<a href=\"" +
+              ArticlePath(1) + "\">",
+          "text/html");
+    });
+    site.server().Get("/redirect/ftp.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("ftp://127.0.0.1/a.html");
+    });
+    site.server().Get("/redirect/loop.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("/redirect/loop.html");
+    });
+  });
+  const std::string root = rig.site.Root();
+  rig.window.SetFieldText(ui::kFieldTarget, root + "/redirect/links.html");
+  rig.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(rig.context);
+  const text::Text article = text::Message(kArticleLine);
+  const text::Text redirect_failure = T("709 重定向设置失败!");
+  EXPECT_EQ(LogMessages(rig.window),
+            (std::vector<text::Text>{text::Message(kLinksDone), article, redirect_failure, article,
+                                     redirect_failure, article + T(ArticleTitle(1)),
+                                     SummaryLine(3, 1, 0, 0, 0, 2)}));
+  for (int row = 0; row < 2; ++row) {
+    const std::optional<ui::Article> record = rig.window.ArticleAt(row);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->outcome, redirect_failure);
+    EXPECT_EQ(record->content, "");
+  }
+  EXPECT_EQ(rig.window.ArticleAt(2)->outcome, "200 OK");
+
+  // A list page whose redirects loop.
+  ScrapeRig looping({}, [](sample_site::SampleSite& site) {
+    site.server().Get("/redirect/list.html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("/redirect/list.html");
+    });
+  });
+  const std::string list = looping.site.Root() + "/redirect/list.html";
+  looping.window.SetFieldText(ui::kFieldTarget, list);
+  looping.rule.Set(R"re(<a href="([^"]+)")re");
+  RunScrapeTask(looping.context);
+  EXPECT_EQ(LogMessages(looping.window),
+            (std::vector<text::Text>{text::Message(kListPageFailed) + list + " " + redirect_failure,
+                                     text::Message(kLinksDone), SummaryLine(0, 0)}));
 }
 
 // A server that takes each connection, holds it for `hold_ms` without a byte

@@ -21,11 +21,18 @@ TEST(LeavesSite, JoinedAddressOnAnotherHostThanThePrefix) {
            {"http://site.cn:81", "@evil.cn:8080/x", true},
            {"https://site.cn", "@127.0.0.1/x", true},
            {"http://site.cn", ".evil.cn/x", true},  // a longer host name
-           {"http://site.cn", "@site.cn:9/x", false},  // the same host written again
+           {"http://site.cn", "@site.cn/x", false},    // the same host written again
+           {"http://site.cn", "@site.cn:9/x", true},   // the same host, another port
+           {"http://site.cn", "@site.cn:80/x", false},  // the default port written out
+           {"https://site.cn", "@site.cn:443/x", false},
+           {"https://site.cn", "@site.cn:80/x", true},
+           {"http://127.0.0.1:18800", "@127.0.0.1:18899/x", true},
+           {"http://127.0.0.1:18800", "@127.0.0.1:18800/x", false},
            {"http://site.cn", "@SITE.CN/x", false},    // host names compare without case
            {"http://site.cn/list/", "2.html", false},
            {"http://site.cn", "", false},               // a rule without group
-           {"http://site.cn", ":8080/x", false},        // another port, same host
+           {"http://site.cn", ":8080/x", true},         // another port, same host
+           {"http://site.cn", ":80/x", false},          // the default port written out
            {"http://127.0.0.1:1", "@localhost:2/x", true},
            {"", "http://evil.cn/x", false},             // no prefix: as before
            {"", "@evil.cn/x", false},
@@ -37,6 +44,13 @@ TEST(LeavesSite, JoinedAddressOnAnotherHostThanThePrefix) {
     SCOPED_TRACE(std::string(c.prefix) + " + " + std::string(c.match));
     EXPECT_EQ(LeavesSite(c.prefix, std::string(c.prefix) + std::string(c.match)), c.leaves);
   }
+}
+
+// Another scheme of the same host is another origin.
+TEST(LeavesSite, AnotherSchemeOfTheSameHostLeaves) {
+  EXPECT_TRUE(LeavesSite("http://site.cn", "https://site.cn/x"));
+  EXPECT_TRUE(LeavesSite("https://site.cn", "http://site.cn/x"));
+  EXPECT_FALSE(LeavesSite("HTTPS://site.cn", "https://site.cn:443/x"));
 }
 
 }  // namespace

@@ -137,6 +137,23 @@ TEST_F(HistoryWindow, SecondScrapeWithOnlyNewArticlesFetchesNothingAgain) {
   EXPECT_EQ(core().RowCount(Table::kResults), 6 + 18);
 }
 
+// The window's exit routine merges the history's write-ahead log into the
+// file and cuts it to nothing: the merge of the run's background tidying
+// would die with the process.
+TEST_F(HistoryWindow, TheExitRoutineMergesTheWriteAheadLog) {
+  Scrape(0);
+  Scrape(1);
+  ASSERT_TRUE(ServeWithin([this] {
+    return !program_->job_thread().IsRunning() &&
+           program_->job_pool().State() == threads::PoolState::kClosed;
+  }));
+  const std::filesystem::path log = dir_.path() / "ferrowick.db-wal";
+  ASSERT_GT(std::filesystem::file_size(log), 0u);
+  program_->RunExitRoutine();
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
+  EXPECT_GT(std::filesystem::file_size(dir_.path() / "ferrowick.db"), 0u);
+}
+
 TEST_F(HistoryWindow, ForgetPostsAsksFirstAndRemovesOnlyThisBlogsRecords) {
   {
     history::HistoryStore store(dir_.path());

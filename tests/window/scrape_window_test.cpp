@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -11,6 +12,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -224,6 +229,36 @@ TEST_F(ScrapeWindow, MissingRuleShowsTheMessageBox) {
   EXPECT_EQ(shown_caption_.toStdString(), "信息：");
   EXPECT_EQ(core().RowCount(Table::kLinks), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "运行日志.txt"));
+}
+
+// The window takes the run directory's lock that ferrowick-run takes: while
+// another program holds it, 开始任务 says so in the status label and the log
+// and starts nothing; a run takes it, and lets go of it once it has ended.
+TEST_F(ScrapeWindow, AnotherRunOnTheDirectoryKeepsTheStartFromRunning) {
+  ImportSampleRule();
+  const std::filesystem::path lock_file = dir_.path() / ".ferrowick-run.lock";
+  const int other = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+  Click("按钮_开始任务");
+  const text::Text said =
+      text::Message("另一个运行正在使用运行目录：") + text::Utf8ToText(dir_.path().string());
+  EXPECT_EQ(Messages(), std::vector<text::Text>{said});
+  EXPECT_EQ(program_->window().StatusLabel()->text().toStdString(), text::TextToUtf8(said));
+  EXPECT_FALSE(program_->window().StatusLabel()->isHidden());
+  EXPECT_FALSE(program_->job_thread().IsRunning());
+  EXPECT_EQ(site_.ListRequests(), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "运行日志.txt"));
+
+  // The other program ends: the start runs, holding the lock meanwhile.
+  ASSERT_EQ(::flock(other, LOCK_UN), 0);
+  Click("按钮_开始任务");
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  // Once the run is over the window lets go of it.
+  ASSERT_TRUE(ServeWithin([&] { return ::flock(other, LOCK_EX | LOCK_NB) == 0; }));
+  ::close(other);
 }
 
 TEST_F(ScrapeWindow, ThreadCountBelowOne) {

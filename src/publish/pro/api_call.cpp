@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "publish/page_text.h"
+#include "publish/pro/api_json.h"
 #include "publish/pro/api_signing.h"
 #include "publish/pro/api_texts.h"
 #include "publish/save_answer.h"
@@ -38,7 +39,7 @@ ApiAnswer ReadAnswerBody(const http::ComResponse& response) {
   if (status == 0) return Refused(response.failure_text.value_or(""));
   const std::string status_text = std::to_string(status);
 
-  const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
+  const nlohmann::json answer = ParseApiJson(response.body);
   if (answer.is_object() && answer.contains("code")) {
     const nlohmann::json& code = answer["code"];
     if (status == 200 && code.is_number_integer() && code.get<long long>() == 0) {
@@ -54,7 +55,12 @@ ApiAnswer ReadAnswerBody(const http::ComResponse& response) {
   // Not the API's JSON: the blog's error box, or some other page.
   // Whole: the statement it quotes may be longer than the reason shown.
   Text message = ErrorBoxMessage(text::Utf8ToText(response.body), response.body.size());
-  if (message.empty()) return Refused(status_text);
+  if (message.empty()) {
+    // A 200 answer that is not the API's (another page, JSON of another
+    // shape, or JSON nested too deep to read) says so; any other status is
+    // named by its code.
+    return status == 200 ? Refused(text::Message(kUnreadableAnswer)) : Refused(status_text);
+  }
   const int error = text::FindForward(message, kDatabaseErrorMarker);
   if (error > 0) message.erase(0, static_cast<std::size_t>(error - 1));
   return Refused(message);

@@ -31,7 +31,9 @@ struct ApiAnswer {
 //   - the blog's HTML error box (a database error answers 200 text/html):
 //     its message from "error: " on ("error: 1406 , Data too long for column
 //     'title' at row 1"), or the whole message when it has no such part;
-//   - anything else: the status code ("200" for a page that is not the API's).
+//   - anything else: "接口返回的内容无法解析" when the status is 200 (a page
+//     that is not the API's, JSON of another shape, or JSON nested deeper
+//     than kMaxJsonDepth), else the status code ("404").
 // Reasons are put on one line, trimmed and cut to kReasonChars characters.
 ApiAnswer ReadApiAnswer(const http::ComResponse& response);
 

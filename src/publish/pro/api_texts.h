@@ -34,6 +34,8 @@ inline constexpr std::string_view kDatabaseErrorMarker = "error: ";
 // status column.
 inline constexpr std::size_t kReasonChars = 200;
 
+// A 200 answer that is not the API's JSON object, or nests too deep to read.
+inline constexpr std::string_view kUnreadableAnswer = "接口返回的内容无法解析";
 inline constexpr std::string_view kTitleTooLong = "标题超过 512 个字符";
 // The image step's texts (the log lines, the reasons, the images at once)
 // are the posting's own, shared with emlog 6: publish/image_texts.h.

@@ -1,12 +1,12 @@
 #include "publish/pro/image_upload.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "publish/image_texts.h"
 #include "publish/post_body.h"
+#include "publish/pro/answer_data.h"
 #include "publish/pro/api_call.h"
 #include "publish/pro/api_signing.h"
 #include "publish/pro/api_texts.h"
@@ -16,16 +16,6 @@ namespace ferrowick::publish::pro {
 namespace {
 
 using text::Text;
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Lower(text[i]) != Lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -68,16 +58,9 @@ UploadedImage ImageUploads::Upload(const std::string& source, const FetchedImage
                  image.type->mime_type, image.bytes, boundary);
   const ApiAnswer answer = ApiPostMultipart(site_, kUpload, body, boundary);
   if (!answer.done) return {.reason = answer.reason};
-  const nlohmann::json data = nlohmann::json::parse(answer.data, nullptr, false);
-  const auto url = data.is_object() ? data.find("url") : data.end();
-  if (url == data.end() || !url->is_string() ||
-      !(StartsWithIgnoreCase(url->get_ref<const std::string&>(), "http://") ||
-        StartsWithIgnoreCase(url->get_ref<const std::string&>(), "https://")) ||
-      // It goes into the src attribute as it is.
-      url->get_ref<const std::string&>().find_first_of("\"'<> \t\r\n") != std::string::npos) {
-    return {.reason = text::Message(kNoImageAddress)};
-  }
-  return {.uploaded = true, .blog_address = url->get<std::string>()};
+  std::optional<std::string> blog_address = UploadedAddress(answer.data);
+  if (!blog_address) return {.reason = text::Message(kNoImageAddress)};
+  return {.uploaded = true, .blog_address = std::move(*blog_address)};
 }
 
 }  // namespace ferrowick::publish::pro

@@ -1,13 +1,12 @@
 #include "publish/pro/pro_client.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <utility>
 
 #include "publish/admin_pages.h"
 #include "publish/blog_clock.h"
 #include "publish/post_body.h"
+#include "publish/pro/answer_data.h"
 #include "publish/pro/api_call.h"
 #include "publish/pro/api_texts.h"
 #include "publish/pro/pro_posting.h"
@@ -30,16 +29,6 @@ std::size_t Utf8Characters(std::string_view utf8) {
 // the same way; else the answer's HTTP status (0 for none).
 int HistoryStatus(const ApiAnswer& answer) { return answer.done ? 302 : answer.status_code; }
 
-std::string ArticleId(const std::string& data_text) {
-  const nlohmann::json data = nlohmann::json::parse(data_text, nullptr, false);
-  if (!data.is_object()) return {};
-  const auto id = data.find("article_id");
-  if (id == data.end()) return {};
-  if (id->is_number_integer()) return std::to_string(id->get<long long>());
-  if (id->is_string()) return id->get<std::string>();
-  return {};
-}
-
 }  // namespace
 
 ProClient::ProClient(ui::Window& window, Text site, bool draft, bool upload_images)
@@ -59,22 +48,7 @@ LoginOutcome ProClient::Login() {
   const ApiAnswer drafts = ApiGet(site_, kDraftList, key_.utf8());
   if (!drafts.done) return {.logged_in = false, .message = drafts.reason};
 
-  categories_.clear();
-  const nlohmann::json data = nlohmann::json::parse(sorts.data, nullptr, false);
-  const nlohmann::json list =
-      data.is_object() ? data.value("sorts", nlohmann::json()) : nlohmann::json();
-  if (list.is_array()) {
-    for (const nlohmann::json& sort : list) {
-      if (!sort.is_object()) continue;
-      const auto sid = sort.find("sid");
-      if (sid == sort.end()) continue;
-      if (sid->is_number_integer()) {
-        categories_.push_back(std::to_string(sid->get<long long>()));
-      } else if (sid->is_string()) {
-        categories_.push_back(text::Utf8ToText(sid->get<std::string>()));
-      }
-    }
-  }
+  categories_ = CategoryIds(sorts.data);
   return {.logged_in = true, .message = {}};
 }
 

@@ -1,14 +1,15 @@
-// The run directory of a headless run and the lock that keeps two runs on
-// the same directory apart: an exclusive flock on ".ferrowick-run.lock" in
-// it, held for the life of the process (the system lets go of it when the
-// process ends, however it ends).
+// The run directory of a run and the lock that keeps two runs on the same
+// directory apart, for both front ends: an exclusive flock on
+// ".ferrowick-run.lock" in it. ferrowick-run holds it for the life of the
+// process, the window while its runs go on; the system lets go of it when the
+// process ends, however it ends.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-namespace ferrowick::cli {
+namespace ferrowick::files {
 
 inline constexpr char kLockFileName[] = ".ferrowick-run.lock";
 
@@ -30,12 +31,19 @@ class RunLock {
   // (kStopped); without, answers kBusy at once. `on_wait` is called once when
   // the lock is found held, before any waiting. kFailed when the lock file
   // cannot be opened; `problem` then holds the reason.
+  // A lock already held is kept (kLocked).
   Outcome Acquire(const std::filesystem::path& directory, bool wait,
                   const std::function<bool()>& stopped, const std::function<void()>& on_wait,
                   std::string* problem);
 
+  // Whether this object holds the lock.
+  bool Held() const { return held_; }
+  // Lets go of the lock (nothing when none is held).
+  void Release();
+
  private:
   int fd_ = -1;
+  bool held_ = false;
 };
 
-}  // namespace ferrowick::cli
+}  // namespace ferrowick::files

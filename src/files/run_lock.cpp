@@ -1,4 +1,4 @@
-#include "cli/run_lock.h"
+#include "files/run_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-namespace ferrowick::cli {
+namespace ferrowick::files {
 
 std::string CheckRunDirectory(const std::filesystem::path& directory) {
   std::error_code error;
@@ -26,13 +26,19 @@ std::string CheckRunDirectory(const std::filesystem::path& directory) {
   return {};
 }
 
-RunLock::~RunLock() {
-  if (fd_ >= 0) ::close(fd_);
+RunLock::~RunLock() { Release(); }
+
+void RunLock::Release() {
+  if (fd_ >= 0) ::close(fd_);  // closing the file lets go of its flock
+  fd_ = -1;
+  held_ = false;
 }
 
 RunLock::Outcome RunLock::Acquire(const std::filesystem::path& directory, bool wait,
                                   const std::function<bool()>& stopped,
                                   const std::function<void()>& on_wait, std::string* problem) {
+  if (held_) return Outcome::kLocked;
+  Release();  // a file left open by an earlier attempt
   const std::filesystem::path file = directory / kLockFileName;
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd_ < 0) {
@@ -41,7 +47,10 @@ RunLock::Outcome RunLock::Acquire(const std::filesystem::path& directory, bool w
   }
   bool told = false;
   for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Outcome::kLocked;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return Outcome::kLocked;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) {
       *problem = "cannot lock " + file.string() + ": " + std::strerror(errno);
       return Outcome::kFailed;
@@ -56,4 +65,4 @@ RunLock::Outcome RunLock::Acquire(const std::filesystem::path& directory, bool w
   }
 }
 
-}  // namespace ferrowick::cli
+}  // namespace ferrowick::files
