@@ -72,18 +72,7 @@ std::optional<std::pair<std::string_view, std::string_view>> Entry(std::string_v
 }
 
 std::optional<std::string> ReadAll(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  std::string content;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-    content.append(buffer, n);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  return content;
+  return files::ReadWholeFile(file);
 }
 
 // Where a write goes: the line of the key, or the offset to insert at.

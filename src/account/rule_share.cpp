@@ -119,16 +119,9 @@ bool ExportRules(const std::filesystem::path& file, const scrape::Rules& rules) 
 }
 
 std::optional<RuleShareRead> ImportRules(const std::filesystem::path& file, scrape::Rules rules) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  std::string content;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-    content.append(buffer, n);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
-  return ReadRuleShareText(content, std::move(rules));
+  const std::optional<std::string> content = files::ReadWholeFile(file);
+  if (!content) return std::nullopt;
+  return ReadRuleShareText(*content, std::move(rules));
 }
 
 }  // namespace ferrowick::account

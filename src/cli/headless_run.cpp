@@ -16,6 +16,7 @@
 #include "cli/run_fields.h"
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
+#include "cli/run_directory_lock.h"
 #include "cli/stop_signals.h"
 #include "cli/task_commands.h"
 #include "files/run_lock.h"
@@ -62,11 +63,6 @@ struct RunState {
   ConsolePrinter printer;
   ConsoleEvents events;
 };
-
-int Refuse(const std::string& problem) {
-  std::fprintf(stderr, "ferrowick-run: %s\n", problem.c_str());
-  return kStatusBadRun;
-}
 
 // "本次运行：" and what the run did: the scrape's articles, then the posts, or
 // "登录失败" where the posts would stand when the login failed. A `post` whose
@@ -147,27 +143,8 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
   }
 
   files::RunLock lock;
+  if (const std::optional<int> status = LockRunDirectory(lock, options, prefix)) return *status;
   std::string problem;
-  const files::RunLock::Outcome locked = lock.Acquire(
-      options.directory, !options.no_wait, [] { return StopSignal() != 0; },
-      [&] {
-        if (!options.quiet) {
-          std::fprintf(stderr, "ferrowick-run: waiting for the other run on %s to end\n",
-                       options.directory.c_str());
-        }
-      },
-      &problem);
-  switch (locked) {
-    case files::RunLock::Outcome::kLocked:
-      break;
-    case files::RunLock::Outcome::kBusy:
-      return Refuse("the run directory " + options.directory.string() +
-                    " is in use by another ferrowick-run");
-    case files::RunLock::Outcome::kStopped:
-      return StopStatus(StopSignal());
-    case files::RunLock::Outcome::kFailed:
-      return Refuse(problem);
-  }
 
   std::FILE* json = nullptr;
   if (options.json) {

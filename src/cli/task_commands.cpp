@@ -1,5 +1,7 @@
 #include "cli/task_commands.h"
 
+#include "cli/run_directory_lock.h"
+
 #include <cstdio>
 #include <string>
 
@@ -14,11 +16,6 @@ namespace ferrowick::cli {
 namespace {
 
 using text::Text;
-
-int Refuse(const std::string& problem) {
-  std::fprintf(stderr, "ferrowick-run: %s\n", problem.c_str());
-  return kStatusBadRun;
-}
 
 Text GivenTask(const RunOptions& options) {
   return options.task ? text::Utf8ToText(*options.task) : text::Utf8ToText(account::kFirstTaskUtf8);
@@ -53,19 +50,7 @@ int ExportTaskRules(const RunOptions& options) {
 int ImportTaskRules(const RunOptions& options) {
   // The file changes under the run directory's lock, as a run's rules do.
   files::RunLock lock;
-  std::string problem;
-  switch (lock.Acquire(
-      options.directory, !options.no_wait, [] { return StopSignal() != 0; }, [] {}, &problem)) {
-    case files::RunLock::Outcome::kLocked:
-      break;
-    case files::RunLock::Outcome::kBusy:
-      return Refuse("the run directory " + options.directory.string() +
-                    " is in use by another ferrowick-run");
-    case files::RunLock::Outcome::kStopped:
-      return StopStatus(StopSignal());
-    case files::RunLock::Outcome::kFailed:
-      return Refuse(problem);
-  }
+  if (const std::optional<int> status = LockRunDirectory(lock, options)) return *status;
   const Text given = GivenTask(options);
   std::optional<Text> task = account::FindTask(options.directory, given);
   scrape::Rules rules;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -19,5 +21,10 @@ namespace ferrowick::files {
 // is removed, and the reason is returned; an empty error code means success.
 //   ReplaceWholeFile(dir / "user.ini", "[a]\r\nb=1\r\n")  // {} on success
 std::error_code ReplaceWholeFile(const std::filesystem::path& file, std::string_view content);
+
+// The bytes of `file`, read whole; nullopt when it is no regular file (a
+// folder, a FIFO, which is never opened, so nothing waits for a writer) or
+// cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 }  // namespace ferrowick::files

@@ -117,5 +117,22 @@ TEST(ReplaceWholeFile, TwoWritersLeaveOneWholeFile) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"运行日志.txt"});
 }
 
+// Reading whole: a file's bytes as they are; a folder and a FIFO give
+// nothing, and the FIFO, which no one writes, is never opened (an open would
+// wait for a writer for ever).
+TEST(ReadWholeFile, GivesARegularFilesBytesAndNothingForAFolderOrAFifo) {
+  TempDir dir;
+  const std::string bytes("a\r\n\0\xA8\xA6", 6);
+  std::ofstream(dir.path() / "file", std::ios::binary) << bytes;
+  EXPECT_EQ(ReadWholeFile(dir.path() / "file"), bytes);
+  std::ofstream(dir.path() / "empty", std::ios::binary).flush();
+  EXPECT_EQ(ReadWholeFile(dir.path() / "empty"), "");
+  EXPECT_EQ(ReadWholeFile(dir.path()), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir.path() / "missing"), std::nullopt);
+  const std::filesystem::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFile(fifo), std::nullopt);
+}
+
 }  // namespace
 }  // namespace ferrowick::files
