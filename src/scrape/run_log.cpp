@@ -33,6 +33,22 @@ void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
   }
 }
 
-void TrimWorkingSet() { malloc_trim(0); }
+// Under AddressSanitizer or ThreadSanitizer the sanitizer's allocator owns the
+// heap: glibc's arenas hold nothing to hand back, and walking them while
+// other threads allocate through the sanitizer has crashed (a read at
+// address 8 inside malloc_trim).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FERROWICK_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FERROWICK_SANITIZED_HEAP 1
+#endif
+#endif
+
+void TrimWorkingSet() {
+#ifndef FERROWICK_SANITIZED_HEAP
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace ferrowick::scrape

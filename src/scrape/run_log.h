@@ -38,7 +38,8 @@ void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
                 const text::Text& task = {});
 
 // Hands the program's free heap pages back to the system (malloc_trim). Its
-// result is of no interest; nothing visible changes.
+// result is of no interest; nothing visible changes. A sanitizer build, whose
+// allocator is not glibc's, skips it.
 void TrimWorkingSet();
 
 }  // namespace ferrowick::scrape
