@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-wayland libgl-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libsqlite3-dev sqlite3
+  libxml2-dev zlib1g-dev
   libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +18,9 @@ packages=(
   dpkg-dev file desktop-file-utils xdotool
   clang libclang-rt-14-dev
   python3
+  python3-parsel  # the baseline of bench/html_select_bench (Scrapy's selector library)
+  python3-readability  # the baseline of bench/extract_pages_bench (readability-lxml)
+  zlib1g-dev  # bench/extract_pages_bench reads the gzipped article pages
   tzdata
 )
 

@@ -9,6 +9,8 @@
 #include "account/profile_file.h"
 #include "account/profile_value.h"
 #include "account/rule_form.h"
+#include "account/saved_password.h"
+#include "scrape/proxy_rule.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
 
@@ -44,9 +46,16 @@ bool WriteRules(const std::filesystem::path& run_directory, const scrape::Rules&
 bool WriteRulesIn(const std::filesystem::path& run_directory, const Text& section,
                   const scrape::Rules& rules, const std::optional<Text>& category) {
   std::vector<std::pair<std::string, std::string>> entries;
+  // The proxy's password goes to the Secret Service, never into the file;
+  // with no service to take it, it is not kept at all.
+  scrape::ProxyWithoutPassword proxy = scrape::TakeProxyPassword(rules.proxy);
+  if (!proxy.password.empty()) StoreSavedProxyPassword(proxy.rule, proxy.password);
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
-    std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
-                                            : EncodeProfileValue(rules.*rule.text);
+    const Text& text = rule.text == &scrape::Rules::proxy ? proxy.rule
+                       : rule.text                        ? rules.*rule.text
+                                                          : Text();
+    std::string value =
+        rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0") : EncodeProfileValue(text);
     entries.emplace_back(text::Utf8ToText(rule.key), std::move(value));
   }
   if (category) {
@@ -69,6 +78,14 @@ scrape::Rules ReadRulesIn(const std::filesystem::path& run_directory, const Text
       rules.*rule.text = *value;
     } else if (*value == "1" || *value == "0") {
       rules.*rule.box = *value == "1";
+    }
+  }
+  // A saved proxy with a user and no password gets the one the Secret
+  // Service keeps; nothing asks the service for a rule set without one.
+  const scrape::ProxyWithoutPassword proxy = scrape::TakeProxyPassword(rules.proxy);
+  if (proxy.password.empty() && rules.proxy.find('@') != Text::npos) {
+    if (std::optional<Text> password = LoadSavedProxyPassword(proxy.rule)) {
+      rules.proxy = scrape::PutProxyPassword(rules.proxy, *password);
     }
   }
   return rules;

@@ -1,7 +1,10 @@
 #include "account/rule_form.h"
 
+#include <optional>
 #include <utility>
 
+#include "account/saved_password.h"
+#include "scrape/proxy_rule.h"
 #include "scrape/rule_table.h"
 #include "text/codecs.h"
 
@@ -47,15 +50,31 @@ void ShowRules(ui::Window& window, const scrape::Rules& rules) {
       int place = ChoicePlace(rule, rules.*rule.text);
       if (place < 0) place = ChoicePlace(rule, text::Utf8ToText(rule.default_value));
       window.SetChoiceIndex(rule.form_name, place);
+    } else if (rule.text == &scrape::Rules::proxy) {
+      // The proxy's password is never shown back (the Secret Service keeps it).
+      window.SetFieldText(rule.form_name, scrape::TakeProxyPassword(rules.proxy).rule);
     } else if (rule.text != nullptr) {
       window.SetFieldText(rule.form_name, rules.*rule.text);
     }
   }
 }
 
+scrape::Rules WithSavedProxyPassword(scrape::Rules rules) {
+  if (rules.proxy.find('@') == text::Text::npos ||
+      !scrape::TakeProxyPassword(rules.proxy).password.empty()) {
+    return rules;
+  }
+  if (std::optional<text::Text> password = LoadSavedProxyPassword(rules.proxy)) {
+    rules.proxy = scrape::PutProxyPassword(rules.proxy, *password);
+  }
+  return rules;
+}
+
 std::function<scrape::Rules()> WindowRules(ui::Window& window,
                                            const scrape::SharedText& link_rule) {
-  return [&window, &link_rule] { return ReadRulesFrom(window, link_rule.Get()); };
+  return [&window, &link_rule] {
+    return WithSavedProxyPassword(ReadRulesFrom(window, link_rule.Get()));
+  };
 }
 
 }  // namespace ferrowick::account

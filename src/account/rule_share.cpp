@@ -6,6 +6,7 @@
 
 #include "account/profile_value.h"
 #include "files/whole_file.h"
+#include "scrape/proxy_rule.h"
 #include "text/codecs.h"
 #include "text/text.h"
 
@@ -52,8 +53,11 @@ std::string RuleShareText(const scrape::Rules& rules) {
   std::string out = std::string(kVersionWord) + " " + std::to_string(kRuleShareVersion) + "\n";
   for (const scrape::RuleField& rule : scrape::kRuleTable) {
     if (IsSecretRule(rule)) continue;
+    // The proxy's password is a secret too: the file gets its address and user.
     const std::string value = rule.box != nullptr ? std::string(rules.*rule.box ? "1" : "0")
-                                                  : text::TextToUtf8(rules.*rule.text);
+                              : rule.text == &scrape::Rules::proxy
+                                  ? text::TextToUtf8(scrape::TakeProxyPassword(rules.proxy).rule)
+                                  : text::TextToUtf8(rules.*rule.text);
     out.append(rule.key).append(" = ").append(EncodeProfileValue(value)).append("\n");
   }
   return out;

@@ -59,6 +59,14 @@ SecretKind ApiKeySecret() {
   return {&schema, "Ferrowick emlog pro API key"};
 }
 
+// One item per proxy: the attribute "blog" holds the 代理 rule without its
+// password (scheme, user, host and port), so tasks with proxies of their own
+// keep a password each.
+SecretKind ProxyPasswordSecret(std::string proxy) {
+  static const SecretSchema schema = MakeSchema("org.ferrowick.SavedProxyPassword", true);
+  return {&schema, "Ferrowick download proxy password", std::move(proxy)};
+}
+
 SecretKind BlogPasswordSecret(std::string blog) {
   static const SecretSchema schema = MakeSchema("org.ferrowick.BlogPassword", true);
   return {&schema, "Ferrowick blog password", std::move(blog)};
@@ -262,6 +270,13 @@ bool StoreSavedApiKey(const Text& key) { return StoreSecret(ApiKeySecret(), key)
 
 std::optional<Text> LoadSavedApiKey() { return LoadSecret(ApiKeySecret()); }
 
+bool StoreSavedProxyPassword(const Text& proxy, const Text& password) {
+  return StoreSecret(ProxyPasswordSecret(text::TextToUtf8(proxy)), password);
+}
+
+std::optional<Text> LoadSavedProxyPassword(const Text& proxy) {
+  return LoadSecret(ProxyPasswordSecret(text::TextToUtf8(proxy)));
+}
 std::string BlogSecretName(ui::BlogKind kind, const Text& site, const Text& account) {
   return std::string(ui::BlogKindName(kind)) + " " + text::TextToUtf8(site) + " " +
          text::TextToUtf8(account);

@@ -28,6 +28,12 @@ std::optional<text::Text> LoadSavedPassword();
 bool StoreSavedApiKey(const text::Text& key);
 std::optional<text::Text> LoadSavedApiKey();
 
+// The password of the scrape's proxy (the 代理 rule's user:password): one
+// item per proxy (schema "org.ferrowick.SavedProxyPassword"), its attribute
+// blog = `proxy`, the rule without its password ("http://user@host:3128").
+// An empty password removes the item.
+bool StoreSavedProxyPassword(const text::Text& proxy, const text::Text& password);
+std::optional<text::Text> LoadSavedProxyPassword(const text::Text& proxy);
 // The secret of the blog of a task other than the first: one item per blog,
 // the password of an emlog 6 blog ("org.ferrowick.BlogPassword") or the API
 // key of an emlog pro one ("org.ferrowick.BlogApiKey"), with the attribute

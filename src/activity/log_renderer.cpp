@@ -96,6 +96,14 @@ void LogRenderer::ArticleFailed(const Text& title, const Text& failure) {
   ui::AppendLog(window_, failure);
 }
 
+void LogRenderer::DownloadRetried(const Text& url, const Text& reason) {
+  ui::AppendLog(window_, Message(scrape::kRetrying) + url + " " + reason);
+}
+
+void LogRenderer::DownloadsSlowed(int in_flight) {
+  ui::AppendLog(window_, Message(scrape::kSlowedDown) + Text(std::to_string(in_flight)));
+}
+
 void LogRenderer::RunLogFailed(const Text& reason) {
   ui::AppendLog(window_, Message(scrape::kRunLogFailed) + reason);
 }

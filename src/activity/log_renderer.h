@@ -26,6 +26,8 @@ class LogRenderer : public ui::RunObserver {
   void LinkSkipped(const text::Text& url) override;
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void DownloadRetried(const text::Text& url, const text::Text& reason) override;
+  void DownloadsSlowed(int in_flight) override;
   void ScrapeSummarized(const ui::ScrapeSummary& summary) override;
   void RunLogFailed(const text::Text& reason) override;
   void LoginSucceeded() override;

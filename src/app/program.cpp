@@ -22,7 +22,7 @@
 #include "app/window_fonts.h"
 #include "history/history_openers.h"
 #include "history/history_store.h"
-#include "http/status_texts.h"
+#include "history/scrape_row_article.h"
 #include "publish/site_address.h"
 #include "scrape/link_rule_file.h"
 #include "scrape/run_log.h"
@@ -360,20 +360,7 @@ void Program::LoadTaskTables() {
           if (current->load() != generation) return;
           for (const history::ScrapeRow& row : rows) {
             const int n = window->AppendRow(ui::Table::kResults);
-            // With the outcome of its fetch, as ferrowick-run post loads it,
-            // so the posting's skip rules know an error page from the history.
-            const int http_status = ui::HttpStatusOf(row.outcome);
-            const bool failed = http::status::IsFailureText(row.outcome);
-            window->SetArticle(
-                n, {.row = row.row_id,
-                    .source_url = row.url,
-                    .http_status = http_status,
-                    .outcome = row.outcome,
-                    .fetch = row.outcome.empty()
-                                 ? ui::FetchOutcome::kUnknown
-                                 : ui::FetchOutcomeOf(failed ? row.outcome : "", http_status),
-                    .title = row.title,
-                    .content = row.content});
+            window->SetArticle(n, history::ArticleOfRow(row));
           }
         },
         Qt::QueuedConnection);

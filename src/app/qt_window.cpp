@@ -15,6 +15,7 @@
 
 #include "app/gui_thread.h"
 #include "app/qt_text.h"
+#include "app/selector_fields.h"
 #include "app/table_feed.h"
 
 namespace ferrowick::app {
@@ -23,7 +24,9 @@ QtWindow::QtWindow(MainWindow& window)
     : window_(window),
       log_feed_(&context_, [this](const QString& text) { InsertLog(text); }),
       progress_feed_(&context_, [this](int done, int total) { ShowProgress(done, total); }),
-      fields_(window) {}
+      fields_(window) {
+  WatchSelectorFields(window_, *this);
+}
 
 text::Text QtWindow::FieldText(std::string_view form_name) { return fields_.FieldText(form_name); }
 

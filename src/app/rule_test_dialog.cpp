@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +53,15 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   title_ = Named(new QLineEdit(this), "编辑框_测试标题");
   title_->setReadOnly(true);
   form->addRow(Utf8("标题："), title_);
+  // Each selector in use: how many elements it matched and the first one;
+  // the row shows only when the rules use a selector.
+  selectors_ = Named(new QPlainTextEdit(this), "编辑框_测试选择器");
+  selectors_->setReadOnly(true);
+  selectors_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  selectors_->setMaximumHeight(100);
+  form->addRow(Utf8("选择器："), selectors_);
+  form->setRowVisible(selectors_, false);
+  form_ = form;
   replacements_ = Named(new QLabel(this), "标签_测试替换");
   form->addRow(Utf8("内容替换："), replacements_);
   layout->addLayout(form);
@@ -63,6 +73,18 @@ RuleTestDialog::RuleTestDialog(QWidget* parent) : QDialog(parent) {
   views->addTab(content_, Utf8("内容（文本）"));
   views->addTab(rendered_, Utf8("内容（网页）"));
   layout->addWidget(views, 1);
+
+  auto* proposal = new QFormLayout;
+  proposed_title_ = Named(new QLineEdit(this), "编辑框_建议标题选择器");
+  proposed_title_->setReadOnly(true);
+  proposal->addRow(Utf8("建议标题选择器："), proposed_title_);
+  proposed_content_ = Named(new QLineEdit(this), "编辑框_建议内容选择器");
+  proposed_content_->setReadOnly(true);
+  proposal->addRow(Utf8("建议内容选择器："), proposed_content_);
+  generate_ = Named(new QPushButton(Utf8("生成规则"), this), "按钮_生成规则");
+  generate_->setEnabled(false);
+  proposal->addRow(QString(), generate_);
+  layout->addLayout(proposal);
 }
 
 void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
@@ -75,6 +97,14 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   links_->setPlainText(links.join('\n'));
   title_->setText(FromText(report.title));
   title_->setCursorPosition(0);
+  QStringList selectors;
+  for (const scrape::SelectorTrial& trial : report.selectors) {
+    selectors << FromText(trial.caption) + Utf8("：") + QString::number(trial.count) + Utf8(" 个") +
+                     (trial.count > 0 ? Utf8("，第一个：") + FromText(trial.first).simplified()
+                                      : QString());
+  }
+  selectors_->setPlainText(selectors.join('\n'));
+  form_->setRowVisible(selectors_, !selectors.isEmpty());
   // The title and content below are shown with the pairs applied.
   replacements_->setText(report.replacement_pairs == 0
                              ? Utf8("无")
@@ -83,6 +113,11 @@ void RuleTestDialog::Show(const scrape::RuleTestReport& report) {
   const QString content = FromText(report.content);
   content_->setPlainText(content);
   rendered_->setHtml(content);
+  proposed_title_->setText(FromText(report.proposed_title_selector));
+  proposed_content_->setText(FromText(report.proposed_content_selector));
+  generate_->setEnabled(!report.proposed_title_selector.empty() ||
+                        !report.proposed_content_selector.empty());
+  report_ = report;
   show();
   raise();
   activateWindow();

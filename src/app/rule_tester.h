@@ -30,6 +30,10 @@ class RuleTester {
   bool Start();
   bool Running() const { return running_; }
   RuleTestDialog* Dialog() const { return dialog_; }
+  // 生成规则: the rule controls switched to the selectors the last report
+  // proposes (each 取法 to 选择器 where a selector is proposed); the user fixes
+  // the rest by hand.
+  void UseProposedSelectors();
 
  private:
   ui::Window& window_;

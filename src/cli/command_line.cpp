@@ -93,6 +93,9 @@ void AddRuleOptions(CLI::App& command, RunOptions& options) {
   AddTableOptions(command, options.rules, scrape::RuleOption::kScrape);
   command.add_option("--json", options.json,
                      "write the Results rows as JSON Lines to FILE, or - for standard output");
+  command.add_flag("--auto", options.auto_rules,
+                   "take the titles, contents and article links by 自动 for this run (found "
+                   "without rules; no link rule needed)");
 }
 
 BoxSwitches AddPostOptions(CLI::App& command, RunOptions& options) {
@@ -168,6 +171,18 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
   AddRuleOptions(*all, options);
   const BoxSwitches post_switches = AddPostOptions(*post, options);
   const BoxSwitches all_switches = AddPostOptions(*all, options);
+  CLI::App* extract = app.add_subcommand(
+      "extract", "print the title and article that 自动 takes from a page, found without rules");
+  CommonOptions after_extract;
+  AddCommonOptions(*extract, after_extract);
+  extract->add_option("URL", options.extract_url, "the page to fetch");
+  extract->add_option("--html", options.extract_files, "read the pages from these FILEs instead")
+      ->check(CLI::ExistingFile);
+  extract->add_option("--url", options.extract_base,
+                      "the ADDRESS the pages of --html came from (their links resolve against it)");
+  bool extract_json = false;
+  extract->add_flag("--json", extract_json,
+                    "one JSON object a line per page: file or url, title, content, text");
   all->add_flag("--again", options.again,
                 "fetch and post every article, also those fetched or posted before");
   try {
@@ -179,6 +194,22 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
     return 2;
   }
   const CommonOptions* after = &after_scrape;
+  if (extract->parsed()) {
+    options.command = Command::kExtract;
+    after = &after_extract;
+    if (options.extract_url.has_value() == !options.extract_files.empty()) {
+      std::fprintf(stderr,
+                   "ferrowick-run: extract takes either a URL or --html FILE... (see "
+                   "ferrowick-run extract --help)\n");
+      return 2;
+    }
+    if (options.extract_base && options.extract_files.empty()) {
+      std::fprintf(stderr,
+                   "ferrowick-run: --url goes with --html (see ferrowick-run extract --help)\n");
+      return 2;
+    }
+    if (extract_json) options.json = "-";
+  }
   if (scrape->parsed()) options.command = Command::kScrape;
   if (post->parsed()) {
     options.command = Command::kPost;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "scrape/rule_table.h"
 
@@ -23,6 +24,7 @@ enum class Command {
   kTasks,        // lists the run directory's tasks
   kRulesExport,  // writes one task's rules to a rule file
   kRulesImport,  // reads a rule file into one task (made when it does not exist)
+  kExtract,      // prints what 自动 takes from pages
 };
 
 inline constexpr std::size_t kRuleCount = std::size(scrape::kRuleTable);
@@ -56,6 +58,14 @@ struct RunOptions {
   std::optional<std::string> task;        // UTF-8; left out: the first task
   bool every_task = false;                // scrape and all: each task in turn
   std::filesystem::path rule_share_file;  // rules export / import
+  // extract: the page's address to fetch, or the saved pages to read (with
+  // the address their relative links resolve against), printed as text or
+  // as JSON Lines (`json` set to "-").
+  std::optional<std::string> extract_url;
+  std::vector<std::filesystem::path> extract_files;
+  std::optional<std::string> extract_base;
+  // scrape, all: title, content and links taken by 自动 for this run.
+  bool auto_rules = false;
 };
 
 // The options, or the exit status when the command line ends the program

@@ -64,6 +64,12 @@ void ConsoleEvents::ArticleFetched(const Text& title) {
 void ConsoleEvents::ArticleFailed(const Text& title, const Text& failure) {
   Pass(true, [&](Observer& o) { o.ArticleFailed(title, failure); });
 }
+void ConsoleEvents::DownloadRetried(const Text& url, const Text& reason) {
+  Pass(false, [&](Observer& o) { o.DownloadRetried(url, reason); });
+}
+void ConsoleEvents::DownloadsSlowed(int in_flight) {
+  Pass(false, [&](Observer& o) { o.DownloadsSlowed(in_flight); });
+}
 void ConsoleEvents::RowFilled(int done, int links) {
   Pass(false, [&](Observer& o) { o.RowFilled(done, links); });
 }

@@ -33,6 +33,8 @@ class ConsoleEvents : public ui::RunObserver {
   void LinkSkipped(const text::Text& url) override;
   void ArticleFetched(const text::Text& title) override;
   void ArticleFailed(const text::Text& title, const text::Text& failure) override;
+  void DownloadRetried(const text::Text& url, const text::Text& reason) override;
+  void DownloadsSlowed(int in_flight) override;
   void RowFilled(int done, int links) override;
   // Its lines are a failure's when the rules look stale: --quiet prints them.
   void ScrapeSummarized(const ui::ScrapeSummary& summary) override;

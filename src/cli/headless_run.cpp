@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "account/task_file.h"
@@ -23,6 +24,23 @@
 
 namespace ferrowick::cli {
 namespace {
+
+// The environment the scrape's downloads follow as curl does: the proxy
+// variables (http_proxy, https_proxy, all_proxy, no_proxy, read by libcurl
+// itself) where no proxy rule is set, and the CA bundle CURL_CA_BUNDLE or
+// else SSL_CERT_FILE names in place of the system's.
+scrape::DownloadEnvironment DownloadEnvironmentOfProcess() {
+  scrape::DownloadEnvironment environment;
+  environment.proxy_variables = true;
+  for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      environment.ca_bundle = value;
+      break;
+    }
+  }
+  return environment;
+}
 
 // Everything the run's threads may touch. It is never freed: a stop leaves
 // the posting's thread running until the process ends.
@@ -169,6 +187,7 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
   // like the window: a stop leaves the posting's thread running until the
   // process ends.
   auto* runner = new runner::Runner(window, options.directory, [rules] { return rules; });
+  runner->scrape_context().download_environment = DownloadEnvironmentOfProcess();
   bool stopped = false;
   bool login_failed = false;
   if (scrapes) {

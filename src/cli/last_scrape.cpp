@@ -1,7 +1,7 @@
 #include "cli/last_scrape.h"
 
 #include "history/history_store.h"
-#include "http/status_texts.h"
+#include "history/scrape_row_article.h"
 #include "ui/article.h"
 
 namespace ferrowick::cli {
@@ -38,19 +38,7 @@ std::string LoadLastScrape(ui::Window& window, const std::filesystem::path& run_
   }
   for (const history::ScrapeRow& row : last->rows) {
     const int n = window.AppendRow(ui::Table::kResults);
-    // The outcome of its fetch, so that the posting's skip rules know an
-    // error page or a failed download from the history too.
-    const int http_status = ui::HttpStatusOf(row.outcome);
-    const bool failed = http::status::IsFailureText(row.outcome);
-    window.SetArticle(n, {.row = row.row_id,
-                          .source_url = row.url,
-                          .http_status = http_status,
-                          .outcome = row.outcome,
-                          .fetch = row.outcome.empty()
-                                       ? ui::FetchOutcome::kUnknown
-                                       : ui::FetchOutcomeOf(failed ? row.outcome : "", http_status),
-                          .title = row.title,
-                          .content = row.content});
+    window.SetArticle(n, history::ArticleOfRow(row));
   }
   return {};
 }

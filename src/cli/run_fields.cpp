@@ -10,8 +10,10 @@
 #include "account/task_file.h"
 #include "cli/password_source.h"
 #include "regex/regex.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_rule_file.h"
 #include "scrape/rule_table.h"
+#include "scrape/selector_check.h"
 #include "text/codecs.h"
 #include "ui/blog_kind.h"
 
@@ -48,6 +50,27 @@ std::string Override(scrape::Rules& rules, const RuleOverrides& given) {
       }
       rules.*rule.text = scrape::ReadLinkRuleFile(*given.files[i]);
     }
+    // A title or content selector given for the run is also the way it is taken.
+    if (given.texts[i] && rule.text == &scrape::Rules::title_selector) {
+      rules.title_by = text::Utf8ToText(scrape::kTakeBySelector);
+    }
+    if (given.texts[i] && rule.text == &scrape::Rules::content_selector) {
+      rules.content_by = text::Utf8ToText(scrape::kTakeBySelector);
+    }
+  }
+  return {};
+}
+
+// The first selector rule of the run whose text does not compile, in words.
+std::string SelectorRefused(const scrape::Rules& rules) {
+  for (const scrape::RuleField& rule : scrape::kRuleTable) {
+    for (std::string_view form : scrape::kSelectorForms) {
+      if (rule.form_name != form || rule.text == nullptr) continue;
+      if (const Text problem = scrape::SelectorProblem(rules.*rule.text); !problem.empty()) {
+        return "the selector of --" + std::string(rule.flag) +
+               " does not compile: " + text::TextToUtf8(problem);
+      }
+    }
   }
   return {};
 }
@@ -75,6 +98,11 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     rules->skip_posted = !options.again;
   }
   if (std::string problem = Override(*rules, options.rules); !problem.empty()) return problem;
+  if (options.auto_rules) {
+    for (text::Text scrape::Rules::*method :
+         {&scrape::Rules::title_by, &scrape::Rules::content_by, &scrape::Rules::link_method})
+      rules->*method = text::Utf8ToText(scrape::kAutoChoice);
+  }
   account::ShowRules(window, *rules);
 
   const RuleOverrides& given = options.rules;
@@ -84,15 +112,25 @@ std::string PrepareRules(ConsoleWindow& window, const RunOptions& options, scrap
     if (!Readable(*given.rule_file)) return "cannot read " + source;
     rules->link_rule = scrape::ReadLinkRuleFile(*given.rule_file);
   }
-  if (rules->link_rule.empty()) {
+  if (std::string refused = SelectorRefused(*rules); !refused.empty()) return refused;
+  const bool links_by_selector = rules->link_selector.find_first_not_of(" \t\r\n") != Text::npos;
+  const bool auto_links = scrape::LinksByAuto(*rules);
+  if (rules->link_rule.empty() && !links_by_selector && !auto_links) {
     return given.rule_file ? source + " holds no link rule"
                            : "no link rule is saved in this run directory: give --rule-file FILE";
   }
   regex::Regex regex;
-  if (!regex.Search(rules->link_rule, "")) return source + " is no valid regular expression";
+  if (!rules->link_rule.empty() && !auto_links && !regex.Search(rules->link_rule, "")) {
+    return source + " is no valid regular expression";
+  }
   if (rules->target.empty()) return "no list page address: give --target URL";
   if (rules->ThreadCount() < 1) {
     return "the thread count must be a number of at least 1: give --threads N";
+  }
+  // A certificate file that cannot be read would fail every https download.
+  if (const std::string ca_file = text::TextToUtf8(text::Trim(rules->ca_file));
+      !ca_file.empty() && !Readable(ca_file)) {
+    return "cannot read the certificate file " + ca_file + " (--ca-file)";
   }
   return {};
 }

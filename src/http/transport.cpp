@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "http/trust_store.h"
 #include "http/url_parts.h"
 #include "text/text.h"
 
@@ -236,6 +237,25 @@ Outcome Classify(CURLcode code, const Exchange& exchange) {
   return sent > 0 ? Outcome::kNoResponse : Outcome::kSendFailed;
 }
 
+// libcurl's hook on each new TLS context: the exchange's shared store
+// replaces the one the context would build.
+CURLcode OnSslContext(CURL*, void* ssl_context, void* user) {
+  return static_cast<const TrustStore*>(user)->Install(ssl_context) ? CURLE_OK
+                                                                    : CURLE_SSL_CACERT_BADFILE;
+}
+
+// The libcurl type of a proxy URL's scheme; -1 for one it is not to use.
+long ProxyType(std::string_view proxy) {
+  const std::size_t end = proxy.find("://");
+  if (end == std::string_view::npos) return CURLPROXY_HTTP;
+  const std::string_view scheme = proxy.substr(0, end);
+  if (text::EqualsIgnoreCase(scheme, "http")) return CURLPROXY_HTTP;
+  if (text::EqualsIgnoreCase(scheme, "https")) return CURLPROXY_HTTPS;
+  if (text::EqualsIgnoreCase(scheme, "socks5")) return CURLPROXY_SOCKS5;
+  if (text::EqualsIgnoreCase(scheme, "socks5h")) return CURLPROXY_SOCKS5_HOSTNAME;
+  return -1;
+}
+
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -264,6 +284,11 @@ bool Available() {
 void SetTrustedCertificates(std::string pem_file) {
   std::lock_guard lock(trusted_mutex);
   trusted_file = std::move(pem_file);
+}
+
+std::string TrustedCertificates() {
+  std::lock_guard lock(trusted_mutex);
+  return trusted_file;
 }
 
 std::vector<std::string> HeaderLines(std::string_view block) {
@@ -312,24 +337,38 @@ Response Perform(const Request& request, Handle* handle) {
     trusted = trusted_file;
   }
   std::string proxy;
+  long proxy_type = CURLPROXY_HTTP;
   if (!request.proxy.empty()) {
     const bool has_scheme = request.proxy.find("://") != std::string::npos;
-    if (has_scheme && !request.proxy.starts_with("http://")) return fail(Outcome::kSessionFailed);
+    proxy_type = ProxyType(request.proxy);
+    if (proxy_type < 0 || (!request.proxy_kinds && proxy_type != CURLPROXY_HTTP)) {
+      return fail(Outcome::kSessionFailed);
+    }
     proxy = has_scheme ? request.proxy : "http://" + request.proxy;
   }
+  // An empty proxy option keeps libcurl from reading the environment; left
+  // unset, libcurl follows its proxy variables.
+  const bool set_proxy = !proxy.empty() || !request.environment_proxy;
+  const TrustStore* trust = request.trust;
   const bool session_ok =
       Set(curl, CURLOPT_NOSIGNAL, 1L) &&
       Set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
       Set(curl, CURLOPT_PROTOCOLS_STR, "http,https") &&
       Set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
       Set(curl, CURLOPT_SSL_VERIFYPEER, 1L) && Set(curl, CURLOPT_SSL_VERIFYHOST, 2L) &&
-      (trusted.empty() || Set(curl, CURLOPT_CAINFO, trusted.c_str())) &&
+      (trust != nullptr || trusted.empty() || Set(curl, CURLOPT_CAINFO, trusted.c_str())) &&
+      (trust == nullptr || (Set(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_PROXY_CAPATH, static_cast<const char*>(nullptr)) &&
+                            Set(curl, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) &&
+                            Set(curl, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(trust)))) &&
       Set(curl, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE)) &&
       Set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
       Set(curl, CURLOPT_HEADERFUNCTION, &OnHeader) && Set(curl, CURLOPT_HEADERDATA, &exchange) &&
       Set(curl, CURLOPT_WRITEFUNCTION, &OnBody) && Set(curl, CURLOPT_WRITEDATA, &exchange) &&
-      Set(curl, CURLOPT_PROXY, proxy.c_str()) &&
-      (proxy.empty() || Set(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)));
+      (!set_proxy || Set(curl, CURLOPT_PROXY, proxy.c_str())) &&
+      (proxy.empty() || Set(curl, CURLOPT_PROXYTYPE, proxy_type));
   if (!session_ok) return fail(Outcome::kSessionFailed);
 
   exchange.idle_limit = std::chrono::milliseconds(std::max(1L, request.receive_timeout_ms));

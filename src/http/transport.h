@@ -33,6 +33,10 @@ bool Available();
 // every later exchange; an empty path restores the system's bundle. Tests use
 // it to trust a certificate they make themselves.
 void SetTrustedCertificates(std::string pem_file);
+// The file SetTrustedCertificates named; empty: the system's bundle.
+std::string TrustedCertificates();
+
+class TrustStore;
 
 struct Credentials {
   std::string user;
@@ -64,7 +68,19 @@ struct Request {
   std::vector<std::string> header_lines;
   // Header lines sent to the proxy as well (in a CONNECT for https).
   std::vector<std::string> proxy_header_lines;
-  std::string proxy;  // "host:port" of an HTTP proxy; empty: none, whatever the environment says
+  // "host:port" of an HTTP proxy or an http:// URL; with `proxy_kinds` also
+  // an https://, socks5:// or socks5h:// URL (socks5h: the proxy resolves
+  // the host name). Empty: none, whatever the environment says, unless
+  // `environment_proxy`. Any other scheme fails as kSessionFailed.
+  std::string proxy;
+  bool proxy_kinds = false;
+  // With no proxy: libcurl's proxy variables of the environment (http_proxy,
+  // https_proxy, all_proxy, no_proxy) say which requests go through which.
+  bool environment_proxy = false;
+  // Trusted authorities for this exchange's TLS, shared with other exchanges
+  // (the server's and an https proxy's); null: the process's (see
+  // SetTrustedCertificates). Must outlive Perform.
+  const TrustStore* trust = nullptr;
   std::optional<Credentials> server_auth;  // basic, sent with the first request
   std::optional<Credentials> proxy_auth;   // basic, to the proxy
   long connect_timeout_ms = 30000;         // name resolution and connect

@@ -81,4 +81,50 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
   return parts;
 }
 
+namespace {
+
+// The reference as the URL parser takes it: the ends trimmed of spaces and
+// control characters, tabs and line feeds removed, spaces escaped.
+std::string CleanReference(std::string_view reference) {
+  std::size_t start = 0;
+  std::size_t end = reference.size();
+  while (start < end && static_cast<unsigned char>(reference[start]) <= 0x20) ++start;
+  while (end > start && static_cast<unsigned char>(reference[end - 1]) <= 0x20) --end;
+  std::string clean;
+  for (char c : EscapeNonAscii(reference.substr(start, end - start))) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == ' ') {
+      clean += "%20";
+    } else {
+      clean += c;
+    }
+  }
+  return clean;
+}
+
+}  // namespace
+
+std::optional<text::Text> ResolveUrl(std::string_view base, std::string_view reference,
+                                     bool keep_fragment) {
+  if (base.find('\0') != std::string_view::npos || reference.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  UrlHandle handle(curl_url());
+  if (!handle) return std::nullopt;
+  const std::string clean_base = CleanReference(base);
+  if (curl_url_set(handle.get(), CURLUPART_URL, clean_base.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+      CURLUE_OK) {
+    return std::nullopt;
+  }
+  const std::string clean = CleanReference(reference);
+  if (!clean.empty() && curl_url_set(handle.get(), CURLUPART_URL, clean.c_str(),
+                                     CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  if (!keep_fragment) curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
+  const std::string resolved = GetPart(handle.get(), CURLUPART_URL, CURLU_NON_SUPPORT_SCHEME);
+  if (resolved.empty()) return std::nullopt;
+  return text::Utf8ToText(resolved);
+}
+
 }  // namespace ferrowick::http

@@ -30,4 +30,18 @@ struct UrlParts {
 //   SplitUrl("file:///etc/passwd") == std::nullopt
 std::optional<UrlParts> SplitUrl(std::string_view url);
 
+// `reference` (an href or src as a page writes it, a Text) resolved against
+// the absolute `base` by the URL standard's rules: relative paths ("../a",
+// "?q=1"), protocol-relative ("//cdn.h/x") and absolute references alike.
+// Spaces, tabs and line feeds at the ends and tabs and line feeds inside are
+// dropped, as a browser does; spaces inside and characters that are not ASCII
+// become percent-escaped UTF-8. The fragment is kept when `keep_fragment`.
+// Nothing when the base is no absolute URL or the reference cannot be
+// resolved; a reference of another scheme (mailto:, javascript:) comes back
+// as it is written.
+//   ResolveUrl("http://h/a/b.html", "../c.html?x=1") == "http://h/c.html?x=1"
+//   ResolveUrl("https://h/a/", "//cdn.h/p.png") == "https://cdn.h/p.png"
+std::optional<text::Text> ResolveUrl(std::string_view base, std::string_view reference,
+                                     bool keep_fragment = true);
+
 }  // namespace ferrowick::http

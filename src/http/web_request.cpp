@@ -116,6 +116,9 @@ WebResponse WebRequest(std::string_view url, const WebRequestOptions& options) {
     request.transfer_deadline_ms = *options.transfer_deadline_ms;
   }
   request.stop = options.stop;
+  request.environment_proxy = options.environment_proxy;
+  request.proxy_kinds = options.proxy_kinds;
+  request.trust = options.trust;
 
   const Text block = BuildWebRequestHeaders(method, options.header_text.value_or(Text()),
                                             cookie_text, options.default_headers.value_or(true),

@@ -15,6 +15,7 @@ namespace ferrowick::http {
 
 namespace transport {
 class Handle;
+class TrustStore;
 }
 
 // The optional parameters, in their fixed order; a field left empty is a
@@ -49,6 +50,15 @@ struct WebRequestOptions {
   // what comes back are the same as with a fresh one. Never used by two
   // requests at once. Left out: a fresh handle, closed at the end of the call.
   transport::Handle* connection = nullptr;
+  // The proxy text may also be an https://, socks5:// or socks5h:// URL;
+  // false: an HTTP proxy only, any other scheme is "702 …".
+  bool proxy_kinds = false;
+  // No proxy given: libcurl's proxy variables of the environment apply
+  // (http_proxy, https_proxy, no_proxy); false: no proxy at all.
+  bool environment_proxy = false;
+  // The trusted authorities of this request's TLS, shared between requests
+  // (transport::TrustStore); null: the process's.
+  const transport::TrustStore* trust = nullptr;
 };
 
 // The result and the out values; an out value is set only on the paths where

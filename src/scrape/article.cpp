@@ -1,6 +1,7 @@
 #include "scrape/article.h"
 
 #include "scrape/replacements.h"
+#include "scrape/selector_article.h"
 #include "text/slicing.h"
 
 namespace ferrowick::scrape {
@@ -27,16 +28,28 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 
 namespace {
 
-Article CutMarkers(const Rules& rules, std::string_view page) {
+// The title and content by markers, or by selectors where the rules say so;
+// `rewritten` tells whether the content already had its download and image
+// rewrites (a selector's content gets them before its addresses are made
+// absolute).
+Article CutMarkers(const Rules& rules, std::string_view page, std::string_view page_address,
+                   bool& rewritten) {
   Article article;
-  article.title = text::Between(page, rules.title_before, rules.title_after);
-  article.content = text::Between(page, rules.content_before, rules.content_after);
+  SelectorCut cut = CutBySelectors(rules, page, page_address);
+  rewritten = cut.content_taken;
+  article.title = cut.title_taken ? std::move(cut.title)
+                                  : text::Between(page, rules.title_before, rules.title_after);
+  article.content = cut.content_taken
+                        ? std::move(cut.content)
+                        : text::Between(page, rules.content_before, rules.content_after);
   return article;
 }
 
-void RewriteContent(const Rules& rules, Article& article) {
-  article.content = RewriteDownloads(article.content, rules.link_prefix);
-  article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
+void RewriteContent(const Rules& rules, Article& article, bool rewritten) {
+  if (!rewritten) {
+    article.content = RewriteDownloads(article.content, rules.link_prefix);
+    article.content = RewriteImages(article.content, rules.image_path, rules.image_replacement);
+  }
   if (rules.replacements.empty()) return;
   const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
   article.title = ApplyReplacements(article.title, pairs);
@@ -45,16 +58,18 @@ void RewriteContent(const Rules& rules, Article& article) {
 
 }  // namespace
 
-Article CutArticle(const Rules& rules, std::string_view page) {
-  Article article = CutMarkers(rules, page);
-  RewriteContent(rules, article);
+Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address) {
+  bool rewritten = false;
+  Article article = CutMarkers(rules, page, page_address, rewritten);
+  RewriteContent(rules, article, rewritten);
   return article;
 }
 
-Article CutArticle(const Rules& rules, Text&& page) {
-  Article article = CutMarkers(rules, page);
+Article CutArticle(const Rules& rules, Text&& page, std::string_view page_address) {
+  bool rewritten = false;
+  Article article = CutMarkers(rules, page, page_address, rewritten);
   Text().swap(page);
-  RewriteContent(rules, article);
+  RewriteContent(rules, article, rewritten);
   return article;
 }
 

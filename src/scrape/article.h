@@ -31,11 +31,14 @@ text::Text RewriteImages(std::string_view content, std::string_view image_path,
 // with link_prefix and the image rewrite with image_path →
 // image_replacement, all of `rules`; last the 内容替换 pairs of
 // rules.replacements (scrape/replacements.h) over the title and the content.
-// A missing marker gives an empty title or content.
-Article CutArticle(const Rules& rules, std::string_view page);
+// A missing marker gives an empty title or content. When 标题取法 or 内容取法
+// is 选择器, that part is taken by its selector instead (CutBySelectors,
+// scrape/selector_article.h), its addresses made absolute against
+// `page_address`; the rewrites and the pairs still follow.
+Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address = {});
 // The same for a page the caller gives up: it is freed as soon as the title
 // and content are cut, before the rewrites, so a large page is not held
 // beside the content's working copies.
-Article CutArticle(const Rules& rules, text::Text&& page);
+Article CutArticle(const Rules& rules, text::Text&& page, std::string_view page_address = {});
 
 }  // namespace ferrowick::scrape

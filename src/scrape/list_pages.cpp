@@ -35,6 +35,23 @@ Text FirstListPageAddress(const Rules& rules) {
   return NumberedPageAddress(rules.target, 1);
 }
 
+std::vector<ListPage> CollectListPageSet(ui::Window& window, const Rules& rules,
+                                         std::stop_token stop, DownloadConnections* connections) {
+  const int page_count = rules.PageCount();
+  const Text& target = rules.target;
+  std::vector<ListPage> pages;
+  if (page_count < 2) {
+    pages.push_back({target, FetchListPage(window, target, stop, connections)});
+    return pages;
+  }
+  for (long long n = 1; n <= page_count && !stop.stop_requested(); ++n) {
+    Text address = NumberedPageAddress(target, static_cast<int>(n));
+    Text body = FetchListPage(window, address, stop, connections);
+    pages.push_back({std::move(address), std::move(body)});
+  }
+  return pages;
+}
+
 Text CollectListPages(ui::Window& window, const Rules& rules, std::stop_token stop,
                       DownloadConnections* connections) {
   const int page_count = rules.PageCount();

@@ -5,6 +5,7 @@
 
 #include <stop_token>
 #include <string_view>
+#include <vector>
 
 #include "scrape/download_connections.h"
 #include "scrape/rules.h"
@@ -34,5 +35,17 @@ text::Text FirstListPageAddress(const Rules& rules);
 // Failures are logged to `window`.
 text::Text CollectListPages(ui::Window& window, const Rules& rules, std::stop_token stop = {},
                             DownloadConnections* connections = nullptr);
+
+// One list page as fetched: its address and body (empty when it failed).
+struct ListPage {
+  text::Text address;
+  text::Text body;
+};
+
+// The same pages, fetched and logged the same way, each kept apart with its
+// address (what a link selector resolves its links against).
+std::vector<ListPage> CollectListPageSet(ui::Window& window, const Rules& rules,
+                                         std::stop_token stop = {},
+                                         DownloadConnections* connections = nullptr);
 
 }  // namespace ferrowick::scrape

@@ -19,6 +19,10 @@ inline constexpr std::string_view kArticleLine = "正在采集内容:";
 // Followed by the link's address: 只采集新文章 is ticked and an earlier run
 // fetched it with a body.
 inline constexpr std::string_view kAlreadyFetched = "已采集，跳过：";
+// Followed by the address, a space and the reason of the try that failed.
+inline constexpr std::string_view kRetrying = "重试：";
+// Followed by the number of requests in flight for the next minute.
+inline constexpr std::string_view kSlowedDown = "网站要求放慢，一分钟内同时请求数减为：";
 inline constexpr std::string_view kLinkOffSite = "链接不在目标站点，已跳过：";
 // Followed by the reason, such as "No space left on device".
 inline constexpr std::string_view kRunLogFailed = "运行日志写入失败：";

@@ -19,7 +19,16 @@ int Rules::PageCount() const { return FieldNumber(page_count); }
 
 int Rules::ThreadCount() const { return FieldNumber(thread_count); }
 
+bool Rules::TitleBySelector() const { return title_by == text::Utf8ToText(kTakeBySelector); }
+
+bool Rules::ContentBySelector() const { return content_by == text::Utf8ToText(kTakeBySelector); }
+
+int Rules::RetryCount() const { return std::max(0, FieldNumber(retries)); }
+
+int Rules::DelayMs() const { return std::max(0, FieldNumber(delay_ms)); }
+
 int Rules::MinLength() const { return FieldNumber(min_length); }
+
 int Rules::PostingGap() const { return std::max(FieldNumber(posting_gap), 0); }
 
 int Rules::PostingLimit() const { return std::max(FieldNumber(posting_limit), 0); }

@@ -1,17 +1,27 @@
 #include "scrape/rule_test.h"
 
+#include "scrape/fetch.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "extract/selector_proposal.h"
+#include "html/document.h"
+#include "html/node_text.h"
+#include "html/selector.h"
 #include "http/status_texts.h"
 #include "http/web_request.h"
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/link_matches.h"
+#include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/replacements.h"
+#include "scrape/selector_check.h"
 #include "text/codecs.h"
 #include "text/slicing.h"
 #include "ui/log.h"
@@ -29,13 +39,12 @@ struct Fetched {
   std::optional<Text> problem;
 };
 
-Fetched Fetch(std::string_view url, std::stop_token stop) {
-  http::WebRequestOptions options;
-  options.method = http::kGet;
-  options.stop = std::move(stop);
-  http::WebResponse response = http::WebRequest(url, options);
-  Fetched fetched{std::move(response.text), std::nullopt};
-  const Text status = response.status_text.value_or(Text());
+// The download goes as the scrape's do (proxy, User-Agent, cookie, trusted
+// certificates, the gap), but is tried once: a trial waits for no backoff.
+Fetched Fetch(std::string_view url, std::stop_token stop, DownloadConnections& connections) {
+  FetchedPage page = FetchArticle(url, std::move(stop), &connections);
+  Fetched fetched{std::move(page.page), std::nullopt};
+  const Text status = page.status_text;
   int code = 0;
   std::from_chars(status.data(), status.data() + status.size(), code);
   if (status.empty() || http::status::IsFailureText(status) || code >= 400) {
@@ -64,22 +73,64 @@ void Log(ui::Window& window, const Text& message) {
   ui::AppendLog(window, Message(kTestPrefix) + message);
 }
 
+bool Given(const Text& selector) { return selector.find_first_not_of(" \t\r\n") != Text::npos; }
+
+// Runs one selector over `page` and logs how many elements it matched and the
+// first one; a selector that does not compile or matches nothing is a
+// failure. Returns whether it matched.
+bool TrySelector(ui::Window& window, std::string_view caption, const Text& selector,
+                 const Text& page, RuleTestReport& report) {
+  if (const Text problem = SelectorProblem(selector); !problem.empty()) {
+    report.failures.push_back(Message(caption) + Message("：") + problem);
+    return false;
+  }
+  auto compiled = html::Selector::Compile(selector);
+  const html::Document document = html::Document::FromText(page);
+  const std::vector<xmlNode*> matched = html::Select(document, std::get<html::Selector>(compiled));
+  SelectorTrial trial{Message(caption), static_cast<int>(matched.size()), {}};
+  if (!matched.empty()) {
+    const Text outer = html::OuterHtml(matched.front());
+    trial.first = outer.substr(0, text::CharactersLength(outer, kTestFirstMatchCharacters));
+  }
+  Log(window, trial.caption + Message(" 匹配 ") + Text(std::to_string(trial.count)) +
+                  Message(" 个") +
+                  (trial.count > 0 ? Message("，第一个：") + trial.first : Text()));
+  if (trial.count == 0) {
+    report.failures.push_back(trial.caption + Message("没有匹配到任何元素"));
+  }
+  report.selectors.push_back(std::move(trial));
+  return !matched.empty();
+}
+
 RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop) {
   RuleTestReport report;
-  if (rules.link_rule.empty()) {
+  const bool links_by_selector = Given(rules.link_selector);
+  const bool links_by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !links_by_selector && !links_by_auto) {
     report.failures.push_back(Message(kNoRuleMessage));
     return report;
   }
 
   report.list_address = FirstListPageAddress(rules);
   Log(window, Message("列表页 ") + report.list_address);
-  Fetched list = Fetch(report.list_address, stop);
+  DownloadSettings settings = DownloadSettings::For(rules);
+  settings.retries = 0;
+  DownloadConnections connections(false, std::move(settings));
+  Fetched list = Fetch(report.list_address, stop, connections);
   if (list.problem) {
     report.failures.push_back(Message("列表页无法访问：") + *list.problem);
     return report;
   }
 
-  const std::optional<std::vector<LinkMatch>> matches = MatchLinks(rules, list.body);
+  std::optional<std::vector<LinkMatch>> matches;
+  if (links_by_auto) {
+    matches = AutoLinks({{report.list_address, std::move(list.body)}});
+  } else if (links_by_selector) {
+    if (!TrySelector(window, "链接选择器", rules.link_selector, list.body, report)) return report;
+    matches = SelectLinks(rules, {{report.list_address, std::move(list.body)}});
+  } else {
+    matches = MatchLinks(rules, list.body);
+  }
   Text().swap(list.body);
   if (!matches) {
     report.failures.push_back(Message("链接规则不是有效的正则表达式，无法使用"));
@@ -101,18 +152,43 @@ RuleTestReport Run(ui::Window& window, const Rules& rules, std::stop_token stop)
 
   report.article_address = report.links.front();
   Log(window, Message("文章页 ") + report.article_address);
-  Fetched article = Fetch(report.article_address, stop);
+  Fetched article = Fetch(report.article_address, stop, connections);
   if (article.problem) {
     report.failures.push_back(Message("文章页无法访问：") + *article.problem);
     return report;
   }
-  CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
-  CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  // A part taken by 自动 has no rule to check beforehand.
+  if (rules.TitleBySelector() && !TitleByAuto(rules)) {
+    TrySelector(window, "标题选择器", rules.title_selector, article.body, report);
+  } else if (!TitleByAuto(rules)) {
+    CheckMarkers(article.body, "标题", rules.title_before, rules.title_after, report);
+  }
+  if (rules.ContentBySelector() && !ContentByAuto(rules)) {
+    TrySelector(window, "内容选择器", rules.content_selector, article.body, report);
+    if (Given(rules.remove_selector)) {
+      // Elements to remove need not be on every page: no match is no failure.
+      const std::size_t failures = report.failures.size();
+      TrySelector(window, "移除元素", rules.remove_selector, article.body, report);
+      if (!report.selectors.empty() && report.selectors.back().caption == Message("移除元素")) {
+        report.failures.resize(failures);
+      }
+    }
+  } else if (!ContentByAuto(rules)) {
+    CheckMarkers(article.body, "内容", rules.content_before, rules.content_after, report);
+  }
+  if (TitleByAuto(rules) || ContentByAuto(rules)) {
+    const extract::ProposedSelectors proposed = extract::ProposeSelectors(
+        text::TextToUtf8(article.body), text::TextToUtf8(report.article_address));
+    report.proposed_title_selector = text::Utf8ToText(proposed.title);
+    report.proposed_content_selector = text::Utf8ToText(proposed.content);
+    Log(window, Message("生成规则：标题选择器 ") + report.proposed_title_selector +
+                    Message("，内容选择器 ") + report.proposed_content_selector);
+  }
   // Cut as the scrape cuts, the replacement pairs applied one by one so
   // that the report can say which of them found something.
   Rules without_pairs = rules;
   without_pairs.replacements.clear();
-  Article cut = CutArticle(without_pairs, std::move(article.body));
+  Article cut = TakeArticle(without_pairs, std::move(article.body), report.article_address);
   const std::vector<Replacement> pairs = ParseReplacements(rules.replacements);
   report.replacement_pairs = static_cast<int>(pairs.size());
   for (const Replacement& pair : pairs) {

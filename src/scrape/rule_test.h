@@ -22,6 +22,14 @@ inline constexpr std::string_view kTestPrefix = "测试：";
 inline constexpr int kTestLinksShown = 10;
 inline constexpr std::size_t kTestContentCharacters = 2000;
 
+// What one selector of the rules matched on its page.
+struct SelectorTrial {
+  text::Text caption;  // the rule's caption without its colon, "内容选择器"
+  int count = 0;       // elements matched
+  text::Text first;    // the first one's outer HTML, its first kTestFirstMatchCharacters
+};
+inline constexpr std::size_t kTestFirstMatchCharacters = 200;
+
 struct RuleTestReport {
   text::Text list_address;     // the first list page
   int link_count = 0;          // links kept (on the site)
@@ -29,10 +37,15 @@ struct RuleTestReport {
   text::Text article_address;  // the first link, when there is one
   text::Text title;
   text::Text content;          // its first kTestContentCharacters characters
+  std::vector<SelectorTrial> selectors;  // each selector in use, in table order
   // The 内容替换 pairs of the rules, and how many of them changed the
   // article's title or content (the title and content above are replaced).
   int replacement_pairs = 0;
   int replacements_applied = 0;
+  // With the title or the content taken by 自动: selectors that pick the same
+  // heading and content element on this page (生成规则), empty when none does.
+  text::Text proposed_title_selector;
+  text::Text proposed_content_selector;
   // What went wrong, in plain words, in the order of the steps; empty when
   // every step worked. A list page or article that cannot be fetched, a rule
   // refused or matching nothing ends the trial; a missing marker does not,

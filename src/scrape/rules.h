@@ -42,9 +42,30 @@ struct Rules {
   text::Text must_not_contain;
   // 内容替换: find → replace pairs, one a line (scrape/replacements.h).
   text::Text replacements;
+  // How the scrape downloads from the source site (下载设置); each default
+  // sends exactly the requests a run without them sends.
+  text::Text retries;     // 重试次数: tries after the first of a failed download, as typed
+  text::Text delay_ms;    // 请求间隔: milliseconds between two requests, as typed
+  text::Text proxy;       // 代理: http(s):// or socks5(h):// URL, empty: none
+  text::Text user_agent;  // the User-Agent line's value, empty: the usual one
+  text::Text cookie;      // 采集Cookie: a Cookie header value, empty: none
+  text::Text ca_file;     // 证书文件: a PEM file of further trusted certificates
   text::Text link_rule;            // the imported link rule (a regular expression), empty: none
+  // Selectors beside the markers (html/selector.h: CSS, or XPath when they
+  // start with "/" or "("). 取法 is the caption of the chosen way, kTakeByMarkers,
+  // kTakeBySelector or kAutoChoice (自动: found without rules).
+  text::Text title_by;             // 标题取法
+  text::Text content_by;           // 内容取法
+  text::Text title_selector;       // the title: the text of its first match
+  text::Text content_selector;     // the content: the inner HTML of its first match
+  text::Text link_selector;        // the links: the href of its matches; empty: the link rule
+  text::Text remove_selector;      // elements taken out of the content first
+  text::Text image_attributes;     // attributes naming an image's real address, "," between
   text::Text posting_gap;          // 发布间隔: seconds between two posts, as typed
   text::Text posting_limit;        // 每次最多发布: posts a run sends at most, as typed; 0: all
+  // 链接取法: 正则 (the link rule, or the link selector when one is given) or
+  // 自动 (the list pages' article links found without rules).
+  text::Text link_method;
 
   // Not a rule of the table (no key, no control, no option): the key of the
   // task these rules belong to, its name, empty for the first task. The
@@ -57,10 +78,16 @@ struct Rules {
   // and digits; anything else counts as 0).
   int PageCount() const;
   int ThreadCount() const;
+  int RetryCount() const;  // below 0 counts as 0
+  int DelayMs() const;     // below 0 counts as 0
   int MinLength() const;
   // 发布间隔 and 每次最多发布 as the posting reads them; below 0 counts as 0.
   int PostingGap() const;
   int PostingLimit() const;
+
+  // Whether the title / the content is taken by its selector.
+  bool TitleBySelector() const;
+  bool ContentBySelector() const;
 
   bool operator==(const Rules&) const = default;
 };

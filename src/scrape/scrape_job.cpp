@@ -139,7 +139,9 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   auto task_rules = std::make_shared<const Rules>(rules);
   // The run's connections: one kept by each thread that downloads, closed
   // when the task and the last helper are gone.
-  auto connections = std::make_shared<DownloadConnections>(context.keep_connections);
+  auto connections = std::make_shared<DownloadConnections>(
+      context.keep_connections, DownloadSettings::For(rules, context.download_environment),
+      &window.Events());
   auto board = std::make_shared<DownloadBoard>(workers, [stop, connections](const text::Text& url) {
     return FetchArticle(url, stop, connections.get());
   });
@@ -166,6 +168,10 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
   while (!Is(pool, PoolState::kClosed)) {
     if (!PauseAndPump(kClosedPollMs)) return 0;
   }
+  // The run's connections and its certificate store go before the job says
+  // it is done, so that nothing of the run is left to free after that line.
+  board.reset();
+  connections.reset();
   window.Events().ScrapeDone();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <stop_token>
 
 #include "scrape/article_history.h"
+#include "scrape/download_settings.h"
 #include "scrape/rules.h"
 #include "threads/thread.h"
 #include "threads/thread_pool.h"
@@ -57,6 +58,9 @@ struct ScrapeContext {
   // article opens and closes a connection of its own. The pages, tables and
   // log are the same either way.
   bool keep_connections = true;
+  // What the front end's environment says of the downloads (ferrowick-run:
+  // the proxy variables and a CA bundle); the window's: nothing.
+  DownloadEnvironment download_environment{};
   // The history of fetched articles; empty: none (every link is fetched and
   // nothing is recorded).
   OpenArticleHistory open_history = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scrape/auto_rules.h"
 #include "text/codecs.h"
 
 namespace ferrowick::scrape {
@@ -10,8 +11,14 @@ using text::Message;
 using text::Text;
 
 MarkerFinds FindArticleMarkers(const Rules& rules, std::string_view page) {
-  return {.title = text::FindMarkers(page, rules.title_before, rules.title_after),
-          .content = text::FindMarkers(page, rules.content_before, rules.content_after)};
+  // A part taken by its selector or by 自动 uses no markers: an empty one is
+  // counted as empty, not as a marker not found.
+  return {.title = rules.TitleBySelector() || TitleByAuto(rules)
+                       ? text::MarkersFound::kBoth
+                       : text::FindMarkers(page, rules.title_before, rules.title_after),
+          .content = rules.ContentBySelector() || ContentByAuto(rules)
+                         ? text::MarkersFound::kBoth
+                         : text::FindMarkers(page, rules.content_before, rules.content_after)};
 }
 
 void SummaryCounter::Add(const ui::Article& article, const MarkerFinds& markers) {

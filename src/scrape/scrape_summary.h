@@ -19,7 +19,8 @@ struct MarkerFinds {
   text::MarkersFound content = text::MarkersFound::kBoth;
 };
 
-// The markers of `rules` looked for in `page` as the cut looks for them.
+// The markers of `rules` looked for in `page` as the cut looks for them; a
+// part the rules take by selector or by 自动 counts as found (kBoth).
 MarkerFinds FindArticleMarkers(const Rules& rules, std::string_view page);
 
 class SummaryCounter {

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "scrape/article.h"
+#include "scrape/auto_rules.h"
 #include "scrape/fetch.h"
 #include "scrape/link_matches.h"
+#include "scrape/link_selection.h"
 #include "scrape/list_pages.h"
 #include "scrape/messages.h"
 #include "scrape/run_log.h"
@@ -23,9 +25,7 @@ using ui::Table;
 // link prefix joined with the match's first group. An address the join takes
 // to another host than the prefix's is logged and left out; the rows kept are
 // numbered 1, 2, … in order.
-void ListLinks(ui::Window& window, const Rules& rules, const Text& pages) {
-  // An invalid rule simply gives no matches.
-  const std::vector<LinkMatch> links = MatchLinks(rules, pages).value_or(std::vector<LinkMatch>{});
+void ListLinks(ui::Window& window, const std::vector<LinkMatch>& links) {
   int number = 0;
   for (const LinkMatch& link : links) {
     if (link.off_site) {
@@ -51,7 +51,7 @@ Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const
   const ui::FetchOutcome fetch = ui::FetchOutcomeOf(failure, http_status);
   const MarkerFinds markers =
       fetch == ui::FetchOutcome::kFetched ? FindArticleMarkers(rules, page) : MarkerFinds{};
-  Article article = CutArticle(rules, std::move(page));
+  Article article = TakeArticle(rules, std::move(page), url);
   ui::Article record{.row = std::to_string(j),
                      .source_url = url,
                      .http_status = http_status,
@@ -85,7 +85,11 @@ void RunScrapeTask(const ScrapeContext& context, const std::shared_ptr<DownloadB
 void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
                    const std::shared_ptr<DownloadBoard>& shared, std::stop_token stop,
                    std::shared_ptr<DownloadConnections> connections) {
-  if (!connections) connections = std::make_shared<DownloadConnections>(context.keep_connections);
+  if (!connections) {
+    connections = std::make_shared<DownloadConnections>(
+        context.keep_connections, DownloadSettings::For(rules, context.download_environment),
+        &context.window->Events());
+  }
   const std::shared_ptr<DownloadBoard> board =
       shared ? shared : std::make_shared<DownloadBoard>(1, [stop, connections](const Text& url) {
         return FetchArticle(url, stop, connections.get());
@@ -103,17 +107,36 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     ~HideProgress() { window.Events().ArticlesEnded(); }
   } hide_progress{window};
   TrimWorkingSet();
-  if (rules.link_rule.empty()) {
+  const bool by_selector = rules.link_selector.find_first_not_of(" \t\r\n") != Text::npos;
+  const bool by_auto = LinksByAuto(rules);
+  if (rules.link_rule.empty() && !by_selector && !by_auto) {
     window.MessageBox(text::Message(kNoRuleMessage), text::Message(kNoRuleCaption));
     return;
   }
-  {
+  if (by_auto) {
+    // 自动: each list page's article links, found without rules.
+    const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
+    if (stop.stop_requested()) {
+      SaveRunLog(context.run_directory, window);
+      return;
+    }
+    ListLinks(window, AutoLinks(pages));
+  } else if (by_selector) {
+    // The link selector: each list page's links resolved against its address.
+    const std::vector<ListPage> pages = CollectListPageSet(window, rules, stop, connections.get());
+    if (stop.stop_requested()) {
+      SaveRunLog(context.run_directory, window);
+      return;
+    }
+    ListLinks(window, SelectLinks(rules, pages));
+  } else {
     const Text pages = CollectListPages(window, rules, stop, connections.get());
     if (stop.stop_requested()) {
       SaveRunLog(context.run_directory, window, rules.task);
       return;
     }
-    ListLinks(window, rules, pages);
+    // An invalid rule simply gives no matches.
+    ListLinks(window, MatchLinks(rules, pages).value_or(std::vector<LinkMatch>{}));
   }
   const int n = window.RowCount(Table::kLinks);
   window.Events().LinksListed(n);

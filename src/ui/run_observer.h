@@ -81,6 +81,14 @@ class RunObserver {
   // download left (`failure`: its numbered failure text).
   virtual void ArticleFetched(const text::Text& /*title*/) {}
   virtual void ArticleFailed(const text::Text& /*title*/, const text::Text& /*failure*/) {}
+  // A download from the source site (a list page or an article) is tried
+  // again after a wait: `reason` is the numbered failure text or the status
+  // text of the try that failed ("503 Service Unavailable"). The row it fills
+  // is the same as had it come the first time.
+  virtual void DownloadRetried(const text::Text& /*url*/, const text::Text& /*reason*/) {}
+  // The site pushed back (429 or 503): for the next minute at most
+  // `in_flight` requests go to it at once.
+  virtual void DownloadsSlowed(int /*in_flight*/) {}
   // Link row `done` of `links` is dealt with: its Results row is filled and
   // recorded, or it was skipped.
   virtual void RowFilled(int /*done*/, int /*links*/) {}

@@ -8,6 +8,8 @@
 
 #include "account/rule_file.h"
 #include "account/rule_form.h"
+#include "account/rule_share.h"
+#include "account/saved_password.h"
 #include "scrape/rule_table.h"
 #include "support/memory_window.h"
 #include "support/read_file.h"
@@ -44,12 +46,25 @@ Rules FixtureRules() {
   rules.skip_posted = false;
   rules.drafts = true;
   rules.upload_images = true;
+  rules.title_by = Utf8ToText("选择器");
+  rules.title_selector = "h1.t";
+  rules.content_by = Utf8ToText("标记");
+  rules.content_selector = "div#c > p:not(.ad)";
+  rules.link_selector = "ul a[href$=html]";
+  rules.remove_selector = "script, .share";
+  rules.image_attributes = "data-original, data-src";
   rules.min_length = "200";
   rules.must_contain = Utf8ToText("新闻\n快讯");
   rules.must_not_contain = Utf8ToText("广告\r\n 招租");
   rules.replacements = Utf8ToText("示例新闻网\t本站\nre:第(\\d+)篇\t第$1期");
   rules.posting_gap = "5";
   rules.posting_limit = "3";
+  rules.retries = "2";
+  rules.delay_ms = "250";
+  rules.proxy = "socks5h://proxy.test:1080";
+  rules.user_agent = Utf8ToText("Ferrowick/1.0 (新闻)");
+  rules.cookie = "sid=abc; lang=zh";
+  rules.ca_file = Utf8ToText("/etc/ssl/certs/公司.pem");
   rules.link_rule = Utf8ToText("<a href=\"(/新闻/[^\"]+)\">\r\n# 第二行=[x]");
   return rules;
 }
@@ -101,6 +116,12 @@ TEST(RulesDefaults, TheWindowsDefaultsRowByRow) {
       {&Rules::title_before, "<h1 class=\"article-title\">"},
       {&Rules::title_after, "</h1>"},
       {&Rules::thread_count, "5"},
+      {&Rules::retries, "0"},
+      {&Rules::delay_ms, "0"},
+      {&Rules::proxy, ""},
+      {&Rules::user_agent, ""},
+      {&Rules::cookie, ""},
+      {&Rules::ca_file, ""},
       {&Rules::link_rule, ""},
   };
   for (const auto& c : texts) {
@@ -153,6 +174,80 @@ TEST(RulesTableRows, EachControlIsNamedAsTheWindowNamesItAndKeyedAsBefore) {
   }
   EXPECT_EQ(scrape::RuleOf(&Rules::link_rule).key, "列表正则");
   EXPECT_EQ(scrape::RuleOf(&Rules::link_rule).form_name, "");
+}
+
+}  // namespace
+}  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// The proxy's password goes to the Secret Service and never into user.ini;
+// reading the rule set puts it back behind the user.
+TEST(ProxyPassword, KeptInTheSecretServiceNotInTheFile) {
+  TempDir dir;
+  Rules rules;
+  rules.proxy = "socks5://reader:s3cr%40t-pw@127.0.0.1:1080";
+  ASSERT_TRUE(WriteRules(dir.path(), rules, std::nullopt));
+  const std::string file = ReadFile(dir.path() / "user.ini");
+  EXPECT_EQ(file.find("s3cr"), std::string::npos);
+  EXPECT_NE(file.find("socks5://reader@127.0.0.1:1080"), std::string::npos);
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1080"), Text("s3cr%40t-pw"));
+  // Another proxy's password is an item of its own.
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1081"), std::nullopt);
+  EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
+
+  // A proxy without a user asks the service nothing and writes as it is.
+  Rules plain;
+  plain.proxy = "http://127.0.0.1:3128";
+  ASSERT_TRUE(WriteRules(dir.path(), plain, std::nullopt));
+  EXPECT_EQ(ReadRules(dir.path()).proxy, plain.proxy);
+  EXPECT_TRUE(StoreSavedProxyPassword("socks5://reader@127.0.0.1:1080", Text()));
+  EXPECT_EQ(LoadSavedProxyPassword("socks5://reader@127.0.0.1:1080"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// The window never shows the proxy's password back; a run started from the
+// window gets it from the Secret Service.
+TEST(ProxyPassword, NeverShownInTheWindowYetInTheRunsRules) {
+  TempDir dir;
+  Rules rules;
+  rules.proxy = "http://reader:hidden-pw@127.0.0.1:3128";
+  ASSERT_TRUE(WriteRules(dir.path(), rules, std::nullopt));
+  MemoryWindow window;
+  const Text link_rule = LoadRules(window, dir.path());
+  const std::string_view field = scrape::RuleOf(&Rules::proxy).form_name;
+  EXPECT_EQ(window.FieldText(field), "http://reader@127.0.0.1:3128");
+  scrape::SharedText shared;
+  EXPECT_EQ(WindowRules(window, shared)().proxy, rules.proxy);
+  // Saved again from the window: still no password in the file, still kept.
+  ASSERT_TRUE(SaveRules(window, dir.path(), link_rule));
+  EXPECT_EQ(ReadFile(dir.path() / "user.ini").find("hidden-pw"), std::string::npos);
+  EXPECT_EQ(ReadRules(dir.path()).proxy, rules.proxy);
+  EXPECT_TRUE(StoreSavedProxyPassword("http://reader@127.0.0.1:3128", Text()));
+}
+
+}  // namespace
+}  // namespace ferrowick::account
+
+namespace ferrowick::account {
+namespace {
+
+// A shared rule file carries the proxy's address and user, never its
+// password, and no 采集Cookie.
+TEST(ProxyPassword, NeverInASharedRuleFile) {
+  Rules rules;
+  rules.proxy = "socks5h://reader:share-pw@127.0.0.1:1080";
+  rules.cookie = "sid=share-cookie";
+  const std::string file = RuleShareText(rules);
+  EXPECT_EQ(file.find("share-pw"), std::string::npos);
+  EXPECT_EQ(file.find("share-cookie"), std::string::npos);
+  EXPECT_NE(file.find("socks5h://reader@127.0.0.1:1080"), std::string::npos);
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ TEST(RuleOptions, EachOptionReplacesItsRuleForTheRun) {
        }},
       {{"scrape", "--rule-file", rule_file.string()},
        [](Rules& r) { r.link_rule = "<li><a href=\"([^\"]+)\""; }},
+      // A title or content selector also takes its part by selector.
+      {{"scrape", "--title-selector", "h1.t", "--content-selector", "//div[@id='c']"},
+       [](Rules& r) {
+         r.title_selector = "h1.t";
+         r.content_selector = "//div[@id='c']";
+         r.title_by = Utf8ToText("选择器");
+         r.content_by = Utf8ToText("选择器");
+       }},
+      {{"scrape", "--link-selector", "ul a", "--remove", "script, .ad", "--image-attributes",
+        "data-src,data-original"},
+       [](Rules& r) {
+         r.link_selector = "ul a";
+         r.remove_selector = "script, .ad";
+         r.image_attributes = "data-src,data-original";
+       }},
       // all ticks both history boxes unless --again; the boxes' switches, the
       // last one given winning.
       {{"all"},
@@ -133,6 +148,38 @@ TEST(RuleOptions, EachOptionReplacesItsRuleForTheRun) {
     // The saved set is left as it was.
     EXPECT_EQ(account::ReadRules(dir.path()), SavedRules());
   }
+}
+
+TEST(RuleOptions, ASelectorThatDoesNotCompileIsRefusedBeforeTheRun) {
+  TempDir dir;
+  const std::string run = dir.path().string();
+  ASSERT_TRUE(account::WriteRules(dir.path(), SavedRules(), std::nullopt));
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"scrape", "--dir", run, "--content-selector", "div >"},
+       "the selector of --content-selector does not compile: 第 6 "
+       "个字符处有误：组合符后缺少选择器"},
+      {{"scrape", "--dir", run, "--remove", "a[href"},
+       "the selector of --remove does not compile: 第 7 个字符处有误：缺少 ]"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<RunOptions>(parsed));
+    ConsoleWindow window;
+    Rules rules;
+    EXPECT_EQ(PrepareRules(window, std::get<RunOptions>(parsed), &rules), c.problem);
+  }
+  // A link selector stands in for the link rule.
+  Rules no_rule = SavedRules();
+  no_rule.link_rule.clear();
+  ASSERT_TRUE(account::WriteRules(dir.path(), no_rule, std::nullopt));
+  auto parsed = Parse({"scrape", "--dir", run, "--link-selector", "ul a"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(parsed));
+  ConsoleWindow window;
+  Rules rules;
+  EXPECT_EQ(PrepareRules(window, std::get<RunOptions>(parsed), &rules), "");
 }
 
 TEST(RuleOptions, PostTakesTheSavedBoxesWithItsSwitchesOverThem) {

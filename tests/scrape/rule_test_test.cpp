@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "scrape/rule_table.h"
 #include "scrape/scrape_task.h"
 #include "scrape_rig.h"
 #include "text/text.h"
@@ -125,6 +126,37 @@ TEST(RuleTest, EachFailingStepEndsWithItsReason) {
     }
     ExpectOnlyTestLines(rig);
   }
+}
+
+}  // namespace
+}  // namespace ferrowick::scrape
+
+namespace ferrowick::scrape {
+namespace {
+
+using namespace ferrowick::scrape::testing;
+
+// 自动 for all three parts: no link rule, no marker; the trial still finds
+// the articles, their title and content, and proposes selectors for them.
+TEST(RuleTest, AutoFindsTheArticleAndProposesItsSelectors) {
+  ScrapeRig rig(TwelveOnAPage());
+  const std::string root = rig.site.Root();
+  for (const auto& form :
+       {RuleOf(&Rules::title_by).form_name, RuleOf(&Rules::content_by).form_name})
+    rig.window.SetChoiceIndex(form, 2);                                 // 自动
+  rig.window.SetChoiceIndex(RuleOf(&Rules::link_method).form_name, 1);  // 自动
+  rig.window.SetFieldText(ui::kFieldTitleBefore, "<nothing>");
+  const RuleTestReport report = TestRule(rig.window, account::ReadRulesFrom(rig.window, ""));
+  EXPECT_TRUE(report.failures.empty()) << report.failures.front();
+  EXPECT_EQ(report.link_count, 12);
+  EXPECT_EQ(report.article_address, root + sample_site::ArticlePath(1));
+  EXPECT_EQ(report.title, T(sample_site::ArticleTitle(1)));
+  EXPECT_NE(report.content.find("<img src=\"" + root + "/uploads/2026/12/photo-1.jpg\""),
+            std::string::npos);
+  EXPECT_EQ(report.content.find(Message("版权所有")), std::string::npos);
+  EXPECT_EQ(report.proposed_title_selector, "h1.article-title");
+  EXPECT_EQ(report.proposed_content_selector, "div.article-content");
+  ExpectOnlyTestLines(rig);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rule tester on the real window (offscreen) against the sample site: the
 // 测试规则 button, its dialog with the links, title and content found or the
 // failure of each step, and that a trial leaves the tables and files alone.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,6 +114,61 @@ class RuleTestWindow : public ::testing::Test {
   std::vector<std::string> paths_;
 };
 
+// 自动 for the title, the content and the links: the dialog proposes the
+// selectors, and 生成规则 switches the rule controls to them.
+TEST_F(RuleTestWindow, GenerateRulesSwitchesTheRulesToTheProposedSelectors) {
+  ui::Window& core = program_->core_window();
+  const auto form = [](text::Text scrape::Rules::*member) {
+    return scrape::RuleOf(member).form_name;
+  };
+  core.SetChoiceIndex(form(&scrape::Rules::title_by), 2);     // 自动
+  core.SetChoiceIndex(form(&scrape::Rules::content_by), 2);   // 自动
+  core.SetChoiceIndex(form(&scrape::Rules::link_method), 1);  // 自动
+  program_->link_rule().Set("");
+  RuleTestDialog* dialog = RunTrial();
+  EXPECT_EQ(Shown<QLabel>(dialog, "标签_测试结果"), QString::fromUtf8("规则测试通过"));
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_测试标题"), Utf8(sample_site::ArticleTitle(1)));
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_建议标题选择器"), "h1.article-title");
+  EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_建议内容选择器"), "div.article-content");
+  auto* generate = dialog->findChild<QPushButton*>(QString::fromUtf8("按钮_生成规则"));
+  ASSERT_NE(generate, nullptr);
+  ASSERT_TRUE(generate->isEnabled());
+  ExpectNothingWritten();
+
+  generate->click();
+  EXPECT_EQ(core.FieldText(form(&scrape::Rules::title_selector)), "h1.article-title");
+  EXPECT_EQ(core.FieldText(form(&scrape::Rules::content_selector)), "div.article-content");
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::title_by)), 1);     // 选择器
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::content_by)), 1);   // 选择器
+  EXPECT_EQ(core.ChoiceIndex(form(&scrape::Rules::link_method)), 1);  // as it was
+}
+
+// With selectors, the dialog shows each selector's match count and its first
+// match; with the markers that row stays hidden.
+TEST_F(RuleTestWindow, SelectorsShowTheirMatches) {
+  const std::string root = site_.Root();
+  Field(ui::kFieldTarget)->setText(Utf8(root + "/blocks/list.html"));
+  Field("编辑框_链接选择器")->setText("ul.posts a.t");
+  program_->window().Choice("组合框_标题取法")->setCurrentIndex(1);
+  Field("编辑框_标题选择器")->setText("h1");
+  program_->window().Choice("组合框_内容取法")->setCurrentIndex(1);
+  Field("编辑框_内容选择器")->setText("#article");
+  RuleTestDialog* dialog = RunTrial();
+  EXPECT_EQ(Shown<QLabel>(dialog, "标签_测试结果"), QString::fromUtf8("规则测试通过"));
+  EXPECT_EQ(Shown<QLabel>(dialog, "标签_测试链接数"), "3");
+  auto* box = dialog->findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框_测试选择器"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  const QStringList lines = box->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], Utf8("链接选择器：5 个，第一个：<a class=\"t\" href=\"a-1.html\">一</a>"));
+  EXPECT_EQ(lines[1], Utf8("标题选择器：1 个，第一个：<h1 class=\"headline\">" +
+                           sample_site::BlockArticleTitle(1) + "</h1>"));
+  EXPECT_TRUE(lines[2].startsWith(Utf8("内容选择器：1 个，第一个：<div id=\"article\"")));
+  EXPECT_TRUE(Shown<QPlainTextEdit>(dialog, "编辑框_测试内容")
+                  .contains(Utf8("src=\"" + root + "/static/blank.gif\"")));
+}
+
 TEST_F(RuleTestWindow, SampleSiteShowsLinksTitleAndContent) {
   RuleTestDialog* dialog = RunTrial();
   const std::string root = site_.Root();
@@ -122,6 +178,8 @@ TEST_F(RuleTestWindow, SampleSiteShowsLinksTitleAndContent) {
   for (int id = 1; id <= 10; ++id) first_ten << Utf8(root + sample_site::ArticlePath(id));
   EXPECT_EQ(Shown<QPlainTextEdit>(dialog, "编辑框_测试链接"), first_ten.join('\n'));
   EXPECT_EQ(Shown<QLineEdit>(dialog, "编辑框_测试标题"), Utf8(sample_site::ArticleTitle(1)));
+  EXPECT_FALSE(
+      dialog->findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框_测试选择器"))->isVisible());
 
   // The content as the scrape cuts it, rewrites included, to 2,000 characters.
   const text::Text whole = scrape::RewriteImages(

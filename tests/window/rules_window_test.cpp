@@ -2,10 +2,12 @@
 // starts and when the window closes, restored at the next start after the
 // defaults.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/qt_text.h"
@@ -123,6 +125,13 @@ TEST_F(RulesWindow, DamagedSectionLeavesTheDefaultsAndTheAccountStays) {
       // A several-lines rule's box on its extra page.
       ASSERT_NE(program_->window().TextBox(rule.form_name), nullptr) << rule.form_name;
       EXPECT_EQ(program_->window().TextBox(rule.form_name)->toPlainText(), fallback)
+          << rule.form_name;
+      continue;
+    }
+    if (rule.kind == scrape::RuleKind::kChoice) {
+      // A choice rule's box on its extra page shows its default caption.
+      ASSERT_NE(program_->window().Choice(rule.form_name), nullptr) << rule.form_name;
+      EXPECT_EQ(program_->window().Choice(rule.form_name)->currentText(), fallback)
           << rule.form_name;
       continue;
     }

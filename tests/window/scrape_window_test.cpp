@@ -2,6 +2,7 @@
 // imported through the import button's dialog, the start and stop buttons,
 // the log box, both tables and the run-log file.
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -159,6 +160,31 @@ TEST_F(ScrapeWindow, NumberedPagesRunAndASecondRunAppends) {
     EXPECT_EQ(program_->window().Results()->model()->index(id - 1, 1).data().toString().toStdString(),
               sample_site::ArticleTitle(id));
   }
+}
+
+// The 选择器 page's controls: the links, the title and the whole nested
+// content block by selectors, no link rule imported, GBK and UTF-8 pages.
+TEST_F(ScrapeWindow, SelectorsOnTheirPageTakeTheWholeBlock) {
+  const QString root = QString::fromStdString(site_.Root());
+  Field(ui::kFieldTarget)->setText(root + "/blocks/list.html");
+  Field("编辑框_链接选择器")->setText("ul.posts a.t");
+  program_->window().Choice("组合框_标题取法")->setCurrentIndex(1);
+  Field("编辑框_标题选择器")->setText("h1.headline");
+  program_->window().Choice("组合框_内容取法")->setCurrentIndex(1);
+  Field("编辑框_内容选择器")->setText("#article");
+  Field("编辑框_移除元素")->setText("script, .share, .ad");
+  Field("编辑框_图片属性")->setText("data-original");
+  Click("按钮_开始任务");
+  ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
+  ASSERT_EQ(core().RowCount(Table::kResults), sample_site::kBlockArticles);
+  for (int id = 1; id <= sample_site::kBlockArticles; ++id) {
+    EXPECT_EQ(core().Cell(Table::kResults, id - 1, 1),
+              text::Utf8ToText(sample_site::BlockArticleTitle(id)));
+    EXPECT_EQ(core().Cell(Table::kResults, id - 1, 2),
+              text::Utf8ToText(sample_site::BlockArticleContent(id, site_.Root())));
+  }
+  EXPECT_EQ(
+      Count(text::Message(scrape::kLinkOffSite) + "http://other.invalid/blocks/posts/a-9.html"), 1);
 }
 
 // The Results rows are the scrape's article records: each keeps the address

@@ -2,7 +2,7 @@
 // interrupted.
 //   ferrowick-sample-site [--port 18631] [--pages 3] [--articles 1]
 //                         [--size 4096] [--delay 0] [--connect-delay-ms 0]
-//                         [--tls] [--connection-close]
+//                         [--tls] [--connection-close] [--flaky]
 // --port 0 takes a free port; the address served is printed on stdout, and
 // with --tls the path of the certificate to trust on the line after it.
 #include <signal.h>
@@ -21,6 +21,7 @@ void Usage() {
                "usage: ferrowick-sample-site [--port N] [--pages N] [--articles N] [--size BYTES] "
                "[--delay MS]\n"
                "                             [--connect-delay-ms MS] [--tls] [--connection-close]\n"
+               "                             [--flaky]\n"
                "  --port              port on 127.0.0.1 (default 18631, 0: a free one)\n"
                "  --pages             numbered list pages list-1.html … list-N.html (default 3)\n"
                "  --articles          article links on each list page (default 1)\n"
@@ -30,7 +31,9 @@ void Usage() {
                "                      request is read (default 0)\n"
                "  --tls               https, with a certificate made at start; its path is\n"
                "                      printed after the address\n"
-               "  --connection-close  answer every request with Connection: close\n");
+               "  --connection-close  answer every request with Connection: close\n"
+               "  --flaky             fail on purpose: 503, cut-off bodies, 429 with\n"
+               "                      Retry-After: 2 and 500 on the first tries of some articles\n");
 }
 
 bool ReadNumber(const char* text, long& out) {
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--connection-close") {
       options.connection_close = true;
+      continue;
+    }
+    if (flag == "--flaky") {
+      options.failure_for = ferrowick::sample_site::FlakyFailure;
       continue;
     }
     if (i + 1 >= argc || !ReadNumber(argv[i + 1], value)) {

@@ -23,6 +23,12 @@ std::string Utf8ToGbk(const std::string& utf8) {
   return U_FAILURE(status) ? utf8 : out;
 }
 
+}  // namespace
+
+std::string ToGbk(const std::string& utf8) { return Utf8ToGbk(utf8); }
+
+namespace {
+
 std::string Head(const char* charset, const std::string& title) {
   return std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"") + charset +
          "\">\n<title>" + title + " - 示例新闻网</title>\n</head>\n<body>\n" +

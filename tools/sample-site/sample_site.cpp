@@ -189,10 +189,24 @@ void SampleSite::AddRoutes() {
                    response.status = 404;
                    return;
                  }
+                 if (options_.failure_for && Fail(id, response)) return;
                  std::string body;
                  ServeArticle(id, body);
                  Html(response, std::move(body), IsGbkArticle(id) ? "gbk" : "utf-8");
                });
+  server_->Get("/blocks/list.html", [this](const httplib::Request&, httplib::Response& response) {
+    Html(response, BlockListPage("127.0.0.1:" + std::to_string(port_)), "utf-8");
+  });
+  server_->Get(R"(/blocks/posts/a-(\d+)\.html)", [](const httplib::Request& request,
+                                                    httplib::Response& response) {
+    const int id = Number(request);
+    if (id < 1 || id > kBlockArticles) {
+      response.status = 404;
+      return;
+    }
+    std::string page = BlockArticlePage(id);
+    Html(response, IsGbkArticle(id) ? ToGbk(page) : page, IsGbkArticle(id) ? "gbk" : "utf-8");
+  });
   server_->Get(kFaultyListPath, [](const httplib::Request&, httplib::Response& response) {
     Html(response, FaultyListPage(), "utf-8");
   });
@@ -237,7 +251,88 @@ void SampleSite::AddRoutes() {
                });
 }
 
+Failure FlakyFailure(int id, int attempt) {
+  if (attempt == 1) {
+    if (id == 4) return Failure::kTooMany;
+    if (id % 3 == 0) return Failure::kUnavailable;
+    if (id % 5 == 0) return Failure::kReset;
+  }
+  if (attempt == 2 && id == 7) return Failure::kUnavailable;
+  if (attempt == 1 && id == 7) return Failure::kServerError;
+  return Failure::kNone;
+}
+
+std::vector<long long> SampleSite::RequestTimes(int id) const {
+  std::lock_guard lock(tries_mutex_);
+  auto found = tries_.find(id);
+  return found == tries_.end() ? std::vector<long long>{} : found->second;
+}
+
+bool SampleSite::Fail(int id, httplib::Response& response) {
+  int attempt = 0;
+  {
+    std::lock_guard lock(tries_mutex_);
+    std::vector<long long>& times = tries_[id];
+    times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+    attempt = static_cast<int>(times.size());
+  }
+  const Failure failure = options_.failure_for(id, attempt);
+  if (failure == Failure::kNone) return false;
+  ++failed_answers_;
+  switch (failure) {
+    case Failure::kUnavailable:
+      response.status = 503;
+      break;
+    case Failure::kServerError:
+      response.status = 500;
+      break;
+    case Failure::kTooMany:
+      response.status = 429;
+      response.set_header("Retry-After", "2");
+      break;
+    case Failure::kReset: {
+      // A length announced that the body never reaches: the provider gives
+      // up after the first part and the server drops the connection.
+      const std::string page = ArticlePage(id, options_);
+      response.set_content_provider(
+          page.size(), "text/html",
+          [part = page.substr(0, page.size() / 2)](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write(part.data(), part.size());
+            return false;
+          });
+      break;
+    }
+    case Failure::kNone:
+      break;
+  }
+  return true;
+}
+
+namespace {
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+long long SampleSite::ArticleSpanMs() const {
+  const long long first = first_article_ms_.load();
+  return first == 0 ? 0 : last_article_ms_.load() - first;
+}
+
+void SampleSite::ResetArticleSpan() {
+  first_article_ms_ = 0;
+  last_article_ms_ = 0;
+}
+
 void SampleSite::ServeArticle(int id, std::string& body) {
+  long long expected = 0;
+  first_article_ms_.compare_exchange_strong(expected, NowMs());
   ++article_requests_;
   const int now = ++in_flight_;
   for (int seen = max_in_flight_.load();
@@ -251,6 +346,10 @@ void SampleSite::ServeArticle(int id, std::string& body) {
     auto [it, added] = pages_.try_emplace(id);
     if (added) it->second = ArticlePage(id, options_);
     body = it->second;
+  }
+  const long long ended = NowMs();
+  for (long long seen = last_article_ms_.load();
+       ended > seen && !last_article_ms_.compare_exchange_weak(seen, ended);) {
   }
   --in_flight_;
 }

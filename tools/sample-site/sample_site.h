@@ -31,9 +31,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace ferrowick::sample_site {
@@ -41,6 +43,15 @@ namespace ferrowick::sample_site {
 // The link rule that finds the article links of the list pages; the same as
 // rules/link-rule.txt, which a user imports by hand.
 inline constexpr char kLinkRule[] = R"re(<a href="(/news/article-\d+\.html)")re";
+
+// How the site answers one request for an article when it fails on purpose.
+enum class Failure {
+  kNone,         // the article, as always
+  kUnavailable,  // 503 Service Unavailable, no body
+  kReset,        // the header block and part of the body, then the connection closes
+  kTooMany,      // 429 Too Many Requests with "Retry-After: 2"
+  kServerError,  // 500 Internal Server Error
+};
 
 struct SiteOptions {
   int list_pages = 3;         // list-1.html … list-N.html
@@ -60,9 +71,19 @@ struct SiteOptions {
   // Every answer carries "Connection: close" and the connection is closed
   // after it, so each request comes on a connection of its own.
   bool connection_close = false;
+  // When set, how the site answers try `attempt` (1 for the first request of
+  // that article, 2 for the next …) of article `id`.
+  std::function<Failure(int id, int attempt)> failure_for;
   // The unreachable image of /news/pictures.html (PicturesContent).
   std::string unreachable_image = "http://127.0.0.1:9/gone/picture.png";
 };
+
+// A site that fails on purpose (the failing mode): the first try of every
+// third article answers 503, of every fifth article (not a third) is cut off
+// after part of its body, of article 4 answers 429 with "Retry-After: 2", and
+// the second try of article 7 answers 503 again; every later try succeeds.
+// Two tries after the first bring every article.
+Failure FlakyFailure(int id, int attempt);
 
 // The faulty corner of the site, UTF-8 pages, in the list's order.
 inline constexpr char kFaultyFolder[] = "/faulty/";
@@ -99,6 +120,23 @@ std::string ArticlePage(int id, const SiteOptions& options);
 // True for an article served as a GBK page.
 inline bool IsGbkArticle(int id) { return id % 2 == 1; }
 
+// The block-layout section (block_pages.cpp), pages as UTF-8:
+//   /blocks/list.html           links under <base href="/blocks/posts/">: a-1
+//                               relative, a-2 protocol-relative (`host` is the
+//                               site's host:port), a-3 with a query and a
+//                               fragment, a-1 again, one link to another host
+//   /blocks/posts/a-<id>.html   id 1 … 3, odd ones served as GBK
+inline constexpr int kBlockArticles = 3;
+// UTF-8 to GBK, as the site serves its GBK pages.
+std::string ToGbk(const std::string& utf8);
+std::string BlockListPage(const std::string& host);
+std::string BlockArticlePage(int id);
+std::string BlockArticleTitle(int id);
+// The inner HTML of the article's #article block with "script, .share, .ad"
+// removed, data-original moved to src and every address made absolute
+// against `root` (the site's scheme://host:port).
+std::string BlockArticleContent(int id, const std::string& root);
+
 class SampleSite {
  public:
   explicit SampleSite(SiteOptions options = {});
@@ -120,10 +158,19 @@ class SampleSite {
   // authority); empty without tls, or when it could not be made.
   const std::string& CertificateFile() const { return certificate_file_; }
 
-  // Article requests counted as they arrive and end.
+  // Article requests counted as they arrive and end (those served, not
+  // those that failed on purpose).
   int ArticleRequests() const { return article_requests_.load(); }
   int MaxArticlesInFlight() const { return max_in_flight_.load(); }
   int ListRequests() const { return list_requests_.load(); }
+  // Answers that failed on purpose (failure_for), and the steady-clock times
+  // in milliseconds of each request for article `id`, in order.
+  int FailedAnswers() const { return failed_answers_.load(); }
+  // Milliseconds from the arrival of the first article request served to the
+  // end of the last answer (0 before any); Reset clears it for the next run.
+  long long ArticleSpanMs() const;
+  void ResetArticleSpan();
+  std::vector<long long> RequestTimes(int id) const;
   // Connections accepted so far.
   int Connections() const { return connections_.load(); }
   // With tls: handshakes that resumed an earlier TLS session (a handshake
@@ -133,6 +180,9 @@ class SampleSite {
  private:
   void AddRoutes();
   void ServeArticle(int id, std::string& body);
+  // With failure_for: records the try and, when it is to fail, fills
+  // `response` with the failure and returns true.
+  bool Fail(int id, httplib::Response& response);
 
   SiteOptions options_;
   std::string certificate_folder_;
@@ -147,6 +197,11 @@ class SampleSite {
   std::atomic<int> list_requests_{0};
   std::atomic<int> connections_{0};
   std::atomic<int> resumed_handshakes_{0};
+  std::atomic<int> failed_answers_{0};
+  std::atomic<long long> first_article_ms_{0};
+  std::atomic<long long> last_article_ms_{0};
+  mutable std::mutex tries_mutex_;
+  std::map<int, std::vector<long long>> tries_;  // request times by article
   std::mutex pages_mutex_;
   std::map<int, std::string> pages_;  // article pages built so far
 };
