@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "regex/internal/ascii_pattern.h"
 #include "regex/internal/pcre2_dialect.h"
 #include "regex/internal/replacement.h"
 #include "regex/internal/span_store.h"
@@ -21,6 +22,7 @@ using internal::ExpandMatches;
 using internal::JitStackDeleter;
 using internal::MatchContext;
 using internal::MatchData;
+using internal::MatchesAsciiOnly;
 using internal::OffsetMap;
 using internal::Span;
 using internal::SpanStore;
@@ -39,9 +41,87 @@ constexpr std::size_t kJitMinSubject = 2 * 1024;
 
 constexpr std::size_t kUnset = std::string_view::npos;
 
-Code Compile(std::string_view pattern, const SearchOptions& options) {
+Code Compile(std::string_view pattern, const SearchOptions& options, bool utf = true) {
   return CompileDialect(text::TextToUtf8(pattern), options.case_sensitive.value_or(false),
-                        options.multiline.value_or(true));
+                        options.multiline.value_or(true), utf);
+}
+
+// True when byte `at` of a GB18030 text surely starts a character: it opens
+// the text, or follows a byte that is never the second or fourth byte of a
+// character (below 0x30, or 0x3A to 0x3F), or follows an ASCII-looking byte
+// that itself follows one below 0x80. Bytes of 0x30 to 0x7E can be trail
+// bytes; anything less sure is left to the walk over UTF-8.
+bool SureStart(const unsigned char* text, std::size_t at) {
+  if (at == 0) return true;
+  const unsigned char before = text[at - 1];
+  if (before < 0x30 || (before >= 0x3A && before <= 0x3F)) return true;
+  return before < 0x80 && (at == 1 || text[at - 2] < 0x80);
+}
+
+// The global walk of pcre2demo over `subject` (UTF-8, or with `bytes` a
+// Text's own bytes), every match's spans appended to `spans`: after an empty
+// match, first look for a non-empty one at the same place, else step one
+// character on. With machine code and no options, the JIT's own entry runs:
+// it skips the checks pcre2_match repeats at every call (the subject is
+// valid UTF-8 and the offset within it). The anchored retry after an empty
+// match takes pcre2_match, which leaves it to the interpreter. Over bytes,
+// false as soon as a match does not surely start a character (SureStart),
+// holds a byte above 0x7F or reaches a limit: the walk is then to be made
+// over UTF-8.
+bool Walk(pcre2_code* code, std::string_view subject, bool bytes, bool global, bool jit,
+          std::size_t groups, pcre2_match_data* match_data, pcre2_match_context* context,
+          SpanStore& spans) {
+  const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  const auto* raw = reinterpret_cast<const unsigned char*>(subject.data());
+  PCRE2_SIZE offset = 0;
+  uint32_t flags = 0;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
+  while (offset <= subject.size()) {
+    const int rc = jit && flags == 0
+                       ? pcre2_jit_match(code, data, subject.size(), offset, 0, match_data, context)
+                       : pcre2_match(code, data, subject.size(), offset,
+                                     flags | (bytes ? 0 : PCRE2_NO_UTF_CHECK), match_data, context);
+    if (rc == PCRE2_ERROR_NOMATCH && flags != 0) {
+      ++offset;
+      while (!bytes && offset < subject.size() && (raw[offset] & 0xC0) == 0x80) ++offset;
+      flags = 0;
+      continue;
+    }
+    // A limit counts the start places tried, more over bytes than over UTF-8
+    // characters: over bytes, reaching one leaves the walk to UTF-8.
+    if (rc < 0 && bytes && rc != PCRE2_ERROR_NOMATCH) return false;
+    if (rc < 0) break;                   // no further match, or a limit reached: the walk ends here
+    if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
+    if (bytes) {
+      if (!SureStart(raw, ovector[0])) return false;
+      for (PCRE2_SIZE at = ovector[0]; at < ovector[1]; ++at) {
+        if (raw[at] >= 0x80) return false;
+      }
+    }
+    Span* row = spans.AppendRow();
+    for (std::size_t k = 0; k <= groups; ++k) {
+      if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
+        row[k] = {kUnset, kUnset};
+      } else {
+        row[k] = {ovector[2 * k], ovector[2 * k + 1]};
+      }
+    }
+    if (!global) break;
+    offset = ovector[1];
+    flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    if (ovector[0] == ovector[1] && offset == subject.size()) break;
+  }
+  return true;
+}
+
+// Prepares `code` for a walk over `size` bytes: machine code for a long
+// subject, with its own bounded stack in `context`. True when the JIT runs.
+bool PrepareJit(pcre2_code* code, std::size_t size, pcre2_match_context* context,
+                std::unique_ptr<pcre2_jit_stack, JitStackDeleter>& jit_stack) {
+  if (size < kJitMinSubject || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) return false;
+  jit_stack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
+  if (jit_stack) pcre2_jit_stack_assign(context, nullptr, jit_stack.get());
+  return true;
 }
 
 }  // namespace
@@ -90,6 +170,33 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
                   ? text::ReplacePairs(pattern, {{kQuoteMarker, "\""}}, {.case_sensitive = true})
                   : text::Text(pattern);
   s.subject = text::Text(subject);
+  const bool global = options.global.value_or(true);
+  const bool caseless = !options.case_sensitive.value_or(false);
+  // An ASCII pattern over a long subject runs over the Text's own bytes when
+  // that gives the same matches (ascii_pattern.h): no UTF-8 copy of the
+  // subject and no offset map. A walk that meets a match it cannot be sure
+  // of is made again over UTF-8.
+  if (s.subject.size() >= kJitMinSubject && MatchesAsciiOnly(s.pattern, caseless)) {
+    Code bytes_code = Compile(s.pattern, options, false);
+    MatchContext context = BoundedMatchContext();
+    if (bytes_code && context) {
+      MatchData match_data(pcre2_match_data_create_from_pattern(bytes_code.get(), nullptr));
+      uint32_t capture_count = 0;
+      pcre2_pattern_info(bytes_code.get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
+      std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
+      const bool jit = PrepareJit(bytes_code.get(), s.subject.size(), context.get(), jit_stack);
+      SpanStore spans(capture_count + 1);
+      if (match_data && Walk(bytes_code.get(), s.subject, true, global, jit, capture_count,
+                             match_data.get(), context.get(), spans)) {
+        s.code = std::move(bytes_code);  // only told apart from no code by later calls
+        s.groups = capture_count;
+        s.match_count = spans.rows();
+        s.spans = std::move(spans);
+        return true;
+      }
+    }
+  }
+
   s.code = Compile(s.pattern, options);
   if (!s.code) return false;
 
@@ -99,62 +206,18 @@ bool Regex::Search(std::string_view pattern, std::string_view subject,
 
   Utf8Subject converted(s.subject);
   const std::string_view utf8 = converted.utf8();
-  const auto* data = reinterpret_cast<PCRE2_SPTR>(utf8.data());
 
   MatchContext context = BoundedMatchContext();
   MatchData match_data(pcre2_match_data_create_from_pattern(s.code.get(), nullptr));
   if (!context || !match_data) return true;
   std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
-  bool jit = false;
-  if (utf8.size() >= kJitMinSubject && pcre2_jit_compile(s.code.get(), PCRE2_JIT_COMPLETE) == 0) {
-    jit_stack.reset(pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr));
-    if (jit_stack) pcre2_jit_stack_assign(context.get(), nullptr, jit_stack.get());
-    jit = true;
-  }
+  const bool jit = PrepareJit(s.code.get(), utf8.size(), context.get(), jit_stack);
 
-  // The global walk of pcre2demo: after an empty match, first look for a
-  // non-empty one at the same place, else step one character on. With
-  // machine code and no options, the JIT's own entry runs: it skips the
-  // checks pcre2_match repeats at every call (the subject is valid UTF-8
-  // and the offset within it). The anchored retry after an empty match
-  // takes pcre2_match, which leaves it to the interpreter.
-  const bool global = options.global.value_or(true);
   // The rows in a local, so the loop keeps its cursor in registers across
   // the calls into PCRE2.
   const std::size_t groups = s.groups;
   SpanStore spans(groups + 1);
-  PCRE2_SIZE offset = 0;
-  uint32_t flags = 0;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
-  while (offset <= utf8.size()) {
-    const int rc = jit && flags == 0
-                       ? pcre2_jit_match(s.code.get(), data, utf8.size(), offset, 0,
-                                         match_data.get(), context.get())
-                       : pcre2_match(s.code.get(), data, utf8.size(), offset,
-                                     flags | PCRE2_NO_UTF_CHECK, match_data.get(), context.get());
-    if (rc == PCRE2_ERROR_NOMATCH && flags != 0) {
-      ++offset;
-      while (offset < utf8.size() && (static_cast<unsigned char>(utf8[offset]) & 0xC0) == 0x80) {
-        ++offset;
-      }
-      flags = 0;
-      continue;
-    }
-    if (rc < 0) break;                   // no further match, or a limit reached: the walk ends here
-    if (ovector[0] > ovector[1]) break;  // \K in a lookaround; nothing sane to report
-    Span* row = spans.AppendRow();
-    for (std::size_t k = 0; k <= groups; ++k) {
-      if (k >= static_cast<std::size_t>(rc) || ovector[2 * k] == PCRE2_UNSET) {
-        row[k] = {kUnset, kUnset};
-      } else {
-        row[k] = {ovector[2 * k], ovector[2 * k + 1]};
-      }
-    }
-    if (!global) break;
-    offset = ovector[1];
-    flags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-    if (ovector[0] == ovector[1] && offset == utf8.size()) break;
-  }
+  Walk(s.code.get(), utf8, false, global, jit, groups, match_data.get(), context.get(), spans);
   s.match_count = spans.rows();
   s.spans = std::move(spans);
   s.offsets = converted.TakeOffsets();

@@ -24,7 +24,8 @@ void DownloadBoard::Open(std::vector<Text> urls) {
 
 bool DownloadBoard::CanClaim() const {
   const std::size_t next_claim = next_take_ + slots_.size();
-  return open_ && !finished_ && next_claim < urls_.size() && slots_.size() < width_;
+  return open_ && !finished_ && next_claim < urls_.size() && in_flight_ < width_ &&
+         slots_.size() < kHeldPerWidth * width_;
 }
 
 bool DownloadBoard::AllClaimed() const {
@@ -68,6 +69,7 @@ Text DownloadBoard::Take(std::size_t row, Text* failure_text, Text* status_text)
 void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   const std::size_t row = next_take_ + slots_.size();
   slots_.emplace_back();
+  ++in_flight_;
   if (AllClaimed()) claim_allowed_.notify_all();  // idle helpers have nothing left
   const Text url = urls_[row];
   lock.unlock();
@@ -80,12 +82,16 @@ void DownloadBoard::DownloadClaimed(std::unique_lock<std::mutex>& lock) {
   }
   lock.lock();
   if (finished_) return;
+  --in_flight_;
   Slot& slot = slots_[row - next_take_];
   slot.page = std::move(page);
   slot.error = std::move(error);
   slot.state = SlotState::kArrived;
   // Only the task waits for pages, and only for the row it fills next.
   if (row == next_take_) page_arrived_.notify_one();
+  // The ended download freed a claim: an idle helper starts the next one at
+  // once, rather than after the task has taken this page.
+  if (CanClaim()) claim_allowed_.notify_one();
 }
 
 void DownloadBoard::Finish() {
@@ -93,6 +99,7 @@ void DownloadBoard::Finish() {
     std::lock_guard lock(mutex_);
     finished_ = true;
     slots_.clear();
+    in_flight_ = 0;
   }
   page_arrived_.notify_all();
   claim_allowed_.notify_all();

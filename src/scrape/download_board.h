@@ -6,27 +6,32 @@
 // The task opens the board with the Link table's addresses and then takes the
 // pages one by one in row order; each helper claims the next address not yet
 // claimed, downloads it and leaves the page on the board. A claim is allowed
-// only while fewer than `width` pages are claimed or held ahead of the row
-// being filled, so at most `width` requests are in flight (helpers and the
-// task together, as the task downloads a row itself when no helper has claimed
-// it, or a later one while its own row is still on the way) and at most
-// `width` pages wait in memory. When no helper ever runs, the task downloads
-// every page itself, one after another. A download that throws (a page too
-// large for memory) is rethrown to the task at the Take of its row, so it
-// ends the task on the task's own thread and never a helper.
+// only while fewer than `width` downloads are in flight and fewer than
+// kHeldPerWidth × `width` rows are claimed or held ahead of the row being
+// filled, so at most `width` requests are in flight (helpers and the task
+// together, as the task downloads a row itself when no helper has claimed it,
+// or a later one while its own row is still on the way) and at most
+// kHeldPerWidth × `width` pages wait in memory. A page that arrived does not
+// keep its claim until the task takes it: its helper goes on to the next
+// address at once, so the requests keep going out while the task is busy
+// downloading a row of its own or filling rows, instead of in rounds. When no helper ever runs, the
+// task downloads every page itself, one after another. A download that throws (a page too large for
+// memory) is rethrown to the task at the Take of its row, so it ends the task on the task's own
+// thread and never a helper.
 //
 // Wake-ups. Each event wakes only the threads that can act on it, over two
 // condition variables, both waited on and notified under the board's lock:
 //   - `page_arrived_` is the task's. The task waits only while its row is
-//     still on the way and no claim is allowed; while it waits, no claim can
-//     become allowed (only a take or the opening frees one), so the one event
-//     it waits for is the arrival of its own row, and the helper that leaves
-//     that row (the front slot) notifies it. Finish notifies it too.
-//   - `claim_allowed_` is the helpers'. A take frees exactly one claim, so it
-//     wakes one helper (notify_one); the opening allows up to `width` claims
+//     still on the way and no claim is allowed; the event it waits for is the
+//     arrival of its own row, and the helper that leaves that row (the front
+//     slot) notifies it. Finish notifies it too. A claim freed meanwhile by
+//     another row's arrival goes to a helper, which leaves the task free to
+//     take its row the moment it arrives.
+//   - `claim_allowed_` is the helpers'. A take frees at most one held row
+//     and an arrival one download in flight, so each wakes one helper
+//     (notify_one) when a claim is allowed after it; the opening allows up to `width` claims
 //     and wakes them all, as do the claim of the last address (every idle
-//     helper returns) and Finish. Arrivals of pages wake no helper: they
-//     change nothing a helper waits for.
+//     helper returns) and Finish.
 // No wake-up is lost: a waiter tests its condition under the lock before it
 // sleeps, and every change that can make a sleeping waiter's condition true
 // notifies it under the same lock. A helper woken by a take whose claim was
@@ -106,6 +111,10 @@ class DownloadBoard {
   // and returns with `lock` held.
   void DownloadClaimed(std::unique_lock<std::mutex>& lock);
 
+  // How many rows, in multiples of the width, may be claimed or held ahead
+  // of the row being filled.
+  static constexpr std::size_t kHeldPerWidth = 2;
+
   const std::size_t width_;
   const Fetch fetch_;
   std::mutex mutex_;
@@ -115,6 +124,7 @@ class DownloadBoard {
   bool finished_ = false;
   std::vector<text::Text> urls_;
   std::size_t next_take_ = 0;  // the row the task fills next
+  std::size_t in_flight_ = 0;  // claimed slots whose download has not ended
   std::deque<Slot> slots_;     // rows next_take_ … next_take_ + size - 1
 };
 

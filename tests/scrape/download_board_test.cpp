@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -108,6 +110,39 @@ TEST(DownloadBoard, FinishMidRunDropsPagesStillArriving) {
   for (auto& helper : helpers) helper.join();
   EXPECT_LT(fetch.calls.load(), 100);
   EXPECT_EQ(board.Take(1), "");  // nothing more after the end
+}
+
+TEST(DownloadBoard, AnArrivedPageFreesItsClaimBeforeTheTaskTakesIt) {
+  for (int width : {2, 3, 8}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    // Row 0 is held back until the helpers have downloaded more rows than
+    // the width: they must go on while the pages they left wait for the
+    // task's take of row 0. Pages that kept their claims until taken would
+    // stop them at `width` rows, and row 0 would give up waiting.
+    const int wanted = 2 * width;
+    std::mutex mutex;
+    std::condition_variable more;
+    int done = 0;
+    bool waited_out = false;
+    DownloadBoard board(width, [&](const Text& url) -> Text {
+      std::unique_lock lock(mutex);
+      if (url == "0") {
+        waited_out =
+            !more.wait_for(lock, std::chrono::seconds(60), [&] { return done >= wanted - 1; });
+      } else {
+        ++done;
+        more.notify_all();
+      }
+      return "page:" + url;
+    });
+    std::vector<std::thread> helpers;
+    for (int h = 1; h < width; ++h) helpers.emplace_back([&board] { board.Help(); });
+    board.Open(Urls(40));
+    for (int row = 0; row < 40; ++row) ASSERT_EQ(board.Take(row), "page:" + std::to_string(row));
+    board.Finish();
+    for (auto& helper : helpers) helper.join();
+    EXPECT_FALSE(waited_out);
+  }
 }
 
 TEST(DownloadBoard, EachPageKeepsItsOwnFailureText) {

@@ -41,13 +41,16 @@ using MatchContext = std::unique_ptr<pcre2_match_context, MatchContextDeleter>;
 // `utf8_pattern` compiled in the dialect: UTF mode, LF newlines, JavaScript
 // escapes and unset back-references, empty classes allowed, "$" at the very
 // end only, no \C; letter case ignored unless `case_sensitive`, "^" and "$" at
-// line ends when `multiline`. Null for an invalid pattern.
-inline Code CompileDialect(std::string_view utf8_pattern, bool case_sensitive, bool multiline) {
+// line ends when `multiline`. Null for an invalid pattern. Without `utf`,
+// the same options over single bytes (for an ASCII pattern run over a Text's
+// own bytes, see ascii_pattern.h).
+inline Code CompileDialect(std::string_view utf8_pattern, bool case_sensitive, bool multiline,
+                           bool utf = true) {
   std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
       pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
-  uint32_t flags = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+  uint32_t flags = (utf ? PCRE2_UTF : 0) | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
                    PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
   if (!case_sensitive) flags |= PCRE2_CASELESS;
   if (multiline) flags |= PCRE2_MULTILINE;
