@@ -46,11 +46,15 @@ bool DownloadConnections::BeginRequest(const std::stop_token& stop) {
   for (; settings_.retries > 0;) {
     const auto now = std::chrono::steady_clock::now();
     if (in_flight_ < AllowedNow(now)) break;
-    // A slow-down that runs out lets more in without anyone finishing.
+    // A slow-down that runs out lets more in without anyone finishing. The
+    // wait gets its own copy of the end: it reads its time limit while the
+    // lock is let go, when a SlowDown may move slowed_until_ (the loop then
+    // looks again).
+    const auto slowed_until = slowed_until_;
     const bool stopped =
-        now < slowed_until_
+        now < slowed_until
             ? !turn_freed_.wait_until(
-                  lock, stop, slowed_until_,
+                  lock, stop, slowed_until,
                   [&] { return in_flight_ < AllowedNow(std::chrono::steady_clock::now()); }) &&
                   stop.stop_requested()
             : !turn_freed_.wait(lock, stop, [&] {
