@@ -54,7 +54,7 @@ inline constexpr int kKeptScrapeRuns = 3;
 inline constexpr std::int64_t kJournalSizeLimit = 4 * 1024 * 1024;
 
 struct OpenOptions {
-  int busy_timeout_ms = 5000;  // how long a lock held by another program is waited for
+  int busy_timeout_ms = 15000;  // how long a lock held by another program is waited for
   // The task whose rows this connection reads and writes (its GB18030 name,
   // empty for the first task).
   std::string task{};
