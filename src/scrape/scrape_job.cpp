@@ -115,9 +115,9 @@ bool StartScrapeJob(ScrapeContext& context) {
   const bool queued = !previous.expired();
   std::shared_ptr<const void> alive = std::make_shared<const int>(0);
   std::weak_ptr<const void> mark = alive;
-  const bool started = context.job_thread->Start(
-      [job_context, gate, rules, stop = stop.get_token(), previous, queued,
-       alive = std::move(alive)](int32_t) mutable {
+  const bool started =
+      context.job_thread->Start([job_context, gate, rules, stop = stop.get_token(), previous,
+                                 queued, alive = std::move(alive)](int32_t) mutable {
         gate->wait(false);
         int32_t code = 0;
         if (queued) {
@@ -191,8 +191,7 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
       // the board, so that no helper waits for it.
       auto closer = std::make_shared<BoardCloser>(board);
       pool.QueueTask(
-          [task_context, task_rules, board, closer, stop, connections, alive](int32_t,
-                                                                              int32_t) {
+          [task_context, task_rules, board, closer, stop, connections, alive](int32_t, int32_t) {
             RunGuardedTask(task_context, *task_rules, board, stop, connections);
           });
       for (int helper = 1; helper < workers; ++helper) {

@@ -5,8 +5,8 @@
 // so the task runs to its end and logs "程序执行完毕". The stop button ends the
 // job at once and stops the run's Scrape task and download helpers: their
 // transfers in flight end within about a second and the task winds down
-// without filling another row, so a start right after a stop never waits on
-// an old download.
+// without filling another row, so a start right after a stop waits at most
+// that long (queued, the window free) before its run begins.
 #pragma once
 
 #include <cstdint>
