@@ -77,6 +77,17 @@ void RunStop::Adopt(std::stop_source source) {
   source_ = std::move(source);
 }
 
+void RunStop::Adopt(std::stop_source source, std::weak_ptr<const void> alive) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+  alive_ = std::move(alive);
+}
+
+std::weak_ptr<const void> RunStop::Alive() {
+  std::lock_guard lock(mutex_);
+  return alive_;
+}
+
 void RunStop::Request() {
   std::lock_guard lock(mutex_);
   source_.request_stop();
@@ -97,14 +108,33 @@ bool StartScrapeJob(ScrapeContext& context) {
   // The run's rules as they stand at the click; an edit from now on waits for
   // the next run.
   auto rules = std::make_shared<const Rules>(TakeRules(context));
+  // The run before this one (stopped, its task or a helper still ending its
+  // transfer) must be gone before this run writes anything: the window's
+  // tables and log are shared by both.
+  std::weak_ptr<const void> previous = context.run_stop->Alive();
+  const bool queued = !previous.expired();
+  std::shared_ptr<const void> alive = std::make_shared<const int>(0);
+  std::weak_ptr<const void> mark = alive;
   const bool started =
-      context.job_thread->Start([job_context, gate, rules, stop = stop.get_token()](int32_t) {
+      context.job_thread->Start([job_context, gate, rules, stop = stop.get_token(), previous,
+                                 queued, alive = std::move(alive)](int32_t) mutable {
         gate->wait(false);
-        return RunScrapeJob(*job_context, *rules, stop);
+        int32_t code = 0;
+        if (queued) {
+          while (!previous.expired()) {
+            if (!PauseAndPump(kQueuePauseMs)) return 0;
+          }
+          job_context->window->Events().ScrapeStarted();
+        }
+        code = RunScrapeJob(*job_context, *rules, stop, alive);
+        // Nothing of the run goes on once the job returns from a run that
+        // was not stopped; the mark goes with it, before the thread is free.
+        alive.reset();
+        return code;
       });
   if (started) {
-    context.run_stop->Adopt(std::move(stop));
-    context.window->Events().ScrapeStarted();
+    context.run_stop->Adopt(std::move(stop), std::move(mark));
+    if (!queued) context.window->Events().ScrapeStarted();
   }
   gate->store(true);
   gate->notify_all();
@@ -121,7 +151,8 @@ int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop) {
   return RunScrapeJob(context, TakeRules(context), std::move(stop));
 }
 
-int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop) {
+int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop,
+                     std::shared_ptr<const void> alive) {
   ui::Window& window = *context.window;
   threads::ThreadPool& pool = *context.job_pool;
   const int workers = rules.ThreadCount();
@@ -160,11 +191,11 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
       // the board, so that no helper waits for it.
       auto closer = std::make_shared<BoardCloser>(board);
       pool.QueueTask(
-          [task_context, task_rules, board, closer, stop, connections](int32_t, int32_t) {
+          [task_context, task_rules, board, closer, stop, connections, alive](int32_t, int32_t) {
             RunGuardedTask(task_context, *task_rules, board, stop, connections);
           });
       for (int helper = 1; helper < workers; ++helper) {
-        pool.QueueTask([board](int32_t, int32_t) { board->Help(); });
+        pool.QueueTask([board, alive](int32_t, int32_t) { board->Help(); });
       }
     }
     if (!PauseAndPump(kQueuePauseMs)) return 0;

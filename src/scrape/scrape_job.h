@@ -5,8 +5,8 @@
 // so the task runs to its end and logs "程序执行完毕". The stop button ends the
 // job at once and stops the run's Scrape task and download helpers: their
 // transfers in flight end within about a second and the task winds down
-// without filling another row, so a start right after a stop never waits on
-// an old download.
+// without filling another row, so a start right after a stop waits at most
+// that long (queued, the window free) before its run begins.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,18 @@ class RunStop {
  public:
   // `source` (a new run's) becomes the current one.
   void Adopt(std::stop_source source);
+  // The same, and `alive` (held by every piece of the new run: its job, its
+  // Scrape task and its download helpers) marks the run as still going.
+  void Adopt(std::stop_source source, std::weak_ptr<const void> alive);
   // Requests a stop of the current run (none yet: nothing happens).
   void Request();
+  // The mark of the current run: expired once nothing of it runs any more.
+  std::weak_ptr<const void> Alive();
 
  private:
   std::mutex mutex_;
   std::stop_source source_{std::nostopstate};
+  std::weak_ptr<const void> alive_;
 };
 
 // What a scrape run works with; every pointer outlives every run.
@@ -71,7 +77,11 @@ Rules TakeRules(const ScrapeContext& context);
 
 // Start button: takes the run's rules on the calling thread, starts
 // RunScrapeJob with them on the job thread and, when it started, logs
-// "任务已经开始运行". Returns at once.
+// "任务已经开始运行". Returns at once. A start right after a stop, while a
+// piece of the stopped run (its Scrape task, a download helper, its job)
+// still winds down, is queued: the job first waits in 60 ms pauses until
+// nothing of the run before it goes on, then logs the start line and runs, so
+// no row or line of the stopped run comes after the new run's start.
 bool StartScrapeJob(ScrapeContext& context);
 
 // Stop button: requests the run's stop (ending the task's and the helpers'
@@ -95,7 +105,10 @@ void StopScrapeJob(ScrapeContext& context);
 // 4. Close with CloseMode::kRunAndWait, then a 500 ms poll until the pool is
 //    Closed, then "程序执行完毕".
 // A stop request ends the job at any pause or wait, with nothing more written.
-int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop = {});
+// `alive` is held by the job's Scrape task and download helpers until they
+// end (the mark of the run in RunStop).
+int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token stop = {},
+                     std::shared_ptr<const void> alive = nullptr);
 // The same with the rules taken now (TakeRules).
 int32_t RunScrapeJob(ScrapeContext& context, std::stop_token stop = {});
 

@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -392,6 +393,93 @@ TEST_F(ScrapeWindowSlow, StopDuringDownloadsThenStartAgain) {
   ASSERT_TRUE(ServeWithin([this] { return RunDone(); }));
   EXPECT_EQ(Count(text::Message(scrape::kJobStarted)), 2);
   EXPECT_EQ(core().RowCount(Table::kResults), rows_after_stop + 20);
+}
+
+sample_site::SiteOptions SlowerArticles() {
+  sample_site::SiteOptions options;
+  options.list_pages = 1;
+  options.articles_per_page = 8;
+  options.delay_ms = 600;
+  return options;
+}
+
+// Stop, then start again at once, with four downloads kept on their
+// connections and the history on: the stopped run's task and helpers end
+// before the new run writes its start line, so every row and line after that
+// line is the new run's own.
+class ScrapeWindowRestart : public ScrapeWindow {
+ protected:
+  ScrapeWindowRestart() : ScrapeWindow(SlowerArticles()) {}
+
+  // Stops the first run with its downloads in flight and clicks start
+  // `gap_ms` later (0: in the same event-loop turn).
+  void RestartWithin(int gap_ms) {
+    ImportSampleRule();
+    Field(ui::kFieldThreadCount)->setText("4");
+    Click("按钮_开始任务");
+    ASSERT_TRUE(ServeWithin([this] { return core().RowCount(Table::kResults) >= 2; },
+                            std::chrono::seconds(60)));
+    Click("按钮_线程结束");
+    if (gap_ms == 0) {
+      Click("按钮_开始任务");
+    } else {
+      bool clicked = false;
+      QTimer::singleShot(gap_ms, [&] {
+        Click("按钮_开始任务");
+        clicked = true;
+      });
+      ASSERT_TRUE(ServeWithin([&] { return clicked; }));
+    }
+    ASSERT_TRUE(ServeWithin([this] { return RunDone(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(Count(text::Message(scrape::kJobStarted)), 2);
+
+    // The first run listed its 8 links; the second lists 8 more and fetches
+    // all 16, in order.
+    constexpr int kLinks = 16;
+    ASSERT_EQ(core().RowCount(Table::kLinks), kLinks);
+    std::vector<text::Text> want = {text::Message(scrape::kJobStarted),
+                                    text::Message(scrape::kLinksDone)};
+    for (int j = 1; j <= kLinks; ++j) {
+      want.push_back(text::Message(scrape::kArticleLine) +
+                     text::Utf8ToText(sample_site::ArticleTitle((j - 1) % 8 + 1)));
+    }
+    want.push_back(text::Utf8ToText(
+        "本次采集：链接 16，成功 16，标题为空 0，内容为空 0，页面错误 0，下载失败 0"));
+    want.push_back(text::Message(scrape::kJobDone));
+    const std::vector<text::Text> lines = Messages();
+    const auto second_start =
+        std::find(lines.rbegin(), lines.rend(), text::Message(scrape::kJobStarted)).base() - 1;
+    EXPECT_EQ(std::vector<text::Text>(second_start, lines.end()), want);
+
+    // The Results rows: those of the stopped run (at most its 8, the last
+    // one perhaps empty), then exactly the new run's 16, as a clean run fills
+    // them.
+    const int rows = core().RowCount(Table::kResults);
+    const int old_rows = rows - kLinks;
+    ASSERT_GE(old_rows, 0);
+    EXPECT_LE(old_rows, 8);
+    for (int row = 0; row < old_rows; ++row) {
+      const text::Text id = core().Cell(Table::kResults, row, 0);
+      if (id.empty() && row == old_rows - 1) continue;  // the row on its way at the stop
+      EXPECT_EQ(id, text::Text(std::to_string(row + 1))) << row;
+    }
+    QAbstractItemModel* view = program_->window().Results()->model();
+    for (int j = 1; j <= kLinks; ++j) {
+      SCOPED_TRACE(j);
+      const int row = old_rows + j - 1;
+      EXPECT_EQ(core().Cell(Table::kResults, row, 0), text::Text(std::to_string(j)));
+      EXPECT_EQ(view->index(row, 1).data().toString().toStdString(),
+                sample_site::ArticleTitle((j - 1) % 8 + 1));
+    }
+  }
+};
+
+TEST_F(ScrapeWindowRestart, StartInTheStopsTurnKeepsTheStoppedRunOutOfTheNewRun) {
+  RestartWithin(0);
+}
+
+TEST_F(ScrapeWindowRestart, StartAFewMsAfterTheStopKeepsTheStoppedRunOutOfTheNewRun) {
+  RestartWithin(5);
 }
 
 }  // namespace
