@@ -22,6 +22,7 @@
 #include "support/socks5_proxy.h"
 #include "support/wait_until.h"
 #include "text/codecs.h"
+#include "ui/run_observer.h"
 
 namespace ferrowick::scrape {
 namespace {
@@ -125,7 +126,13 @@ TEST(DownloadSettings, StopEndsABackoffWaitAtOnce) {
   });
   Rules rules;
   rules.retries = "3";
-  DownloadConnections connections(true, DownloadSettings::For(rules));
+  // The retry is reported once the first answer is in, just before the wait:
+  // a stop before that would cut the first try itself.
+  struct RetryHeard : ui::RunObserver {
+    void DownloadRetried(const text::Text&, const text::Text&) override { heard = true; }
+    std::atomic<bool> heard{false};
+  } retry;
+  DownloadConnections connections(true, DownloadSettings::For(rules), &retry);
   std::stop_source stop;
   std::atomic<bool> done{false};
   FetchedPage page;
@@ -133,7 +140,7 @@ TEST(DownloadSettings, StopEndsABackoffWaitAtOnce) {
     page = FetchArticle(server.Url("/a"), stop.get_token(), &connections);
     done = true;
   });
-  ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return retry.heard.load(); }));
   stop.request_stop();
   EXPECT_TRUE(WaitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
   fetch.join();
