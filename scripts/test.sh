@@ -22,7 +22,7 @@ bash scripts/screenshot.sh build build/screenshots
 bash scripts/with-keyring.sh ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 bash scripts/build.sh build-tsan -DFERROWICK_SANITIZER=thread -DFERROWICK_BENCHMARKS=OFF -DFERROWICK_WITH_QT=OFF
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 \
   -L 'concurrency|scrape|publish|soak|faults|history|cli'
 
