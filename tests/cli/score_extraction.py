@@ -10,6 +10,9 @@ import gzip, importlib.util, json, os, subprocess, sys, tempfile
 
 
 def main():
+    # The scoring tool lives in the checkout: loading it must leave no
+    # __pycache__ beside it.
+    sys.dont_write_bytecode = True
     program, folder, tool = sys.argv[1:4]
     sets = sys.argv[4:] or ["zyte", "zh"]
     spec = importlib.util.spec_from_file_location("extraction_score", tool)
