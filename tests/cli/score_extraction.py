@@ -6,7 +6,7 @@ Prints one JSON object: {SET: {"f1": .., "precision": .., "recall": .., "f1cjk":
 
   score_extraction.py PROGRAM PAGES_FOLDER SCORING_TOOL [SET ...]
 """
-import gzip, importlib.util, json, os, subprocess, sys, tempfile
+import gzip, json, os, runpy, subprocess, sys, tempfile, types
 
 
 def main():
@@ -15,9 +15,8 @@ def main():
     sys.dont_write_bytecode = True
     program, folder, tool = sys.argv[1:4]
     sets = sys.argv[4:] or ["zyte", "zh"]
-    spec = importlib.util.spec_from_file_location("extraction_score", tool)
-    score = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(score)
+    # The tool's functions, run from its file as a module that is not main.
+    score = types.SimpleNamespace(**runpy.run_path(tool))
     out = {}
     with tempfile.TemporaryDirectory() as tmp:
         for name in sets:
