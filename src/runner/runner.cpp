@@ -74,12 +74,17 @@ bool Runner::WaitScrape(int32_t milliseconds) { return job_thread_->Wait(millise
 void Runner::WaitForStoppedScrape() {
   // The stopped job leaves its pool as it was: Running when it was stopped
   // before it closed it (the queued task still runs), or Closing until the
-  // task ends. Either way the task is stopped and writes the run log.
-  if (job_pool_->State() == threads::PoolState::kRunning) {
-    job_pool_->Close(threads::CloseMode::kRunAndWait);
-  }
-  while (job_pool_->State() != threads::PoolState::kClosed) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // task ends. Either way the task is stopped and writes the run log. The
+  // state is read afresh each turn: a job stopped while it was creating its
+  // pool leaves it Running once it is made, and only a Close ends it.
+  for (;;) {
+    const threads::PoolState state = job_pool_->State();
+    if (state == threads::PoolState::kClosed) return;
+    if (state == threads::PoolState::kRunning) {
+      job_pool_->Close(threads::CloseMode::kRunAndWait);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
 }
 

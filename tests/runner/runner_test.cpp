@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo-blog/demo_blog.h"
@@ -119,6 +121,22 @@ TEST_F(RunnerRuns, AStoppedScrapeWindsDownAndTheNextStartRunsToItsEnd) {
   Scrape(runner);
   EXPECT_EQ(runner.job_pool().State(), threads::PoolState::kClosed);
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / scrape::kRunLogName));
+}
+
+// A stop can come while the job is still making its pool: the wait must
+// close a pool that appears Running only after it first looked, however the
+// stop falls against the job's steps.
+TEST_F(RunnerRuns, AStopAtAnyPointOfTheStartIsWaitedOut) {
+  Runner runner(window_, dir_.path(), [this] { return rules_; });
+  for (int round = 0; round < 60; ++round) {
+    ASSERT_TRUE(runner.StartScrape());
+    std::this_thread::sleep_for(std::chrono::microseconds(round % 12 * 100));
+    runner.StopScrape();
+    runner.WaitForStoppedScrape();
+    EXPECT_EQ(runner.job_pool().State(), threads::PoolState::kClosed) << "round " << round;
+  }
+  Scrape(runner);
+  EXPECT_EQ(runner.job_pool().State(), threads::PoolState::kClosed);
 }
 
 TEST_F(RunnerRuns, PostingWithoutALoginSendsNothing) {
