@@ -106,8 +106,11 @@ TEST(ReplaceWholeFile, TwoWritersLeaveOneWholeFile) {
   });
   // A reader meanwhile sees one of the two whole, never a mix or a part.
   for (int i = 0; i < 50; ++i) {
+    // Once there the file never goes away (a rename replaces it whole), so
+    // it is looked for before it is read: a read of a missing file gives
+    // nothing, and a look after it could find it written meanwhile.
+    if (!std::filesystem::exists(file)) continue;  // not yet written
     const std::string seen = ReadFile(file);
-    if (seen.empty() && !std::filesystem::exists(file)) continue;  // not yet written
     EXPECT_TRUE(seen == a || seen == b) << seen.size();
   }
   first.join();
