@@ -211,13 +211,21 @@ void BM_LatencyBound(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path rule = dir / "link-rule.txt";
   std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
-  const std::vector<std::string> args = {
-      "scrape", "--dir", dir.string(), "--rule-file", rule.string(),
-      "--target", site.Root() + "/news/list.html", "--prefix", site.Root(),
-      "--threads", std::to_string(kThreads)};
+  const std::vector<std::string> args = {"scrape",
+                                         "--dir",
+                                         dir.string(),
+                                         "--rule-file",
+                                         rule.string(),
+                                         "--target",
+                                         site.Root() + "/news/list.html",
+                                         "--prefix",
+                                         site.Root(),
+                                         "--threads",
+                                         std::to_string(kThreads)};
   const auto fresh_history = [&] {
     const std::string db(ferrowick::history::kHistoryFileName);
-    for (const std::string& file : {db, db + "-wal", db + "-shm"}) std::filesystem::remove(dir / file);
+    for (const std::string& file : {db, db + "-wal", db + "-shm"})
+      std::filesystem::remove(dir / file);
   };
   fresh_history();
   RunProgram(args);  // untimed, so the site's first answers weigh on no figure
