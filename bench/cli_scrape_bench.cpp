@@ -99,8 +99,15 @@ ProcessRun RunProgram(const std::vector<std::string>& args) {
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   char buffer[1 << 16];
+  // VmHWM only rises, so reading it once a millisecond loses nothing of the
+  // peak; reading it at every wake-up (one for each 64 KB of rows) took the
+  // reading of the pipes, and with it the writing process, behind.
+  auto last_peak_read = Clock::time_point();
   while (open > 0) {
-    run.peak_rss_bytes = std::max(run.peak_rss_bytes, PeakResident(pid));
+    if (const auto now = Clock::now(); now - last_peak_read >= std::chrono::milliseconds(1)) {
+      run.peak_rss_bytes = std::max(run.peak_rss_bytes, PeakResident(pid));
+      last_peak_read = now;
+    }
     if (::poll(fds, 2, 1) < 0) break;
     for (pollfd& fd : fds) {
       if (fd.fd < 0 || fd.revents == 0) continue;
