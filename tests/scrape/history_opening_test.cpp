@@ -61,7 +61,10 @@ TEST_P(HistoryOpening, DownloadsStartBeforeTheStoreUnlessItFiltersLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HistoryOpening,
-                         ::testing::Values(OpeningCase{false, true}, OpeningCase{true, false}));
+                         ::testing::Values(OpeningCase{false, true}, OpeningCase{true, false}),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) {
+                           return info.param.new_articles_only ? "NewArticlesOnly" : "EveryLink";
+                         });
 
 }  // namespace
 }  // namespace ferrowick::scrape
