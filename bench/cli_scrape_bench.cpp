@@ -13,6 +13,18 @@
 //   no_json_vs_in_process: the same run without --json / in-process time
 //   startup_ms:    ferrowick-run --help as a whole process (loading its
 //                  libraries, libcurl's and libsecret's most of all)
+//   end_ms:        from the process's last output line (the run's summary) to
+//                  its exit: the history's log merge at the end of the run
+//   vs_in_process_before_end: the process up to its last output line /
+//                  in-process time
+// The latency bound: the same scrape without --json, 16 threads, each article
+// answered after 20 ms and 50 ms, as a whole process:
+//   bound_share:   the articles a second / 16 ÷ the answer time (goal: at
+//                  least 0.9), start-up, the list page and the end included
+//   bound_share_before_end: the same up to the process's last output line
+//   bound_share_serving: over the span the site serves articles (first
+//                  request in to last answer out), as scrape_https_bench
+//                  measures it: start-up, the list page and the end left out
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +33,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +62,7 @@ struct ProcessRun {
   double peak_rss_bytes = 0;
   int status = -1;
   std::size_t output_bytes = 0;
+  double last_line_seconds = 0;  // when the last newline came on either pipe
 };
 
 // VmHWM of process `pid` in bytes; 0 once it has ended.
@@ -85,14 +99,24 @@ ProcessRun RunProgram(const std::vector<std::string>& args) {
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   char buffer[1 << 16];
+  // VmHWM only rises, so reading it once a millisecond loses nothing of the
+  // peak; reading it at every wake-up (one for each 64 KB of rows) took the
+  // reading of the pipes, and with it the writing process, behind.
+  auto last_peak_read = Clock::time_point();
   while (open > 0) {
-    run.peak_rss_bytes = std::max(run.peak_rss_bytes, PeakResident(pid));
+    if (const auto now = Clock::now(); now - last_peak_read >= std::chrono::milliseconds(1)) {
+      run.peak_rss_bytes = std::max(run.peak_rss_bytes, PeakResident(pid));
+      last_peak_read = now;
+    }
     if (::poll(fds, 2, 1) < 0) break;
     for (pollfd& fd : fds) {
       if (fd.fd < 0 || fd.revents == 0) continue;
       const ssize_t got = ::read(fd.fd, buffer, sizeof buffer);
       if (got > 0) {
         run.output_bytes += static_cast<std::size_t>(got);
+        if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr) {
+          run.last_line_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
       } else {
         ::close(fd.fd);
         fd.fd = -1;
@@ -139,7 +163,7 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   RunProgram(args);
   std::vector<std::string> no_json_args = args;
   no_json_args.resize(args.size() - 2);
-  double in_process = 0, process = 0, no_json = 0, startup = 0, peak = 0;
+  double in_process = 0, process = 0, no_json = 0, startup = 0, peak = 0, before_end = 0;
   // Each process run starts from an empty history, as each in-process run does.
   const auto fresh_history = [&] {
     const std::string db(ferrowick::history::kHistoryFileName);
@@ -156,6 +180,7 @@ void BM_RunScrapeProcess(benchmark::State& state) {
     state.SetIterationTime(inside + run.seconds);
     in_process += inside;
     process += run.seconds;
+    before_end += run.last_line_seconds;
     no_json += plain.seconds;
     startup += help.seconds;
     peak = std::max(peak, run.peak_rss_bytes);
@@ -167,6 +192,8 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   state.counters["vs_in_process"] = process / in_process;
   state.counters["no_json_vs_in_process"] = no_json / in_process;
   state.counters["startup_ms"] = startup * 1000 / state.iterations();
+  state.counters["end_ms"] = (process - before_end) * 1000 / state.iterations();
+  state.counters["vs_in_process_before_end"] = before_end / in_process;
   state.counters["peak_rss_mb"] = peak / (1024.0 * 1024.0);
   state.counters["rss_vs_goal"] = peak / (1.5 * kArticleBytes + 20.0 * 1024 * 1024);
   if (!complete) state.SkipWithError("a run did not fill every row");
@@ -180,6 +207,65 @@ BENCHMARK(BM_RunScrapeProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// state.range(0): milliseconds the site waits before each article answer.
+void BM_LatencyBound(benchmark::State& state) {
+  const int delay_ms = static_cast<int>(state.range(0));
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, delay_ms));
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "ferrowick-cli-latency-bench-run";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path rule = dir / "link-rule.txt";
+  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
+  const std::vector<std::string> args = {"scrape",
+                                         "--dir",
+                                         dir.string(),
+                                         "--rule-file",
+                                         rule.string(),
+                                         "--target",
+                                         site.Root() + "/news/list.html",
+                                         "--prefix",
+                                         site.Root(),
+                                         "--threads",
+                                         std::to_string(kThreads)};
+  const auto fresh_history = [&] {
+    const std::string db(ferrowick::history::kHistoryFileName);
+    for (const std::string& file : {db, db + "-wal", db + "-shm"})
+      std::filesystem::remove(dir / file);
+  };
+  fresh_history();
+  RunProgram(args);  // untimed, so the site's first answers weigh on no figure
+  const double bound_per_second = kThreads / (delay_ms / 1000.0);
+  double whole = 0, before_end = 0, serving = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    fresh_history();
+    site.ResetArticleSpan();
+    const ProcessRun run = RunProgram(args);
+    complete = complete && run.status == 0;
+    state.SetIterationTime(run.seconds);
+    whole += run.seconds;
+    before_end += run.last_line_seconds;
+    serving += site.ArticleSpanMs() / 1000.0;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["seconds"] = whole / n;
+  state.counters["serving_seconds"] = serving / n;
+  state.counters["end_ms"] = (whole - before_end) * 1000 / n;
+  state.counters["bound_share"] = (kArticles / (whole / n)) / bound_per_second;
+  state.counters["bound_share_before_end"] = (kArticles / (before_end / n)) / bound_per_second;
+  state.counters["bound_share_serving"] = (kArticles / (serving / n)) / bound_per_second;
+  if (!complete) state.SkipWithError("a run did not end well");
+}
+BENCHMARK(BM_LatencyBound)
+    ->Arg(20)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -146,20 +146,27 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
   for (int j = 1; j <= n; ++j) urls.push_back(window.Cell(Table::kLinks, j - 1, 1));
   // The history, when there is one, records every article of the run; with
   // 只采集新文章 ticked, the links an earlier run fetched with a body are
-  // neither downloaded nor given a Results row.
+  // neither downloaded nor given a Results row. Without it the history leaves
+  // every link in, so the downloads start before the store is opened: opening
+  // (on a new run directory, making) it takes several synced writes, which
+  // would otherwise stand between the list page and the first requests.
+  const bool history_filters = rules.new_articles_only && context.open_history;
+  if (!history_filters) board->Open(urls);
   std::unique_ptr<ArticleHistory> history =
       context.open_history ? context.open_history(window, rules.task) : nullptr;
   std::vector<bool> skip(urls.size(), false);
-  if (history && rules.new_articles_only) {
-    skip = history->FetchedBefore(urls);
-    skip.resize(urls.size(), false);
+  if (history_filters) {
+    if (history) {
+      skip = history->FetchedBefore(urls);
+      skip.resize(urls.size(), false);
+    }
+    std::vector<Text> to_fetch;
+    to_fetch.reserve(urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+      if (!skip[i]) to_fetch.push_back(urls[i]);
+    }
+    board->Open(std::move(to_fetch));
   }
-  std::vector<Text> to_fetch;
-  to_fetch.reserve(urls.size());
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    if (!skip[i]) to_fetch.push_back(urls[i]);
-  }
-  board->Open(std::move(to_fetch));
   window.Events().ArticlesStarted(n);
   SummaryCounter summary;
   std::size_t taken = 0;
