@@ -43,9 +43,10 @@ namespace ferrowick::history {
 namespace internal {
 class Connection;
 }  // namespace internal
+class RowTextsWriter;
 
 inline constexpr std::string_view kHistoryFileName = "ferrowick.db";
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // How many of the newest scrape runs keep their rows: the last one for a
 // posting run without a scrape, and those of runs that overlapped it.
 inline constexpr int kKeptScrapeRuns = 3;
@@ -124,8 +125,16 @@ class HistoryStore {
   std::vector<bool> FetchedWithBody(const std::vector<std::string>& urls);
   // Adds the rows in one write transaction.
   void RecordArticles(const std::vector<ArticleRow>& rows);
-  // Writes `batch` in one write transaction and returns its run's number.
+  // Writes `batch` in one write transaction and returns its run's number;
+  // the rows and articles staged before it for the same run go in the same
+  // transaction, ahead of it.
   std::int64_t RecordScrape(const ScrapeBatch& batch);
+  // For a run already recorded (batch.run not 0): its rows' texts go to the
+  // run's file now, and the rest of the batch waits in this object for the
+  // next RecordScrape of the run, so that many batches share one commit
+  // (each commit writes its changed pages to the log again). Lost, as an
+  // unfinished write is, if no RecordScrape follows; `finished` is ignored.
+  void StageScrape(const ScrapeBatch& batch);
   // The newest scrape run with its rows in order; nullopt when no scrape
   // run was ever recorded.
   std::optional<LastScrape> LastScrapeRun();
@@ -169,11 +178,30 @@ class HistoryStore {
   void Prepare();
   void Migrate();
   void InsertArticles(const std::vector<ArticleRow>& rows);
+  std::int64_t LastPosition(std::int64_t run);
+
+  // What StageScrape keeps for the next RecordScrape of run `run`.
+  struct StagedRow {
+    std::string row_id{};
+    std::string url{};
+    std::int64_t texts_at = 0;
+    std::int64_t title_bytes = 0;
+    std::int64_t content_bytes = 0;
+  };
+  struct Staged {
+    std::int64_t run = 0;
+    std::int64_t last_position = 0;  // of the run's rows, staged ones included
+    std::vector<ArticleRow> articles{};
+    std::vector<StagedRow> rows{};
+  };
 
   std::filesystem::path file_;
+  std::filesystem::path rows_folder_;  // the row texts' files (row_texts.h)
   OpenOptions options_;
   std::unique_ptr<internal::Connection> connection_;
   int log_pages_ = 0;  // the log's pages after the last commit, once merges are deferred
+  std::unique_ptr<RowTextsWriter> row_texts_;  // made at the first rows recorded
+  Staged staged_;
 };
 
 // Merges the write-ahead log of the store in `run_directory` into the file
