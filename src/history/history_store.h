@@ -12,15 +12,24 @@
 //         status, posted_at)
 //   scrape_runs(started_at, finished_at or NULL while its rows are still
 //               being recorded)
-//   scrape_rows(run, position, row_id, url, title, content): the Results
-//               rows of a run in their order, as the table held them; only
-//               the newest kKeptScrapeRuns runs of each task keep theirs
-//               (TidyInBackground)
+//   scrape_rows(run, position, row_id, url, title, content, texts_at,
+//               title_bytes, content_bytes): the Results rows of a run in
+//               their order, as the table held them; only the newest
+//               kKeptScrapeRuns runs of each task keep theirs
+//               (TidyInBackground). Since version 4 a row's title and
+//               content are in its run's file of row texts
+//               ("ferrowick-rows/<run>.rows" beside the store, row_texts.h),
+//               texts_at and the two sizes say where, and its title and
+//               content columns are empty; a row of an older file has
+//               texts_at NULL and its texts in those columns. A row whose
+//               texts are missing from the file is left out when read, and
+//               its run counts as not finished.
 // articles, posts and scrape_runs each have a task column (version 3): the
 // key of the task the row belongs to, the empty text for the first task, so
 // the rows of an older file stay the first task's. A store is opened for one
 // task (OpenOptions::task) and reads and writes that task's rows only.
-// Texts are stored as their GB18030 bytes (BLOB) and compared byte for byte;
+// Texts are stored as their GB18030 bytes (BLOB, or in the row texts' files)
+// and compared byte for byte;
 // times are seconds since 1970 (UTC); hashes are SHA-256 in hexadecimal.
 //
 // Two programs on the same run directory share the file safely: SQLite's file
