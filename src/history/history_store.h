@@ -162,7 +162,8 @@ class HistoryStore {
   int ForgetPosts(std::string_view site);
 
   // The rows of task `from` become task `to`'s (a renamed task keeps its
-  // history); ForgetTask removes every row of `task` (a deleted one).
+  // history, its runs' row texts' files included); ForgetTask removes every
+  // row of `task` (a deleted one) and the files of its runs' row texts.
   void RenameTask(std::string_view from, std::string_view to);
   void ForgetTask(std::string_view task);
 
@@ -173,9 +174,10 @@ class HistoryStore {
   void DeferLogMerge();
   // On a detached thread with a connection of its own, which nothing waits
   // for: drops the rows of the scrape runs older than the newest
-  // kKeptScrapeRuns (freeing a run's text costs as much as writing it), and
-  // merges the log when it holds at least the pages after which SQLite would
-  // merge it itself. Work cut off by the end of the process, or that fails,
+  // kKeptScrapeRuns and removes the row texts' files of every run not among
+  // them (those of numbers the store does not know included), and merges
+  // the log when it holds at least the pages after which SQLite would merge
+  // it itself, cutting it to nothing when no one writes meanwhile. Work cut off by the end of the process, or that fails,
   // is taken up by the next run's; the store stays whole either way.
   void TidyInBackground();
 
