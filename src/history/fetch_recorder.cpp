@@ -1,5 +1,6 @@
 #include "history/fetch_recorder.h"
 
+#include <chrono>
 #include <utility>
 
 #include "history/content_hash.h"
@@ -104,7 +105,15 @@ void FetchRecorder::Write(std::vector<scrape::FetchRecord>& batch, bool last) {
                           .content = std::move(record.content)});
   }
   std::lock_guard lock(store_mutex_);
+  const auto now_time = std::chrono::steady_clock::now();
+  staged_rows_ += write.rows.size();
+  if (run_ != 0 && !last && staged_rows_ < kCommitRows && now_time - committed_at_ < kCommitEvery) {
+    store_->StageScrape(write);
+    return;
+  }
   run_ = store_->RecordScrape(write);
+  staged_rows_ = 0;
+  committed_at_ = now_time;
 }
 
 void FetchRecorder::ReportOnce(ui::HistoryProblem problem, const std::string& reason) {

@@ -1,10 +1,13 @@
 #include "history/history_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "history/internal/sqlite_statement.h"
+#include "history/row_texts.h"
 #include "threads/detached.h"
 
 namespace ferrowick::history {
@@ -71,6 +74,15 @@ CREATE INDEX articles_by_task_url ON articles (task, url, has_body);
 CREATE INDEX posts_by_task ON posts (task, site, status);
 CREATE INDEX scrape_runs_by_task ON scrape_runs (task, id);
 )sql",
+    // 4: a new row's title and content go to its run's file of row texts
+    // (row_texts.h), which texts_at, title_bytes and content_bytes point
+    // into, and its title and content columns stay empty; texts_at is NULL
+    // for a row of an older version, whose texts are in those columns.
+    R"sql(
+ALTER TABLE scrape_rows ADD COLUMN texts_at INTEGER;
+ALTER TABLE scrape_rows ADD COLUMN title_bytes INTEGER;
+ALTER TABLE scrape_rows ADD COLUMN content_bytes INTEGER;
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
@@ -97,6 +109,7 @@ std::int64_t NowSeconds() {
 
 HistoryStore::HistoryStore(const std::filesystem::path& run_directory, OpenOptions options)
     : file_(run_directory / kHistoryFileName),
+      rows_folder_(RowTextsFolderOf(file_)),
       options_(options),
       connection_(std::make_unique<internal::Connection>(file_)) {
   connection_->Check(sqlite3_busy_timeout(connection_->handle(), options.busy_timeout_ms));
@@ -185,6 +198,17 @@ void DropOldScrapeRows(Connection& connection) {
   drop.Bind(1, std::int64_t{kKeptScrapeRuns}).Run();
 }
 
+// The runs that keep their rows: the newest kKeptScrapeRuns of each task.
+std::set<std::int64_t> KeptScrapeRuns(Connection& connection) {
+  Statement kept(connection,
+                 "SELECT old.id FROM scrape_runs AS old WHERE (SELECT count(*) FROM scrape_runs "
+                 "AS newer WHERE newer.task = old.task AND newer.id > old.id) < ?1");
+  kept.Bind(1, std::int64_t{kKeptScrapeRuns});
+  std::set<std::int64_t> runs;
+  while (kept.Step()) runs.insert(kept.Integer(0));
+  return runs;
+}
+
 }  // namespace
 
 void HistoryStore::TidyInBackground() {
@@ -193,14 +217,22 @@ void HistoryStore::TidyInBackground() {
   const bool merge = log_pages_ >= kMergePages;
   log_pages_ = 0;
   bool drop = false;
+  bool stray_files = false;
   try {
     Statement old_rows(*connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
     drop = old_rows.Bind(1, std::int64_t{kKeptScrapeRuns}).Step();
+    const std::vector<std::int64_t> files = RowTextsRuns(rows_folder_);
+    if (!files.empty()) {
+      const std::set<std::int64_t> kept = KeptScrapeRuns(*connection_);
+      stray_files = std::any_of(files.begin(), files.end(),
+                                [&](std::int64_t run) { return !kept.contains(run); });
+    }
   } catch (const std::exception&) {
     return;  // a store that cannot be read now is not tidied now
   }
-  if (!drop && !merge) return;
-  threads::StartDetached([file = file_, options = options_, drop, merge] {
+  if (!drop && !stray_files && !merge) return;
+  threads::StartDetached([file = file_, folder = rows_folder_, options = options_, drop,
+                          stray_files, merge] {
     try {
       // A store removed meanwhile is not made again.
       Connection tidier(file, false);
@@ -208,8 +240,30 @@ void HistoryStore::TidyInBackground() {
       tidier.Check(
           sqlite3_db_config(tidier.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
       tidier.Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
-      if (drop) DropOldScrapeRows(tidier);
-      if (merge) tidier.Query("PRAGMA wal_checkpoint(PASSIVE)");
+      if (drop || stray_files) {
+        // Under a write transaction: a file whose run is not in the store is
+        // then one a rolled-back or cut-off start left, never that of a run
+        // another program is starting.
+        Transaction transaction(tidier, true);
+        if (drop) DropOldScrapeRows(tidier);
+        RemoveRowTextsExcept(folder, KeptScrapeRuns(tidier));
+        transaction.Commit();
+      }
+      if (merge) {
+        tidier.Query("PRAGMA wal_checkpoint(PASSIVE)");
+        // A passive merge leaves the log as long as it was, and only a
+        // writer of the same session of connections starts it over: once
+        // the last connection closes, the next one to open rebuilds the
+        // log's index by reading and checksumming the whole log and counts
+        // none of it as merged. So the log grew run after run, and each
+        // run's first open read it all. It is now cut to nothing (TRUNCATE)
+        // with the writer's lock taken if no one holds it (busy timeout 0:
+        // no waiting, a run that writes meanwhile leaves it to the next
+        // tidying); after the passive merge this copies only the frames
+        // added since.
+        tidier.Check(sqlite3_busy_timeout(tidier.handle(), 0));
+        tidier.Query("PRAGMA wal_checkpoint(TRUNCATE)");
+      }
     } catch (const std::exception&) {
       // Left to the next run's tidying: the rows and the log stay whole.
     }
@@ -287,31 +341,94 @@ void HistoryStore::InsertArticles(const std::vector<ArticleRow>& rows) {
   }
 }
 
+std::int64_t HistoryStore::LastPosition(std::int64_t run) {
+  if (staged_.run == run) return staged_.last_position;
+  Statement last(*connection_, "SELECT coalesce(max(position), 0) FROM scrape_rows WHERE run = ?1");
+  last.Bind(1, run);
+  last.Step();
+  return last.Integer(0);
+}
+
+namespace {
+
+std::vector<std::pair<std::string_view, std::string_view>> TextsOf(
+    const std::vector<ScrapeRow>& rows) {
+  std::vector<std::pair<std::string_view, std::string_view>> texts;
+  texts.reserve(rows.size());
+  for (const ScrapeRow& row : rows) texts.emplace_back(row.title, row.content);
+  return texts;
+}
+
+}  // namespace
+
+void HistoryStore::StageScrape(const ScrapeBatch& batch) {
+  if (batch.run == 0) {
+    RecordScrape(batch);
+    return;
+  }
+  if (!row_texts_) row_texts_ = std::make_unique<RowTextsWriter>(rows_folder_);
+  if (staged_.run != batch.run)
+    staged_ = {.run = batch.run, .last_position = LastPosition(batch.run)};
+  const std::vector<PlacedTexts> placed =
+      row_texts_->Append(batch.run, staged_.last_position + 1, TextsOf(batch.rows));
+  staged_.articles.insert(staged_.articles.end(), batch.articles.begin(), batch.articles.end());
+  for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+    staged_.rows.push_back({.row_id = batch.rows[i].row_id,
+                            .url = batch.rows[i].url,
+                            .texts_at = placed[i].at,
+                            .title_bytes = placed[i].title_bytes,
+                            .content_bytes = placed[i].content_bytes});
+  }
+  staged_.last_position += static_cast<std::int64_t>(batch.rows.size());
+}
+
 std::int64_t HistoryStore::RecordScrape(const ScrapeBatch& batch) {
   Transaction transaction(*connection_, true);
+  if (!row_texts_) row_texts_ = std::make_unique<RowTextsWriter>(rows_folder_);
   std::int64_t run = batch.run;
   if (run == 0) {
     Statement start(*connection_, "INSERT INTO scrape_runs (started_at, task) VALUES (?1, ?2)");
     start.Bind(1, batch.started_at).Bind(2, options_.task).Run();
     run = sqlite3_last_insert_rowid(connection_->handle());
+    // Under the write transaction: no other program starts a run meanwhile,
+    // so the number's file is this run's alone.
+    row_texts_->StartRun(run);
   }
+  // The staged rows of this run first, then the batch's own.
+  Staged staged;
+  if (staged_.run == run) staged = std::move(staged_);
+  staged_ = {};
+  InsertArticles(staged.articles);
   InsertArticles(batch.articles);
-  if (!batch.rows.empty()) {
-    Statement next(*connection_,
-                   "SELECT coalesce(max(position), 0) FROM scrape_rows WHERE run = ?1");
-    next.Bind(1, run);
-    next.Step();
-    std::int64_t position = next.Integer(0);
+  if (!staged.rows.empty() || !batch.rows.empty()) {
+    std::int64_t position = staged.run == run ? staged.last_position : LastPosition(run);
+    // The texts are in the run's file before the rows that point into them
+    // are committed.
+    const std::vector<PlacedTexts> placed =
+        row_texts_->Append(run, position + 1, TextsOf(batch.rows));
+    position -= static_cast<std::int64_t>(staged.rows.size());
     Statement insert(*connection_,
-                     "INSERT INTO scrape_rows (run, position, row_id, url, title, content) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    for (const ScrapeRow& row : batch.rows) {
+                     "INSERT INTO scrape_rows (run, position, row_id, url, title, content, "
+                     "texts_at, title_bytes, content_bytes) "
+                     "VALUES (?1, ?2, ?3, ?4, x'', x'', ?5, ?6, ?7)");
+    for (const StagedRow& row : staged.rows) {
       insert.Bind(1, run)
           .Bind(2, ++position)
           .Bind(3, row.row_id)
           .Bind(4, row.url)
-          .Bind(5, row.title)
-          .Bind(6, row.content)
+          .Bind(5, row.texts_at)
+          .Bind(6, row.title_bytes)
+          .Bind(7, row.content_bytes)
+          .Run();
+    }
+    for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+      insert.Bind(1, run)
+          .Bind(2, ++position)
+          .Bind(3, batch.rows[i].row_id)
+          .Bind(4, batch.rows[i].url)
+          .Bind(5, placed[i].at)
+          .Bind(6, placed[i].title_bytes)
+          .Bind(7, placed[i].content_bytes)
           .Run();
     }
   }
@@ -334,14 +451,26 @@ std::optional<LastScrape> HistoryStore::LastScrapeRun() {
   Statement rows(*connection_,
                  "SELECT row_id, url, title, content, coalesce((SELECT outcome FROM articles "
                  "WHERE articles.url = scrape_rows.url AND articles.task = ?2 ORDER BY id DESC "
-                 "LIMIT 1), '') FROM scrape_rows WHERE run = ?1 ORDER BY position");
+                 "LIMIT 1), ''), position, texts_at, title_bytes, content_bytes FROM scrape_rows "
+                 "WHERE run = ?1 ORDER BY position");
   rows.Bind(1, last.run).Bind(2, options_.task);
+  RowTextsReader texts(rows_folder_);
   while (rows.Step()) {
-    last.rows.push_back({.row_id = rows.Bytes(0),
-                         .url = rows.Bytes(1),
-                         .title = rows.Bytes(2),
-                         .content = rows.Bytes(3),
-                         .outcome = rows.Bytes(4)});
+    ScrapeRow row{.row_id = rows.Bytes(0), .url = rows.Bytes(1), .outcome = rows.Bytes(4)};
+    if (rows.IsNull(6)) {  // a row of an older version keeps its texts in its columns
+      row.title = rows.Bytes(2);
+      row.content = rows.Bytes(3);
+    } else if (!texts.Read(last.run, rows.Integer(5),
+                           {.at = rows.Integer(6),
+                            .title_bytes = rows.Integer(7),
+                            .content_bytes = rows.Integer(8)},
+                           row.title, row.content)) {
+      // Its texts are gone or cut short (a crash before they reached the
+      // disk, a removed file): the row is left out and the run is not whole.
+      last.finished = false;
+      continue;
+    }
+    last.rows.push_back(std::move(row));
   }
   transaction.Commit();
   return last;
@@ -412,6 +541,10 @@ void HistoryStore::RenameTask(std::string_view from, std::string_view to) {
 
 void HistoryStore::ForgetTask(std::string_view task) {
   Transaction transaction(*connection_, true);
+  std::vector<std::int64_t> runs;
+  Statement task_runs(*connection_, "SELECT id FROM scrape_runs WHERE task = ?1");
+  task_runs.Bind(1, task);
+  while (task_runs.Step()) runs.push_back(task_runs.Integer(0));
   Statement rows(
       *connection_,
       "DELETE FROM scrape_rows WHERE run IN (SELECT id FROM scrape_runs WHERE task = ?1)");
@@ -420,6 +553,10 @@ void HistoryStore::ForgetTask(std::string_view task) {
     Statement forget(*connection_, "DELETE FROM " + std::string(table) + " WHERE task = ?1");
     forget.Bind(1, task).Run();
   }
+  // Before the commit, while no other program can start a run that takes
+  // one of these numbers again.
+  row_texts_.reset();  // a file it holds open goes too
+  for (std::int64_t run : runs) RemoveRowTexts(rows_folder_, run);
   transaction.Commit();
 }
 

@@ -12,15 +12,24 @@
 //         status, posted_at)
 //   scrape_runs(started_at, finished_at or NULL while its rows are still
 //               being recorded)
-//   scrape_rows(run, position, row_id, url, title, content): the Results
-//               rows of a run in their order, as the table held them; only
-//               the newest kKeptScrapeRuns runs of each task keep theirs
-//               (TidyInBackground)
+//   scrape_rows(run, position, row_id, url, title, content, texts_at,
+//               title_bytes, content_bytes): the Results rows of a run in
+//               their order, as the table held them; only the newest
+//               kKeptScrapeRuns runs of each task keep theirs
+//               (TidyInBackground). Since version 4 a row's title and
+//               content are in its run's file of row texts
+//               ("ferrowick-rows/<run>.rows" beside the store, row_texts.h),
+//               texts_at and the two sizes say where, and its title and
+//               content columns are empty; a row of an older file has
+//               texts_at NULL and its texts in those columns. A row whose
+//               texts are missing from the file is left out when read, and
+//               its run counts as not finished.
 // articles, posts and scrape_runs each have a task column (version 3): the
 // key of the task the row belongs to, the empty text for the first task, so
 // the rows of an older file stay the first task's. A store is opened for one
 // task (OpenOptions::task) and reads and writes that task's rows only.
-// Texts are stored as their GB18030 bytes (BLOB) and compared byte for byte;
+// Texts are stored as their GB18030 bytes (BLOB, or in the row texts' files)
+// and compared byte for byte;
 // times are seconds since 1970 (UTC); hashes are SHA-256 in hexadecimal.
 //
 // Two programs on the same run directory share the file safely: SQLite's file
@@ -43,9 +52,10 @@ namespace ferrowick::history {
 namespace internal {
 class Connection;
 }  // namespace internal
+class RowTextsWriter;
 
 inline constexpr std::string_view kHistoryFileName = "ferrowick.db";
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 // How many of the newest scrape runs keep their rows: the last one for a
 // posting run without a scrape, and those of runs that overlapped it.
 inline constexpr int kKeptScrapeRuns = 3;
@@ -124,8 +134,16 @@ class HistoryStore {
   std::vector<bool> FetchedWithBody(const std::vector<std::string>& urls);
   // Adds the rows in one write transaction.
   void RecordArticles(const std::vector<ArticleRow>& rows);
-  // Writes `batch` in one write transaction and returns its run's number.
+  // Writes `batch` in one write transaction and returns its run's number;
+  // the rows and articles staged before it for the same run go in the same
+  // transaction, ahead of it.
   std::int64_t RecordScrape(const ScrapeBatch& batch);
+  // For a run already recorded (batch.run not 0): its rows' texts go to the
+  // run's file now, and the rest of the batch waits in this object for the
+  // next RecordScrape of the run, so that many batches share one commit
+  // (each commit writes its changed pages to the log again). Lost, as an
+  // unfinished write is, if no RecordScrape follows; `finished` is ignored.
+  void StageScrape(const ScrapeBatch& batch);
   // The newest scrape run with its rows in order; nullopt when no scrape
   // run was ever recorded.
   std::optional<LastScrape> LastScrapeRun();
@@ -144,7 +162,8 @@ class HistoryStore {
   int ForgetPosts(std::string_view site);
 
   // The rows of task `from` become task `to`'s (a renamed task keeps its
-  // history); ForgetTask removes every row of `task` (a deleted one).
+  // history, its runs' row texts' files included); ForgetTask removes every
+  // row of `task` (a deleted one) and the files of its runs' row texts.
   void RenameTask(std::string_view from, std::string_view to);
   void ForgetTask(std::string_view task);
 
@@ -155,9 +174,10 @@ class HistoryStore {
   void DeferLogMerge();
   // On a detached thread with a connection of its own, which nothing waits
   // for: drops the rows of the scrape runs older than the newest
-  // kKeptScrapeRuns (freeing a run's text costs as much as writing it), and
-  // merges the log when it holds at least the pages after which SQLite would
-  // merge it itself. Work cut off by the end of the process, or that fails,
+  // kKeptScrapeRuns and removes the row texts' files of every run not among
+  // them (those of numbers the store does not know included), and merges
+  // the log when it holds at least the pages after which SQLite would merge
+  // it itself, cutting it to nothing when no one writes meanwhile. Work cut off by the end of the process, or that fails,
   // is taken up by the next run's; the store stays whole either way.
   void TidyInBackground();
 
@@ -169,11 +189,30 @@ class HistoryStore {
   void Prepare();
   void Migrate();
   void InsertArticles(const std::vector<ArticleRow>& rows);
+  std::int64_t LastPosition(std::int64_t run);
+
+  // What StageScrape keeps for the next RecordScrape of run `run`.
+  struct StagedRow {
+    std::string row_id{};
+    std::string url{};
+    std::int64_t texts_at = 0;
+    std::int64_t title_bytes = 0;
+    std::int64_t content_bytes = 0;
+  };
+  struct Staged {
+    std::int64_t run = 0;
+    std::int64_t last_position = 0;  // of the run's rows, staged ones included
+    std::vector<ArticleRow> articles{};
+    std::vector<StagedRow> rows{};
+  };
 
   std::filesystem::path file_;
+  std::filesystem::path rows_folder_;  // the row texts' files (row_texts.h)
   OpenOptions options_;
   std::unique_ptr<internal::Connection> connection_;
   int log_pages_ = 0;  // the log's pages after the last commit, once merges are deferred
+  std::unique_ptr<RowTextsWriter> row_texts_;  // made at the first rows recorded
+  Staged staged_;
 };
 
 // Merges the write-ahead log of the store in `run_directory` into the file

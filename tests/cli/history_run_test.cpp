@@ -7,6 +7,7 @@
 #include "cli/cli_rig.h"
 #include "cli/post_records.h"
 #include "demo-blog/demo_blog.h"
+#include "history/history_store.h"
 #include "publish/publish_rig.h"
 
 namespace ferrowick::cli::testing {
@@ -119,7 +120,7 @@ TEST(HistoryRun, EachPostIsRecordedWithItsArticlesSourceAddress) {
 // Each run merges the history's write-ahead log into the file before it
 // ends: ten scrapes of 40 new articles of 32 KB each (about 1.3 MB of text a
 // run, far more than 4 MB in all) leave the log cut back every time, and the
-// file holds the last run's rows.
+// store (the file and its row texts' file) holds the last run's rows.
 TEST(HistoryRun, TenScrapesLeaveTheWriteAheadLogSmall) {
   sample_site::SiteOptions site = Articles(40);
   site.article_bytes = 32 * 1024;
@@ -140,7 +141,19 @@ TEST(HistoryRun, TenScrapesLeaveTheWriteAheadLogSmall) {
     const std::uintmax_t size = std::filesystem::file_size(log, missing);
     if (!missing) EXPECT_LT(size, 4u * 1024 * 1024);
   }
-  EXPECT_GT(std::filesystem::file_size(rig.run_directory / "ferrowick.db"), 40u * 32 * 1024);
+  std::uintmax_t stored = std::filesystem::file_size(rig.run_directory / "ferrowick.db");
+  for (const auto& entry : std::filesystem::directory_iterator(rig.run_directory / "ferrowick-rows")) {
+    stored += entry.file_size();
+  }
+  EXPECT_GT(stored, 40u * 32 * 1024);
+  history::HistoryStore store(rig.run_directory);
+  const std::optional<history::LastScrape> last = store.LastScrapeRun();
+  ASSERT_TRUE(last);
+  EXPECT_TRUE(last->finished);
+  ASSERT_EQ(last->rows.size(), 40u);
+  std::size_t text = 0;
+  for (const history::ScrapeRow& row : last->rows) text += row.content.size();
+  EXPECT_GT(text, 40u * 16 * 1024);
 }
 
 }  // namespace

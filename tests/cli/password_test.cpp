@@ -63,8 +63,10 @@ TEST(Password, ReachesTheBlogAndNothingElse) {
     }
     // The run log ends with the posting's lines, in the window's encoding.
     EXPECT_TRUE(text::TextToUtf8(ReadBytes(rig.RunLog())).ends_with("] 所有文章发布完成~！\r\n"));
-    // Nothing of the password is written into the run directory.
-    for (const auto& entry : std::filesystem::directory_iterator(rig.run_directory)) {
+    // Nothing of the password is written into the run directory, nor into
+    // a folder in it.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.run_directory)) {
+      if (!entry.is_regular_file()) continue;
       EXPECT_EQ(ReadBytes(entry.path()).find(kSecret), std::string::npos) << entry.path();
     }
   }

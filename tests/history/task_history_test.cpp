@@ -95,7 +95,10 @@ TEST(TaskHistory, AVersionTwoFileGivesItsRowsToTheFirstTask) {
     store.connection().Execute(
         "DROP INDEX articles_by_task_url; DROP INDEX posts_by_task; DROP INDEX scrape_runs_by_task;"
         "ALTER TABLE articles DROP COLUMN task; ALTER TABLE posts DROP COLUMN task;"
-        "ALTER TABLE scrape_runs DROP COLUMN task; UPDATE schema_version SET version = 2;");
+        "ALTER TABLE scrape_runs DROP COLUMN task; ALTER TABLE scrape_rows DROP COLUMN texts_at;"
+        "ALTER TABLE scrape_rows DROP COLUMN title_bytes;"
+        "ALTER TABLE scrape_rows DROP COLUMN content_bytes; UPDATE schema_version SET version = "
+        "2;");
   }
   HistoryStore first(dir.path());
   EXPECT_EQ(first.SchemaVersion(), kSchemaVersion);
