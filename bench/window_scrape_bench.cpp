@@ -5,7 +5,7 @@
 //   500 articles of 30 KB, 16 threads, 20 ms per article:
 //     ratio_20ms = time(real window) / time(memory window)  (goal: at most 1.2)
 //   the same with no delay:
-//     ratio_0ms  = time(real window) / time(memory window)  (goal: at most 1.5)
+//     ratio_0ms  = time(real window) / time(memory window)  (goal: at most 1.3)
 //   20,000 Link rows and 20,000 Results rows, one worker per table:
 //     ratio_rows = time(real window) / time(memory window)  (goal: at most 2)
 // Each real-window run also counts max_late_ms: how much later than due a
@@ -185,7 +185,7 @@ void ScrapeRatio(benchmark::State& state, int delay_ms, double goal) {
 void BM_WindowScrapeDelayed(benchmark::State& state) { ScrapeRatio(state, 20, 1.2); }
 BENCHMARK(BM_WindowScrapeDelayed)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_WindowScrapeImmediate(benchmark::State& state) { ScrapeRatio(state, 0, 1.5); }
+void BM_WindowScrapeImmediate(benchmark::State& state) { ScrapeRatio(state, 0, 1.3); }
 BENCHMARK(BM_WindowScrapeImmediate)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_WindowRows(benchmark::State& state) {

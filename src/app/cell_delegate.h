@@ -1,7 +1,9 @@
 // Drawing a report table's cells one line each: the text comes from the
 // model's preview role (at most its first characters, line breaks as spaces),
 // so painting a cell never converts or lays out a long content whole, and
-// every row is one line high. The style elides the line at the column's width.
+// every row is one line high. The style elides the line at the column's width;
+// it is handed only the start of the line that its eliding needs (see
+// ElisionStart), so a repaint shapes a few dozen characters a cell.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -13,6 +15,10 @@ class CellDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
  protected:
+  // As the base delegate paints, with the preview line cut to its start
+  // that the cell's width needs.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   // The view's own option with the cell's preview line as its text. The
   // table models give no font, colour, check or icon roles, so the display
   // role (the whole text) is never read here.

@@ -24,6 +24,18 @@ http::transport::Handle* DownloadConnections::ForThisThread() {
   return handle.get();
 }
 
+void DownloadConnections::ReleaseThisThread() {
+  std::unique_ptr<http::transport::Handle> handle;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = handles_.find(std::this_thread::get_id());
+    if (found == handles_.end()) return;
+    handle = std::move(found->second);
+    handles_.erase(found);
+  }
+  // Closed outside the lock, so no other thread waits for the close.
+}
+
 const http::transport::TrustStore* DownloadConnections::Trust() {
   if (!settings_.shared_trust) return nullptr;
   std::call_once(trust_once_, [this] {

@@ -48,6 +48,11 @@ class DownloadConnections {
   // connections are not kept. The handle stays the thread's until this object
   // goes, which closes every connection.
   http::transport::Handle* ForThisThread();
+  // Closes the calling thread's handle and its connection now, for a thread
+  // that downloads nothing more in this run: each helper closes its own as it
+  // returns, beside the others, instead of the job closing them all one after
+  // another once the pool has closed. A later ForThisThread makes a new one.
+  void ReleaseThisThread();
 
   const DownloadSettings& settings() const { return settings_; }
   ui::RunObserver* events() const { return events_; }

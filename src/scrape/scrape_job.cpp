@@ -193,9 +193,13 @@ int32_t RunScrapeJob(ScrapeContext& context, const Rules& rules, std::stop_token
       pool.QueueTask(
           [task_context, task_rules, board, closer, stop, connections, alive](int32_t, int32_t) {
             RunGuardedTask(task_context, *task_rules, board, stop, connections);
+            connections->ReleaseThisThread();
           });
       for (int helper = 1; helper < workers; ++helper) {
-        pool.QueueTask([board, alive](int32_t, int32_t) { board->Help(); });
+        pool.QueueTask([board, connections, alive](int32_t, int32_t) {
+          board->Help();
+          connections->ReleaseThisThread();
+        });
       }
     }
     if (!PauseAndPump(kQueuePauseMs)) return 0;

@@ -5,11 +5,17 @@
 // over https only with the site's certificate trusted.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "http/transport.h"
+#include "scrape/download_connections.h"
+#include "scrape/fetch.h"
 #include "scrape/scrape_job.h"
 #include "scrape_rig.h"
 #include "support/raw_server.h"
@@ -83,6 +89,68 @@ TEST(KeptConnections, OneConnectionPerDownloadThreadForAWholeRun) {
     EXPECT_EQ(rig.site.ListRequests() + rig.site.ArticleRequests(), 1 + kArticles);
     EXPECT_EQ(rig.site.Connections(), threads);
   }
+}
+
+// One thread that stays, as a helper's pool worker does, running what it is
+// handed one at a time.
+class StayingThread {
+ public:
+  StayingThread() : thread_([this] { Serve(); }) {}
+  ~StayingThread() {
+    Run(nullptr);
+    thread_.join();
+  }
+  // Runs `work` there and waits for it; null ends the thread.
+  void Run(std::function<void()> work) {
+    std::unique_lock lock(mutex_);
+    work_ = std::move(work);
+    handed_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !handed_; });
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return handed_; });
+      std::function<void()> work = std::move(work_);
+      if (work) work();
+      handed_ = false;
+      changed_.notify_all();
+      if (!work) return;
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> work_;
+  bool handed_ = false;
+  std::thread thread_;
+};
+
+// A thread that lets go of its handle closes its connection there and then:
+// its next download opens a new one, while another thread's download still
+// goes over the connection that thread kept. Letting go twice, or on a
+// thread that never downloaded, changes nothing.
+TEST(KeptConnections, AThreadLettingGoOfItsHandleClosesOnlyItsOwnConnection) {
+  ScrapeRig rig(Articles());
+  const std::string article = rig.site.Root() + "/news/article-1.html";
+  DownloadConnections connections;
+  auto download = [&] { EXPECT_FALSE(FetchArticle(article, {}, &connections).page.empty()); };
+  StayingThread other;
+  download();
+  other.Run(download);
+  EXPECT_EQ(rig.site.Connections(), 2);
+  connections.ReleaseThisThread();
+  connections.ReleaseThisThread();
+  std::thread([&] { connections.ReleaseThisThread(); }).join();
+  other.Run(download);
+  EXPECT_EQ(rig.site.Connections(), 2);  // the other thread's connection was kept
+  download();
+  EXPECT_EQ(rig.site.Connections(), 3);  // this thread's was closed
+  other.Run([&] { connections.ReleaseThisThread(); });
+  other.Run(download);
+  EXPECT_EQ(rig.site.Connections(), 4);
 }
 
 TEST(KeptConnections, OutputsAreThoseOfAConnectionPerRequest) {
