@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && !defined(FERROWICK_NO_SIMD)
+#include <emmintrin.h>
+#define FERROWICK_MARKER_SSE2 1
+#endif
+
 namespace ferrowick::text::internal {
 
 namespace {
@@ -37,6 +42,8 @@ MarkerFinder::MarkerFinder(std::string_view text, std::string_view marker, bool 
       two_cases_(false),
       first_a_(marker.empty() ? 0 : static_cast<unsigned char>(marker[0])),
       first_b_(first_a_),
+      last_a_(marker.empty() ? 0 : static_cast<unsigned char>(marker.back())),
+      last_b_(last_a_),
       known_(boundary),
       next_a_(0),
       next_b_(0),
@@ -46,6 +53,10 @@ MarkerFinder::MarkerFinder(std::string_view text, std::string_view marker, bool 
     two_cases_ = true;
     first_a_ = AsciiLower(first_a_);
     first_b_ = static_cast<unsigned char>(first_a_ - 0x20);
+  }
+  if (ignore_case_ && IsAsciiLetter(last_a_)) {
+    last_a_ = AsciiLower(last_a_);
+    last_b_ = static_cast<unsigned char>(last_a_ - 0x20);
   }
 }
 
@@ -82,11 +93,58 @@ bool MarkerFinder::StartsCharacter(std::size_t pos) {
   return starts;
 }
 
+bool MarkerFinder::Accepts(std::size_t c) {
+  if (c < known_) return false;  // the second byte of a character proved earlier
+  // Bytes first, then the (rarer) question whether a character starts here.
+  const std::size_t m = marker_.size();
+  if (!BytesEqual(text_.data() + c + 1, marker_.data() + 1, m - 2, ignore_case_)) return false;
+  return StartsCharacter(c);
+}
+
+std::size_t MarkerFinder::FindByEnds(std::size_t from, std::size_t last_start) {
+  const char* text = text_.data();
+  const std::size_t tail = marker_.size() - 1;
+  const auto is = [](unsigned char c, unsigned char a, unsigned char b) {
+    return c == a || c == b;
+  };
+#if FERROWICK_MARKER_SSE2
+  constexpr std::size_t kStep = 16;
+  const auto fill = [](unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); };
+  const __m128i first_a = fill(first_a_), first_b = fill(first_b_);
+  const __m128i last_a = fill(last_a_), last_b = fill(last_b_);
+  // Both loads end at or before byte last_start + tail, inside the text.
+  while (from <= last_start && last_start - from + 1 >= kStep) {
+    const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + tail));
+    const __m128i first_hits =
+        _mm_or_si128(_mm_cmpeq_epi8(firsts, first_a), _mm_cmpeq_epi8(firsts, first_b));
+    const __m128i last_hits =
+        _mm_or_si128(_mm_cmpeq_epi8(lasts, last_a), _mm_cmpeq_epi8(lasts, last_b));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first_hits, last_hits)));
+    while (hits != 0) {
+      const std::size_t c = from + static_cast<std::size_t>(__builtin_ctz(hits));
+      hits &= hits - 1;
+      if (Accepts(c)) return c;
+    }
+    from += kStep;
+  }
+#endif
+  for (; from <= last_start; ++from) {
+    const auto first = static_cast<unsigned char>(text[from]);
+    const auto last = static_cast<unsigned char>(text[from + tail]);
+    if (is(first, first_a_, first_b_) && is(last, last_a_, last_b_) && Accepts(from)) return from;
+  }
+  return kNone;
+}
+
 std::size_t MarkerFinder::Find(std::size_t from, std::size_t limit) {
   const std::size_t m = marker_.size();
   if (limit > text_.size()) limit = text_.size();
   if (m == 0 || limit < m) return kNone;
   const std::size_t last_start = limit - m;
+#if FERROWICK_MARKER_SSE2
+  if (m >= 2) return FindByEnds(from, last_start);
+#endif
   while (from <= last_start) {
     const std::size_t c = NextCandidate(from, last_start);
     if (c == kNone) return kNone;
