@@ -1,7 +1,8 @@
 // Finding a marker in a Text only where a character starts, at memory speed.
 // Candidates are the positions holding the marker's first byte whose byte
-// marker-length - 1 further on holds its last byte, tested 16 positions a step
-// with SSE2 on x86-64 (markup markers begin with '<' or '/', which a page
+// marker-length - 1 further on holds its last byte, tested 32 positions a step
+// with AVX2 where the processor has it, else (and for the rest of a scan
+// shorter than 32) 16 a step with SSE2 on x86-64 (markup markers begin with '<' or '/', which a page
 // holds every few dozen bytes, while the pair of both bytes is rare); a
 // one-byte marker, or a build without SSE2, takes the first byte's candidates
 // from memchr. Each candidate whose bytes all match is accepted only when it
@@ -48,7 +49,7 @@ class MarkerFinder {
  private:
   std::size_t NextCandidate(std::size_t from, std::size_t last_start);
   bool StartsCharacter(std::size_t pos);
-  // The first match in [from, last_start] by the first and last bytes, 16
+  // The first match in [from, last_start] by the first and last bytes, many
   // positions a step; for markers of two bytes or more.
   std::size_t FindByEnds(std::size_t from, std::size_t last_start);
   // Whether the candidate `c` (its first and last bytes already matched) is a
