@@ -57,8 +57,9 @@ inline unsigned EndHits16(const char* p, std::size_t tail, const EndBytes& ends)
   for (; from <= last_start && last_start - from + 1 >= 32; from += 32) {
     const __m256i firsts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + from));
     const __m256i lasts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + from + tail));
-    const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(firsts, first_fold), first),
-                                          _mm256_cmpeq_epi8(_mm256_or_si256(lasts, last_fold), last));
+    const __m256i both =
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(firsts, first_fold), first),
+                         _mm256_cmpeq_epi8(_mm256_or_si256(lasts, last_fold), last));
     hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
     if (hits != 0) return from;
   }

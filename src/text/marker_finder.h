@@ -2,14 +2,14 @@
 // Candidates are the positions holding the marker's first byte whose byte
 // marker-length - 1 further on holds its last byte, tested 32 positions a step
 // with AVX2 where the processor has it, else (and for the rest of a scan
-// shorter than 32) 16 a step with SSE2 on x86-64 (markup markers begin with '<' or '/', which a page
-// holds every few dozen bytes, while the pair of both bytes is rare); a
-// one-byte marker, or a build without SSE2, takes the first byte's candidates
-// from memchr. Each candidate whose bytes all match is accepted only when it
-// starts a character, which is decided by looking back from it: the byte after
-// any byte below 0x80 starts a character (that byte ends either an ASCII
-// character or a double-byte one), and from there the bytes of 0x80 or more
-// pair up as lead and second byte.
+// shorter than 32) 16 a step with SSE2 on x86-64: markup markers begin with
+// '<' or '/', which a page holds every few dozen bytes, while the pair of both
+// bytes is rare. A one-byte marker, or a build without SSE2, takes the first
+// byte's candidates from memchr. Each candidate whose bytes all match is
+// accepted only when it starts a character, which is decided by looking back
+// from it: the byte after any byte below 0x80 starts a character (that byte
+// ends either an ASCII character or a double-byte one), and from there the
+// bytes of 0x80 or more pair up as lead and second byte.
 #pragma once
 
 #include <cstddef>
