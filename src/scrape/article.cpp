@@ -28,15 +28,6 @@ Text RewriteImages(std::string_view content, std::string_view image_path,
 
 namespace {
 
-// The content's download rewrite, then the image rewrite over its result:
-// one copy of the content for each that changes something, and one for the
-// content itself when neither does.
-Text RewrittenContent(const Rules& rules, std::string_view content) {
-  Text rewritten = RewriteDownloads(content, rules.link_prefix);
-  text::ReplacePairsInPlace(rewritten, {{rules.image_path, rules.image_replacement}});
-  return rewritten;
-}
-
 // The 内容替换 pairs over the title and the content.
 void ApplyPairs(const Rules& rules, Article& article) {
   if (rules.replacements.empty()) return;
@@ -46,10 +37,12 @@ void ApplyPairs(const Rules& rules, Article& article) {
 }
 
 // The title and content by markers, or by selectors where the rules say so
-// (a selector's content has had its download and image rewrites), the
-// marker-cut content rewritten straight out of `page`; then `release` (which
-// may free the page) and the 内容替换 pairs. Each part's markers are looked
-// for once, for the cut and for `finds` alike.
+// (a selector's content has had its download and image rewrites). The
+// marker-cut content's download rewrite copies it straight out of `page`,
+// then `release` runs (it may free the page), then the image rewrite over
+// that copy: the page is held beside one copy of its content at most, and a
+// rewrite that replaces nothing copies nothing. Last the 内容替换 pairs. Each
+// part's markers are looked for once, for the cut and for `finds` alike.
 template <typename Release>
 Article Cut(const Rules& rules, std::string_view page, std::string_view page_address,
             MarkerFinds* finds, Release release) {
@@ -65,13 +58,15 @@ Article Cut(const Rules& rules, std::string_view page, std::string_view page_add
   }
   if (cut.content_taken) {
     article.content = std::move(cut.content);
+    release();
   } else {
     const text::MarkerCut content =
         text::CutBetween(page, rules.content_before, rules.content_after);
-    article.content = RewrittenContent(rules, content.between);
+    article.content = RewriteDownloads(content.between, rules.link_prefix);
     found.content = content.found;
+    release();
+    text::ReplacePairsInPlace(article.content, {{rules.image_path, rules.image_replacement}});
   }
-  release();
   ApplyPairs(rules, article);
   if (finds != nullptr) *finds = found;
   return article;
