@@ -15,8 +15,17 @@
 //                             each body as the Web request does
 //     decoding_vs_curl_kept = that loop / the plain loop: the charset
 //                             decoding's own share
+//     scrape_cpu_ms, fetch_cpu_ms, curl_cpu_ms = the processor time of the
+//         thread that runs the scrape / the Web request loop / the plain loop,
+//         per run: what the thread computes, against the wall time that also
+//         holds its waits for the site
+//     scrape_page_faults = the minor page faults of the scrape's thread per
+//                          run (the rows it keeps are new memory)
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,6 +53,20 @@ constexpr int kLatencyMs = 50;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// The calling thread's minor page faults so far.
+double ThreadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
+// The calling thread's processor time so far, in seconds.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Seconds of one whole run through the job; `complete` turns false when a
@@ -149,17 +172,21 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
       std::filesystem::temp_directory_path() / "ferrowick-scrape-connections-bench";
   std::filesystem::create_directories(run_dir);
   double curl_total = 0, scrape_total = 0, fetch_total = 0, decoding_total = 0;
+  double curl_cpu = 0, scrape_cpu = 0, fetch_cpu = 0, scrape_faults = 0;
   bool complete = true;
   for (auto _ : state) {
     auto start = Clock::now();
+    double cpu_start = ThreadCpuSeconds();
     benchmark::DoNotOptimize(KeptCurlLoop(site.Root()));
     curl_total += Seconds(start);
+    curl_cpu += ThreadCpuSeconds() - cpu_start;
 
     start = Clock::now();
     benchmark::DoNotOptimize(KeptCurlLoopDecoding(site.Root()));
     decoding_total += Seconds(start);
 
     start = Clock::now();
+    cpu_start = ThreadCpuSeconds();
     {
       ferrowick::scrape::DownloadConnections connections;
       for (int id = 1; id <= kArticles; ++id) {
@@ -168,6 +195,7 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
       }
     }
     fetch_total += Seconds(start);
+    fetch_cpu += ThreadCpuSeconds() - cpu_start;
 
     ferrowick::testing::MemoryWindow window;
     window.SetFieldText(ferrowick::ui::kFieldTarget, site.Root() + "/news/list.html");
@@ -178,8 +206,12 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
     context.run_directory = run_dir;
     context.take_rules = ferrowick::account::WindowRules(window, rule);
     start = Clock::now();
+    cpu_start = ThreadCpuSeconds();
+    const double faults_start = ThreadPageFaults();
     ferrowick::scrape::RunScrapeTask(context);
     const double scrape_seconds = Seconds(start);
+    scrape_cpu += ThreadCpuSeconds() - cpu_start;
+    scrape_faults += ThreadPageFaults() - faults_start;
     state.SetIterationTime(scrape_seconds);
     scrape_total += scrape_seconds;
     complete = complete && window.RowCount(ferrowick::ui::Table::kResults) == kArticles;
@@ -188,6 +220,11 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
   state.counters["fetch_vs_curl_kept"] = curl_total > 0 ? fetch_total / curl_total : 0;
   state.counters["vs_curl_kept_decoding"] = decoding_total > 0 ? scrape_total / decoding_total : 0;
   state.counters["decoding_vs_curl_kept"] = curl_total > 0 ? decoding_total / curl_total : 0;
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["scrape_cpu_ms"] = 1000 * scrape_cpu / runs;
+  state.counters["curl_cpu_ms"] = 1000 * curl_cpu / runs;
+  state.counters["fetch_cpu_ms"] = 1000 * fetch_cpu / runs;
+  state.counters["scrape_page_faults"] = scrape_faults / runs;
   std::filesystem::remove_all(run_dir);
   if (!complete) state.SkipWithError("the scrape did not fill every row");
 }

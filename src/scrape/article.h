@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "scrape/rules.h"
+#include "text/slicing.h"
 #include "text/text.h"
 
 namespace ferrowick::scrape {
@@ -12,6 +13,13 @@ namespace ferrowick::scrape {
 struct Article {
   text::Text title;
   text::Text content;
+};
+
+// Which markers of each pair the article's page held (kBoth when there was no
+// page to look in, or for a part not taken by markers).
+struct MarkerFinds {
+  text::MarkersFound title = text::MarkersFound::kBoth;
+  text::MarkersFound content = text::MarkersFound::kBoth;
 };
 
 // The first ten "/plus/download.php" in `content`, in any letter case, become
@@ -36,9 +44,12 @@ text::Text RewriteImages(std::string_view content, std::string_view image_path,
 // scrape/selector_article.h), its addresses made absolute against
 // `page_address`; the rewrites and the pairs still follow.
 Article CutArticle(const Rules& rules, std::string_view page, std::string_view page_address = {});
-// The same for a page the caller gives up: it is freed as soon as the title
-// and content are cut, before the rewrites, so a large page is not held
-// beside the content's working copies.
-Article CutArticle(const Rules& rules, text::Text&& page, std::string_view page_address = {});
+// The same for a page the caller gives up: it is freed as soon as the
+// content's first rewrite has copied the content out of it, so a large page is
+// held beside one copy of its content at most, never beside the rewrites'
+// working copies. `finds`, when given, receives which markers the page held,
+// from the same search (FindArticleMarkers's answer, scrape_summary.h).
+Article CutArticle(const Rules& rules, text::Text&& page, std::string_view page_address = {},
+                   MarkerFinds* finds = nullptr);
 
 }  // namespace ferrowick::scrape

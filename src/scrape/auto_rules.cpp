@@ -37,13 +37,16 @@ std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages) {
   return links;
 }
 
-Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url) {
+Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url,
+                    MarkerFinds* finds) {
   const bool title = TitleByAuto(rules);
   const bool content = ContentByAuto(rules);
-  if (!title && !content) return CutArticle(rules, std::move(page), url);
+  if (!title && !content) return CutArticle(rules, std::move(page), url, finds);
   extract::ExtractedArticle found =
       extract::ExtractArticle(text::TextToUtf8(page), text::TextToUtf8(url));
-  Article article = CutArticle(rules, std::move(page), url);
+  Article article = CutArticle(rules, std::move(page), url, finds);
+  if (finds != nullptr && title) finds->title = text::MarkersFound::kBoth;
+  if (finds != nullptr && content) finds->content = text::MarkersFound::kBoth;
   if (title) article.title = text::Utf8ToText(found.title);
   if (content) article.content = text::Utf8ToText(found.content);
   // The 内容替换 pairs apply to what 自动 took as they do after a cut.

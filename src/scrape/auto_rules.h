@@ -28,7 +28,10 @@ std::vector<LinkMatch> AutoLinks(const std::vector<ListPage>& pages);
 // The title and content of one article page fetched from `url`: CutArticle
 // for the parts taken by markers, the extraction for the parts chosen 自动
 // (with the 内容替换 pairs applied to them as after a cut).
-// The page is freed before the content's rewrites, as CutArticle does.
-Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url);
+// The page is freed as CutArticle frees it. `finds`, when given, receives
+// which markers the page held (a part taken by 自动 counts as found), as
+// FindArticleMarkers tells them (scrape_summary.h).
+Article TakeArticle(const Rules& rules, text::Text&& page, std::string_view url,
+                    MarkerFinds* finds = nullptr);
 
 }  // namespace ferrowick::scrape

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "scrape/article.h"
 #include "scrape/rules.h"
 #include "text/slicing.h"
 #include "ui/article.h"
@@ -12,12 +13,8 @@
 
 namespace ferrowick::scrape {
 
-// Which markers of each pair the article's page held (kBoth when there was no
-// page to look in).
-struct MarkerFinds {
-  text::MarkersFound title = text::MarkersFound::kBoth;
-  text::MarkersFound content = text::MarkersFound::kBoth;
-};
+// MarkerFinds (scrape/article.h): which markers of each pair the article's
+// page held.
 
 // The markers of `rules` looked for in `page` as the cut looks for them; a
 // part the rules take by selector or by 自动 counts as found (kBoth).

@@ -43,31 +43,34 @@ void ListLinks(ui::Window& window, const std::vector<LinkMatch>& links) {
 // Fills Results row `row` with the record of link number `j` fetched from
 // `url` with `status`, and the article cut from `page`, which is freed once
 // cut; a failed download logs its failure text on a line of its own after the
-// article's line. Returns the article as filled.
+// article's line. Returns the record as filled, its title and content the
+// cut's own (moved in, not copied).
 // The row is counted in `summary` with the markers its page held.
-Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
-                   const Text& status, Text&& page, const Text& failure, SummaryCounter& summary) {
+ui::Article FillResult(ui::Window& window, const Rules& rules, int row, int j, const Text& url,
+                       const Text& status, Text&& page, const Text& failure,
+                       SummaryCounter& summary) {
   const int http_status = ui::HttpStatusOf(status);
   const ui::FetchOutcome fetch = ui::FetchOutcomeOf(failure, http_status);
-  const MarkerFinds markers =
-      fetch == ui::FetchOutcome::kFetched ? FindArticleMarkers(rules, page) : MarkerFinds{};
-  Article article = TakeArticle(rules, std::move(page), url);
+  MarkerFinds markers;
+  Article article = TakeArticle(rules, std::move(page), url, &markers);
+  // Only a page the site answered with is looked in for markers.
+  if (fetch != ui::FetchOutcome::kFetched) markers = MarkerFinds{};
   ui::Article record{.row = std::to_string(j),
                      .source_url = url,
                      .http_status = http_status,
                      .outcome = status,
                      .fetch = fetch,
-                     .title = article.title,
-                     .content = article.content};
+                     .title = std::move(article.title),
+                     .content = std::move(article.content)};
   summary.Add(record, markers);
-  window.SetArticle(row, std::move(record));
+  window.SetArticle(row, record);
   window.ScrollToRow(Table::kResults, row);
   if (failure.empty()) {
-    window.Events().ArticleFetched(article.title);
+    window.Events().ArticleFetched(record.title);
   } else {
-    window.Events().ArticleFailed(article.title, failure);
+    window.Events().ArticleFailed(record.title, failure);
   }
-  return article;
+  return record;
 }
 
 // A 2xx answer with a page: what 只采集新文章 counts as fetched.
@@ -183,15 +186,15 @@ void RunScrapeTask(const ScrapeContext& context, const Rules& rules,
     Text page = board->Take(taken++, &failure, &status);
     if (stop.stop_requested()) break;
     const bool has_body = HasBody(status, page);
-    Article article =
+    ui::Article record =
         FillResult(window, rules, row, j, url, status, std::move(page), failure, summary);
     if (history) {
-      history->RecordFetch({.row_id = Text(std::to_string(j)),
+      history->RecordFetch({.row_id = std::move(record.row),
                             .url = url,
                             .outcome = std::move(status),
                             .has_body = has_body,
-                            .title = std::move(article.title),
-                            .content = std::move(article.content)});
+                            .title = std::move(record.title),
+                            .content = std::move(record.content)});
     }
     window.Events().RowFilled(j, n);
   }

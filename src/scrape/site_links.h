@@ -5,7 +5,10 @@
 // taking the download to another server.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "http/url_parts.h"
 
 namespace ferrowick::scrape {
 
@@ -20,5 +23,17 @@ namespace ferrowick::scrape {
 //   LeavesSite("http://a.cn", "http://a.cn:80/x") == false
 //   LeavesSite("", "http://b.cn/x") == false
 bool LeavesSite(std::string_view prefix, std::string_view address);
+
+// LeavesSite for many addresses joined with one prefix: the prefix is parsed
+// once, not again for each address.
+//   SiteOrigin origin("http://a.cn");  origin.Leaves("http://a.cn:8080/x") == true
+class SiteOrigin {
+ public:
+  explicit SiteOrigin(std::string_view prefix);
+  bool Leaves(std::string_view address) const;
+
+ private:
+  std::optional<http::UrlParts> site_;  // none: nothing leaves
+};
 
 }  // namespace ferrowick::scrape

@@ -38,6 +38,17 @@ enum class MarkersFound { kBoth, kNoBefore, kNoAfter };
 MarkersFound FindMarkers(std::string_view text, std::string_view before, std::string_view after,
                          int start = 0, bool ignore_case = false);
 
+// Between and FindMarkers from one search: the text between as a view into
+// `text` (empty where Between gives the empty Text) and which markers were
+// found, for a caller that wants both without looking twice.
+//   CutBetween("a<b>c", "<", ">") == {.between = "b", .found = MarkersFound::kBoth}
+struct MarkerCut {
+  std::string_view between;
+  MarkersFound found = MarkersFound::kBoth;
+};
+MarkerCut CutBetween(std::string_view text, std::string_view before, std::string_view after,
+                     int start = 0, bool ignore_case = false);
+
 // One old/new pair of ReplacePairs.
 struct ReplacePair {
   std::string_view old_text;
@@ -58,5 +69,11 @@ struct ReplaceOptions {
 //   ReplacePairs("A/b/a", {{"a", "x"}}) == "x/b/x"
 Text ReplacePairs(std::string_view text, std::initializer_list<ReplacePair> pairs,
                   const ReplaceOptions& options = {});
+
+// ReplacePairs over `text` itself: the same result, but `text` is rebuilt
+// only by a pair that finds something to replace, and left as it is (no copy)
+// when none does.
+void ReplacePairsInPlace(Text& text, std::initializer_list<ReplacePair> pairs,
+                         const ReplaceOptions& options = {});
 
 }  // namespace ferrowick::text

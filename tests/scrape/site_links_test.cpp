@@ -43,6 +43,10 @@ TEST(LeavesSite, JoinedAddressOnAnotherHostThanThePrefix) {
        }) {
     SCOPED_TRACE(std::string(c.prefix) + " + " + std::string(c.match));
     EXPECT_EQ(LeavesSite(c.prefix, std::string(c.prefix) + std::string(c.match)), c.leaves);
+    // The prefix parsed once answers the same.
+    const SiteOrigin origin(c.prefix);
+    EXPECT_EQ(origin.Leaves(std::string(c.prefix) + std::string(c.match)), c.leaves);
+    EXPECT_EQ(origin.Leaves(std::string(c.prefix) + std::string(c.match)), c.leaves);
   }
 }
 

@@ -100,5 +100,32 @@ TEST(MarkerSearch, AgreesWithACharacterWalk) {
   }
 }
 
+// Texts long enough for the 16-byte steps of the search, and markers of up to
+// nine bytes cut from the text itself (so that most rounds have matches, some
+// of them inside a character, at every place in a step and across steps).
+TEST(MarkerSearch, AgreesWithACharacterWalkOverLongTexts) {
+  std::mt19937 rng(20270102);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomText(rng, 160);
+    std::string marker = RandomText(rng, 9);
+    if (round % 4 != 0 && !text.empty()) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(rng);
+      const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 9)(rng);
+      marker = text.substr(at, length);
+    }
+    const int start = std::uniform_int_distribution<int>(-1, 162)(rng);
+    const bool ignore_case = round % 2 == 1;
+    SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(marker) + " / " +
+                 std::to_string(start));
+    ASSERT_EQ(FindForward(text, marker, start, ignore_case),
+              WalkForward(text, marker, start, ignore_case));
+    ASSERT_EQ(FindBackward(text, marker, start, ignore_case),
+              WalkBackward(text, marker, start, ignore_case));
+    const int count = std::uniform_int_distribution<int>(-1, 3)(rng);
+    ASSERT_EQ(ReplacePairs(text, {{marker, "#"}}, {.count = count}),
+              WalkReplace(text, marker, "#", count));
+  }
+}
+
 }  // namespace
 }  // namespace ferrowick::text

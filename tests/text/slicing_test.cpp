@@ -124,6 +124,15 @@ TEST(FindMarkers, NamesTheMarkerThatIsMissing) {
     SCOPED_TRACE(c.text + " / " + c.before + " / " + c.after);
     EXPECT_EQ(FindMarkers(c.text, c.before, c.after), c.want);
     if (c.want != MarkersFound::kBoth) EXPECT_EQ(Between(c.text, c.before, c.after), "");
+    // One search for both answers: the same finds, and Between's text as a
+    // view into the text.
+    const MarkerCut cut = CutBetween(c.text, c.before, c.after);
+    EXPECT_EQ(cut.found, c.want);
+    EXPECT_EQ(cut.between, Between(c.text, c.before, c.after));
+    if (!cut.between.empty()) {
+      EXPECT_GE(cut.between.data(), c.text.data());
+      EXPECT_LE(cut.between.data() + cut.between.size(), c.text.data() + c.text.size());
+    }
   }
 }
 
@@ -139,6 +148,10 @@ TEST(ReplacePairs, CountStartCaseAndPairs) {
     twelve += "a/plus/download.php ";
     ten_done += i < 10 ? "a/x/plus/download.php " : "a/plus/download.php ";
   }
+  // More occurrences than are looked for before the result is allocated.
+  const std::string forty(40, 'a');
+  const std::string twenty_done = std::string(20, 'b') + std::string(20, 'a');
+  const std::string forty_done(80, 'b');
   for (const Case& c : std::initializer_list<Case>{
            {"A/b/a", "a", "x", "", "", {}, "x/b/x"},
            {twelve, "/plus/download.php", "/x/plus/download.php", "", "", {.count = 10}, ten_done},
@@ -169,10 +182,30 @@ TEST(ReplacePairs, CountStartCaseAndPairs) {
             {},
             Cat({"z", kWen, "z"})},
            {Cat({kZhong, kWen}), "\xD0\xCE", "z", "", "", {}, Cat({kZhong, kWen})},
+           {forty, "a", "b", "", "", {.count = 20}, twenty_done},
+           {forty, "a", "bb", "", "", {}, forty_done},
+           {forty, "a", "", "", "", {.count = 17}, std::string(23, 'a')},
        }) {
     SCOPED_TRACE(c.text + " / " + c.old1);
     EXPECT_EQ(ReplacePairs(c.text, {{c.old1, c.new1}, {c.old2, c.new2}}, c.options), c.want);
+    std::string in_place = c.text;
+    ReplacePairsInPlace(in_place, {{c.old1, c.new1}, {c.old2, c.new2}}, c.options);
+    EXPECT_EQ(in_place, c.want);
   }
+}
+
+// A text in which no pair finds anything keeps its own storage: nothing is
+// copied.
+TEST(ReplacePairsInPlace, LeavesATextWithoutMatchesAsItIs) {
+  std::string text(30 * 1024, 'x');
+  const char* const storage = text.data();
+  ReplacePairsInPlace(text, {{"/plus/download.php", "http://s/plus/download.php"},
+                             {"<img src=\"/uploads", "<img src=\"http://s/uploads"}});
+  EXPECT_EQ(text.data(), storage);
+  EXPECT_EQ(text, std::string(30 * 1024, 'x'));
+  ReplacePairsInPlace(text, {{"xx", "y"}}, {.count = 1});
+  EXPECT_EQ(text.size(), 30 * 1024 - 1);
+  EXPECT_EQ(text.substr(0, 2), "yx");
 }
 
 TEST(ReplacePairs, FivePairsInOrder) {
