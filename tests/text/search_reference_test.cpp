@@ -81,6 +81,20 @@ std::string RandomText(std::mt19937& rng, int max_length) {
   return out;
 }
 
+// One search, its backward twin and a bounded replacement against the
+// character walk.
+void ExpectAgreesWithTheWalk(const std::string& text, const std::string& marker, int start,
+                             bool ignore_case, int count) {
+  SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(marker) + " / " +
+               std::to_string(start));
+  ASSERT_EQ(FindForward(text, marker, start, ignore_case),
+            WalkForward(text, marker, start, ignore_case));
+  ASSERT_EQ(FindBackward(text, marker, start, ignore_case),
+            WalkBackward(text, marker, start, ignore_case));
+  ASSERT_EQ(ReplacePairs(text, {{marker, "#"}}, {.count = count}),
+            WalkReplace(text, marker, "#", count));
+}
+
 TEST(MarkerSearch, AgreesWithACharacterWalk) {
   std::mt19937 rng(20261222);
   for (int round = 0; round < 20000; ++round) {
@@ -88,15 +102,9 @@ TEST(MarkerSearch, AgreesWithACharacterWalk) {
     const std::string marker = RandomText(rng, 3);
     const int start = std::uniform_int_distribution<int>(-1, 42)(rng);
     const bool ignore_case = round % 2 == 1;
-    SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(marker) + " / " +
-                 std::to_string(start));
-    ASSERT_EQ(FindForward(text, marker, start, ignore_case),
-              WalkForward(text, marker, start, ignore_case));
-    ASSERT_EQ(FindBackward(text, marker, start, ignore_case),
-              WalkBackward(text, marker, start, ignore_case));
-    const int count = std::uniform_int_distribution<int>(-1, 3)(rng);
-    ASSERT_EQ(ReplacePairs(text, {{marker, "#"}}, {.count = count}),
-              WalkReplace(text, marker, "#", count));
+    ExpectAgreesWithTheWalk(text, marker, start, ignore_case,
+                            std::uniform_int_distribution<int>(-1, 3)(rng));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -115,15 +123,9 @@ TEST(MarkerSearch, AgreesWithACharacterWalkOverLongTexts) {
     }
     const int start = std::uniform_int_distribution<int>(-1, 162)(rng);
     const bool ignore_case = round % 2 == 1;
-    SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(marker) + " / " +
-                 std::to_string(start));
-    ASSERT_EQ(FindForward(text, marker, start, ignore_case),
-              WalkForward(text, marker, start, ignore_case));
-    ASSERT_EQ(FindBackward(text, marker, start, ignore_case),
-              WalkBackward(text, marker, start, ignore_case));
-    const int count = std::uniform_int_distribution<int>(-1, 3)(rng);
-    ASSERT_EQ(ReplacePairs(text, {{marker, "#"}}, {.count = count}),
-              WalkReplace(text, marker, "#", count));
+    ExpectAgreesWithTheWalk(text, marker, start, ignore_case,
+                            std::uniform_int_distribution<int>(-1, 3)(rng));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
