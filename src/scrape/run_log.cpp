@@ -45,9 +45,18 @@ void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
 #endif
 #endif
 
+bool TrimsFreeHeap(std::size_t free_bytes) { return free_bytes > kKeptFreeHeapBytes; }
+
 void TrimWorkingSet() {
 #ifndef FERROWICK_SANITIZED_HEAP
-  malloc_trim(0);
+  // The free memory the heap holds at the start of a run is mostly what the
+  // previous run's rows and pages left, which this run's rows take again at
+  // once: handing it back only to fault it in again page by page costs the
+  // run a page fault every 4 KB. Up to the bound it stays for this run;
+  // beyond it (a run far larger than this one, a large page) all of it goes
+  // back as before.
+  const struct mallinfo2 heap = mallinfo2();
+  if (TrimsFreeHeap(heap.fordblks)) malloc_trim(0);
 #endif
 }
 

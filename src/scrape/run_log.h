@@ -3,6 +3,7 @@
 // trim that starts every scrape.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,9 +38,18 @@ std::error_code WriteRunLog(const std::filesystem::path& run_directory, const te
 void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
                 const text::Text& task = {});
 
-// Hands the program's free heap pages back to the system (malloc_trim). Its
-// result is of no interest; nothing visible changes. A sanitizer build, whose
-// allocator is not glibc's, skips it.
+// The free heap memory a run may start with and keep: up to this much of what
+// earlier runs freed is left for the run's own rows to take again.
+inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{32} << 20;
+
+// Whether TrimWorkingSet hands the free heap back, given the free bytes the
+// heap holds: only beyond kKeptFreeHeapBytes.
+bool TrimsFreeHeap(std::size_t free_bytes);
+
+// Hands the program's free heap pages back to the system (malloc_trim) when
+// the heap holds more free memory than kKeptFreeHeapBytes. Its result is of
+// no interest; nothing visible changes. A sanitizer build, whose allocator is
+// not glibc's, skips it.
 void TrimWorkingSet();
 
 }  // namespace ferrowick::scrape
