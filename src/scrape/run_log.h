@@ -38,18 +38,19 @@ std::error_code WriteRunLog(const std::filesystem::path& run_directory, const te
 void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
                 const text::Text& task = {});
 
-// The free heap memory a run may start with and keep: up to this much of what
-// earlier runs freed is left for the run's own rows to take again.
+// The free heap memory a run after the process's first may start with and
+// keep: up to this much of what the earlier run freed is left for the run's
+// own rows to take again.
 inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{32} << 20;
 
 // Whether TrimWorkingSet hands the free heap back, given the free bytes the
-// heap holds: only beyond kKeptFreeHeapBytes.
-bool TrimsFreeHeap(std::size_t free_bytes);
+// heap holds and whether a run started in this process before: always at the
+// first run, at a later one only beyond kKeptFreeHeapBytes.
+bool TrimsFreeHeap(std::size_t free_bytes, bool after_earlier_run);
 
 // Hands the program's free heap pages back to the system (malloc_trim) when
-// the heap holds more free memory than kKeptFreeHeapBytes. Its result is of
-// no interest; nothing visible changes. A sanitizer build, whose allocator is
-// not glibc's, skips it.
+// TrimsFreeHeap says so. Its result is of no interest; nothing visible
+// changes. A sanitizer build, whose allocator is not glibc's, skips it.
 void TrimWorkingSet();
 
 }  // namespace ferrowick::scrape

@@ -1,5 +1,6 @@
-// The working-set trim at the start of a run: the free heap an earlier run
-// left is kept up to a bound for the run's own rows, and handed back beyond it.
+// The working-set trim at the start of a run: the process's first run hands
+// the free heap back; at a later run the free heap an earlier run left is
+// kept up to a bound for the run's own rows, and handed back beyond it.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,20 +23,25 @@ namespace {
 #endif
 #endif
 
-TEST(TrimsFreeHeap, OnlyBeyondTheBound) {
+TEST(TrimsFreeHeap, AtTheFirstRunAlwaysLaterOnlyBeyondTheBound) {
   struct Case {
     std::size_t free_bytes;
+    bool after_earlier_run;
     bool trims;
   };
   const Case cases[] = {
-      {0, false},
-      {std::size_t{15} << 20, false},
-      {kKeptFreeHeapBytes, false},
-      {kKeptFreeHeapBytes + 1, true},
-      {std::size_t{1} << 30, true},
+      {0, false, true},
+      {std::size_t{15} << 20, false, true},
+      {kKeptFreeHeapBytes + 1, false, true},
+      {0, true, false},
+      {std::size_t{15} << 20, true, false},
+      {kKeptFreeHeapBytes, true, false},
+      {kKeptFreeHeapBytes + 1, true, true},
+      {std::size_t{1} << 30, true, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TrimsFreeHeap(c.free_bytes), c.trims) << c.free_bytes;
+    EXPECT_EQ(TrimsFreeHeap(c.free_bytes, c.after_earlier_run), c.trims)
+        << c.free_bytes << " " << c.after_earlier_run;
   }
 }
 
@@ -66,6 +72,7 @@ TEST(TrimWorkingSet, HandsBackAFreeHeapBeyondTheBound) {
 #ifdef FERROWICK_TEST_SANITIZED_HEAP
   GTEST_SKIP() << "the sanitizer's allocator owns the heap";
 #else
+  TrimWorkingSet();  // the process's first run, if it is one
   const auto pin = LeaveFreeHeap(kKeptFreeHeapBytes + (std::size_t{16} << 20));
   ASSERT_GT(mallinfo2().fordblks, kKeptFreeHeapBytes);
   const std::size_t before = ResidentBytes();
@@ -78,7 +85,7 @@ TEST(TrimWorkingSet, KeepsAFreeHeapWithinTheBound) {
 #ifdef FERROWICK_TEST_SANITIZED_HEAP
   GTEST_SKIP() << "the sanitizer's allocator owns the heap";
 #else
-  malloc_trim(0);
+  TrimWorkingSet();  // the process's first run, if it is one
   const auto pin = LeaveFreeHeap(std::size_t{8} << 20);
   ASSERT_LE(mallinfo2().fordblks, kKeptFreeHeapBytes);
   const std::size_t free_before = mallinfo2().fordblks;
