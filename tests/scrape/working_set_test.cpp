@@ -59,11 +59,13 @@ std::size_t ResidentBytes() {
 std::unique_ptr<char[]> LeaveFreeHeap(std::size_t bytes) {
   constexpr std::size_t kBlock = 30 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks;
+  blocks.reserve(bytes / kBlock + 1);
   for (std::size_t held = 0; held < bytes; held += kBlock) {
     blocks.emplace_back(new char[kBlock]);
     for (std::size_t i = 0; i < kBlock; i += 512) blocks.back()[i] = 1;
   }
-  auto pin = std::make_unique<char[]>(64);
+  // No free block of this size lies below the blocks: it comes from the top.
+  auto pin = std::make_unique<char[]>(kBlock);
   blocks.clear();
   return pin;
 }
