@@ -21,15 +21,24 @@
 //         holds its waits for the site
 //     scrape_page_faults = the minor page faults of the scrape's thread per
 //                          run (the rows it keeps are new memory)
+//     vs_curl_kept_keeping = scrape time / the libcurl loop that also keeps
+//                            each page's bytes until the loop ends, started
+//                            like the scrape on a trimmed heap: the scrape's
+//                            cost beside what keeping 15 MB of results costs
+//                            any program
+//     keeping_vs_curl_kept = that loop / the plain loop: the cost of keeping
+//     keeping_page_faults = the minor page faults of that loop per run
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "account/rule_form.h"
 #include "http/response_decoding.h"
@@ -165,6 +174,27 @@ std::size_t KeptCurlLoopDecoding(const std::string& root) {
   return total;
 }
 
+// The plain loop, each page's bytes kept in a string of its own until the
+// loop ends, as a program that keeps its results must: the memory the
+// scrape's rows take, without the scrape's work. Returns the bytes kept.
+std::size_t KeptCurlLoopKeeping(const std::string& root) {
+  std::vector<std::string> pages;
+  pages.reserve(kArticles);
+  CURL* handle = curl_easy_init();
+  for (int id = 1; id <= kArticles; ++id) {
+    const std::string url = root + ferrowick::sample_site::ArticlePath(id);
+    std::string& body = pages.emplace_back();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Keep);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(handle);
+  }
+  curl_easy_cleanup(handle);
+  std::size_t total = 0;
+  for (const std::string& page : pages) total += page.size();
+  return total;
+}
+
 void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
   SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
   if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
@@ -173,6 +203,7 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
   std::filesystem::create_directories(run_dir);
   double curl_total = 0, scrape_total = 0, fetch_total = 0, decoding_total = 0;
   double curl_cpu = 0, scrape_cpu = 0, fetch_cpu = 0, scrape_faults = 0;
+  double keeping_total = 0, keeping_faults = 0;
   bool complete = true;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -184,6 +215,15 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
     start = Clock::now();
     benchmark::DoNotOptimize(KeptCurlLoopDecoding(site.Root()));
     decoding_total += Seconds(start);
+
+    // Like the scrape, the keeping loop starts on a heap handed back to the
+    // system, so the pages it keeps are new memory.
+    malloc_trim(0);
+    start = Clock::now();
+    double faults_start = ThreadPageFaults();
+    benchmark::DoNotOptimize(KeptCurlLoopKeeping(site.Root()));
+    keeping_total += Seconds(start);
+    keeping_faults += ThreadPageFaults() - faults_start;
 
     start = Clock::now();
     cpu_start = ThreadCpuSeconds();
@@ -207,7 +247,7 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
     context.take_rules = ferrowick::account::WindowRules(window, rule);
     start = Clock::now();
     cpu_start = ThreadCpuSeconds();
-    const double faults_start = ThreadPageFaults();
+    faults_start = ThreadPageFaults();
     ferrowick::scrape::RunScrapeTask(context);
     const double scrape_seconds = Seconds(start);
     scrape_cpu += ThreadCpuSeconds() - cpu_start;
@@ -220,11 +260,14 @@ void BM_KeptScrapeAgainstKeptCurlLoop(benchmark::State& state) {
   state.counters["fetch_vs_curl_kept"] = curl_total > 0 ? fetch_total / curl_total : 0;
   state.counters["vs_curl_kept_decoding"] = decoding_total > 0 ? scrape_total / decoding_total : 0;
   state.counters["decoding_vs_curl_kept"] = curl_total > 0 ? decoding_total / curl_total : 0;
+  state.counters["vs_curl_kept_keeping"] = keeping_total > 0 ? scrape_total / keeping_total : 0;
+  state.counters["keeping_vs_curl_kept"] = curl_total > 0 ? keeping_total / curl_total : 0;
   const double runs = static_cast<double>(state.iterations());
   state.counters["scrape_cpu_ms"] = 1000 * scrape_cpu / runs;
   state.counters["curl_cpu_ms"] = 1000 * curl_cpu / runs;
   state.counters["fetch_cpu_ms"] = 1000 * fetch_cpu / runs;
   state.counters["scrape_page_faults"] = scrape_faults / runs;
+  state.counters["keeping_page_faults"] = keeping_faults / runs;
   std::filesystem::remove_all(run_dir);
   if (!complete) state.SkipWithError("the scrape did not fill every row");
 }

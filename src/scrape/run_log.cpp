@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <string>
 
 #include "files/whole_file.h"
@@ -45,9 +46,21 @@ void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
 #endif
 #endif
 
+bool TrimsFreeHeap(std::size_t free_bytes, bool after_earlier_run) {
+  return !after_earlier_run || free_bytes > kKeptFreeHeapBytes;
+}
+
 void TrimWorkingSet() {
 #ifndef FERROWICK_SANITIZED_HEAP
-  malloc_trim(0);
+  // At the first run of the process the free heap is what start-up left,
+  // scattered, and goes back whole. At a later run it is mostly what the
+  // previous run's rows and pages left, which this run's rows take again at
+  // once: handing it back only to fault it in again costs the run a page
+  // fault every 4 KB. Up to the bound it stays for this run; beyond it (a
+  // far larger run before, a large page) all of it goes back as before.
+  static std::atomic<bool> earlier_run{false};
+  const bool after_earlier_run = earlier_run.exchange(true);
+  if (TrimsFreeHeap(mallinfo2().fordblks, after_earlier_run)) malloc_trim(0);
 #endif
 }
 

@@ -3,6 +3,7 @@
 // trim that starts every scrape.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,9 +38,19 @@ std::error_code WriteRunLog(const std::filesystem::path& run_directory, const te
 void SaveRunLog(const std::filesystem::path& run_directory, ui::Window& window,
                 const text::Text& task = {});
 
-// Hands the program's free heap pages back to the system (malloc_trim). Its
-// result is of no interest; nothing visible changes. A sanitizer build, whose
-// allocator is not glibc's, skips it.
+// The free heap memory a run after the process's first may start with and
+// keep: up to this much of what the earlier run freed is left for the run's
+// own rows to take again.
+inline constexpr std::size_t kKeptFreeHeapBytes = std::size_t{32} << 20;
+
+// Whether TrimWorkingSet hands the free heap back, given the free bytes the
+// heap holds and whether a run started in this process before: always at the
+// first run, at a later one only beyond kKeptFreeHeapBytes.
+bool TrimsFreeHeap(std::size_t free_bytes, bool after_earlier_run);
+
+// Hands the program's free heap pages back to the system (malloc_trim) when
+// TrimsFreeHeap says so. Its result is of no interest; nothing visible
+// changes. A sanitizer build, whose allocator is not glibc's, skips it.
 void TrimWorkingSet();
 
 }  // namespace ferrowick::scrape
