@@ -298,6 +298,14 @@ void HistoryStore::TidyNow() {
   }
   // The merge went without waiting; this connection's later work waits as before.
   sqlite3_busy_timeout(connection_->handle(), options_.busy_timeout_ms);
+  // The program's end syncs the log (MergeLargeLog); its writing to the disk
+  // starts now, without waiting, so that it goes on while the run ends (the
+  // run-log file, itself synced) and the end's sync finds it done.
+  const std::string log = file_.string() + "-wal";
+  if (const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+  }
 }
 
 bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options) {
