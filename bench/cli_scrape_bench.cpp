@@ -14,7 +14,8 @@
 //   startup_ms:    ferrowick-run --help as a whole process (loading its
 //                  libraries, libcurl's and libsecret's most of all)
 //   end_ms:        from the process's last output line (the run's summary) to
-//                  its exit: the history's log merge at the end of the run
+//                  its exit: the history's log sync or merge at the end of the
+//                  run, and the process's teardown
 //   vs_in_process_before_end: the process up to its last output line /
 //                  in-process time
 // The latency bound: the same scrape without --json, 16 threads, each article
