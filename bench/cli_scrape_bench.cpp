@@ -14,7 +14,8 @@
 //   startup_ms:    ferrowick-run --help as a whole process (loading its
 //                  libraries, libcurl's and libsecret's most of all)
 //   end_ms:        from the process's last output line (the run's summary) to
-//                  its exit: the history's log merge at the end of the run
+//                  its exit: the history's log sync or merge at the end of the
+//                  run, and the process's teardown
 //   vs_in_process_before_end: the process up to its last output line /
 //                  in-process time
 // The latency bound: the same scrape without --json, 16 threads, each article
@@ -207,6 +208,62 @@ BENCHMARK(BM_RunScrapeProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// As a scheduled ferrowick-run runs: on one run directory whose history is
+// kept from run to run, so that every timed run drops the rows and the row
+// texts' file of the oldest run it keeps no longer and adds its log to the
+// log the runs before left; at 0 ms, with --json, against the in-process
+// scrape of the same iterations (which records into an empty store):
+//   vs_in_process, end_ms and vs_in_process_before_end as above.
+void BM_RunScrapeProcessKeptHistory(benchmark::State& state) {
+  SampleSite site(ferrowick::bench::SampleArticles(kArticles, 0));
+  if (!site.Start(0)) return state.SkipWithError("cannot start the sample site");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "ferrowick-cli-scrape-bench-kept";
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path rule = dir / "link-rule.txt";
+  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
+  const std::vector<std::string> args = {"scrape",
+                                         "--dir",
+                                         dir.string(),
+                                         "--rule-file",
+                                         rule.string(),
+                                         "--target",
+                                         site.Root() + "/news/list.html",
+                                         "--prefix",
+                                         site.Root(),
+                                         "--threads",
+                                         std::to_string(kThreads),
+                                         "--json",
+                                         "-"};
+  bool complete = true;
+  InProcessSeconds(site, complete);
+  // Untimed: the store then keeps as many runs as it ever keeps.
+  for (int run = 0; run < ferrowick::history::kKeptScrapeRuns; ++run) RunProgram(args);
+  double in_process = 0, process = 0, before_end = 0;
+  for (auto _ : state) {
+    const double inside = InProcessSeconds(site, complete);
+    const ProcessRun run = RunProgram(args);
+    complete = complete && run.status == 0;
+    state.SetIterationTime(inside + run.seconds);
+    in_process += inside;
+    process += run.seconds;
+    before_end += run.last_line_seconds;
+  }
+  std::filesystem::remove_all(dir, ignored);
+  state.counters["seconds_in_process"] = in_process / state.iterations();
+  state.counters["seconds_process"] = process / state.iterations();
+  state.counters["vs_in_process"] = process / in_process;
+  state.counters["end_ms"] = (process - before_end) * 1000 / state.iterations();
+  state.counters["vs_in_process_before_end"] = before_end / in_process;
+  if (!complete) state.SkipWithError("a run did not fill every row");
+}
+BENCHMARK(BM_RunScrapeProcessKeptHistory)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // state.range(0): milliseconds the site waits before each article answer.
 void BM_LatencyBound(benchmark::State& state) {

@@ -13,13 +13,14 @@
 #include "cli/json_rows.h"
 #include "cli/last_scrape.h"
 #include "cli/progress_bar.h"
+#include "cli/run_directory_lock.h"
 #include "cli/run_fields.h"
 #include "cli/run_phases.h"
 #include "cli/run_tally.h"
-#include "cli/run_directory_lock.h"
 #include "cli/stop_signals.h"
 #include "cli/task_commands.h"
 #include "files/run_lock.h"
+#include "history/history_openers.h"
 #include "history/history_store.h"
 #include "scrape/run_log.h"
 #include "text/codecs.h"
@@ -166,6 +167,11 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
   // process ends.
   auto* runner = new runner::Runner(window, options.directory, [rules] { return rules; });
   runner->scrape_context().download_environment = DownloadEnvironmentOfProcess();
+  // The process ends after the run: each run's recorder tidies the store on
+  // its own connection when it ends, rather than on a detached thread that
+  // the exit would cut off and whose locks the exit's merge would wait on.
+  runner->scrape_context().open_history =
+      history::ArticleHistoryIn(options.directory, {}, history::Tidying::kAtTheEnd);
   bool stopped = false;
   bool login_failed = false;
   if (scrapes) {
@@ -204,9 +210,9 @@ int RunTask(const RunOptions& options, const std::string& prefix) {
                  message.empty() ? "the blog gave no message" : message.c_str());
   }
   state->printer.Print(Summary(options, counts, login_failed));
-  // The history's background merge does not outlive the process: the log is
-  // merged into the file and cut back before the run ends.
-  history::MergeLog(options.directory);
+  // The log is merged into the file and cut back once it is large; a smaller
+  // one is synced and left to grow by the next runs.
+  history::MergeLargeLog(options.directory);
   if (stopped) return StopStatus(StopSignal());
   if (login_failed) return kStatusLoginFailed;
   if (counts.rules_stale) return kStatusRulesStale;

@@ -17,10 +17,9 @@ std::size_t TextBytes(const scrape::FetchRecord& record) {
 
 }  // namespace
 
-FetchRecorder::FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window)
-    : store_(std::move(store)),
-      window_(window),
-      started_at_(NowSeconds()) {
+FetchRecorder::FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window,
+                             Tidying tidying)
+    : store_(std::move(store)), window_(window), started_at_(NowSeconds()), tidying_(tidying) {
   store_->DeferLogMerge();
   writer_ = std::thread([this] { WriteLoop(); });
 }
@@ -32,7 +31,11 @@ FetchRecorder::~FetchRecorder() {
   }
   wake_.notify_one();
   writer_.join();
-  store_->TidyInBackground();
+  if (tidying_ == Tidying::kAtTheEnd) {
+    store_->TidyNow();
+  } else {
+    store_->TidyInBackground();
+  }
 }
 
 std::vector<bool> FetchRecorder::FetchedBefore(const std::vector<text::Text>& urls) {

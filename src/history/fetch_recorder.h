@@ -8,8 +8,9 @@
 // the recorder writes what is left, marks the run whole and ends the thread;
 // the older runs' rows are then dropped and the write-ahead log merged into
 // the file by a thread of its own that nothing waits for, since the merge's
-// disk sync can take longer than the whole scrape. A failed read or write is logged once; the
-// scrape goes on regardless.
+// disk sync can take longer than the whole scrape (or, in a program that ends
+// after the run, at once on the recorder's connection: see Tidying). A failed read or write is
+// logged once; the scrape goes on regardless.
 //
 // The records wait for the writer in a queue of at most kQueueBytes of text:
 // a scrape that gets that far ahead of the writer waits for it to catch up,
@@ -34,6 +35,13 @@
 
 namespace ferrowick::history {
 
+// Where the store is tidied after the run (HistoryStore::TidyInBackground):
+// on a detached thread that nothing waits for (a program that stays open,
+// the window), or at the recorder's end on its own connection
+// (HistoryStore::TidyNow), for a program that ends right after the run and
+// merges the log at its exit (ferrowick-run).
+enum class Tidying { kInBackground, kAtTheEnd };
+
 class FetchRecorder : public scrape::ArticleHistory {
  public:
   // The most text (titles, contents, addresses) the queue holds before
@@ -50,7 +58,8 @@ class FetchRecorder : public scrape::ArticleHistory {
   static constexpr std::size_t kCommitRows = 1000;
   static constexpr std::chrono::milliseconds kCommitEvery{1000};
 
-  FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window);
+  FetchRecorder(std::unique_ptr<HistoryStore> store, ui::Window& window,
+                Tidying tidying = Tidying::kInBackground);
   ~FetchRecorder() override;
 
   std::vector<bool> FetchedBefore(const std::vector<text::Text>& urls) override;
@@ -64,6 +73,7 @@ class FetchRecorder : public scrape::ArticleHistory {
   std::unique_ptr<HistoryStore> store_;  // the writer thread's, and the skip check's before it
   ui::Window& window_;
   const std::int64_t started_at_;
+  const Tidying tidying_;
   std::int64_t run_ = 0;  // the writer thread's: the store's number of this run once written
   std::size_t staged_rows_ = 0;  // the writer thread's: rows since the last commit
   std::chrono::steady_clock::time_point committed_at_{};  // the writer thread's

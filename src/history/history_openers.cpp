@@ -24,15 +24,15 @@ std::unique_ptr<HistoryStore> OpenOrReport(const std::filesystem::path& run_dire
 }  // namespace
 
 scrape::OpenArticleHistory ArticleHistoryIn(std::filesystem::path run_directory,
-                                            OpenOptions options) {
+                                            OpenOptions options, Tidying tidying) {
   return
-      [run_directory = std::move(run_directory), options](
+      [run_directory = std::move(run_directory), options, tidying](
           ui::Window& window, const text::Text& task) -> std::unique_ptr<scrape::ArticleHistory> {
         OpenOptions for_task = options;
         for_task.task = task;
         std::unique_ptr<HistoryStore> store = OpenOrReport(run_directory, for_task, window);
         if (!store) return nullptr;
-        return std::make_unique<FetchRecorder>(std::move(store), window);
+        return std::make_unique<FetchRecorder>(std::move(store), window, tidying);
       };
 }
 

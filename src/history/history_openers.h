@@ -7,14 +7,17 @@
 
 #include <filesystem>
 
+#include "history/fetch_recorder.h"
 #include "history/history_store.h"
 #include "publish/posting_history.h"
 #include "scrape/article_history.h"
 
 namespace ferrowick::history {
 
+// `tidying`: where each run's recorder tidies the store after the run.
 scrape::OpenArticleHistory ArticleHistoryIn(std::filesystem::path run_directory,
-                                            OpenOptions options = {});
+                                            OpenOptions options = {},
+                                            Tidying tidying = Tidying::kInBackground);
 publish::OpenPostingHistory PostingHistoryIn(std::filesystem::path run_directory,
                                              OpenOptions options = {});
 

@@ -1,5 +1,8 @@
 #include "history/history_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -209,30 +212,64 @@ std::set<std::int64_t> KeptScrapeRuns(Connection& connection) {
   return runs;
 }
 
+// SQLite's own point for an automatic merge, in pages of the log.
+constexpr int kMergePages = 1000;
+
+// On `connection`: drops the rows of the runs older than the newest
+// kKeptScrapeRuns (`drop`) and the row texts' files of every run not among
+// them (`stray_files`), then merges the log (`merge`). Throws SqliteError.
+void Tidy(Connection& connection, const std::filesystem::path& folder, bool drop, bool stray_files,
+          bool merge) {
+  if (drop || stray_files) {
+    // Under a write transaction: a file whose run is not in the store is
+    // then one a rolled-back or cut-off start left, never that of a run
+    // another program is starting.
+    Transaction transaction(connection, true);
+    if (drop) DropOldScrapeRows(connection);
+    RemoveRowTextsExcept(folder, KeptScrapeRuns(connection));
+    transaction.Commit();
+  }
+  if (merge) {
+    connection.Query("PRAGMA wal_checkpoint(PASSIVE)");
+    // A passive merge leaves the log as long as it was, and only a writer
+    // of the same session of connections starts it over: once the last
+    // connection closes, the next one to open rebuilds the log's index by
+    // reading and checksumming the whole log and counts none of it as
+    // merged. So the log grew run after run, and each run's first open read
+    // it all. It is now cut to nothing (TRUNCATE) with the writer's lock
+    // taken if no one holds it (busy timeout 0: no waiting, a run that
+    // writes meanwhile leaves it to the next tidying); after the passive
+    // merge this copies only the frames added since.
+    connection.Check(sqlite3_busy_timeout(connection.handle(), 0));
+    connection.Query("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+}
+
 }  // namespace
 
-void HistoryStore::TidyInBackground() {
-  // SQLite's own point for an automatic merge.
-  constexpr int kMergePages = 1000;
-  const bool merge = log_pages_ >= kMergePages;
+HistoryStore::TidyWork HistoryStore::PlannedTidying() {
+  TidyWork work{.merge = log_pages_ >= kMergePages};
   log_pages_ = 0;
-  bool drop = false;
-  bool stray_files = false;
+  Statement old_rows(*connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
+  work.drop = old_rows.Bind(1, std::int64_t{kKeptScrapeRuns}).Step();
+  const std::vector<std::int64_t> files = RowTextsRuns(rows_folder_);
+  if (!files.empty()) {
+    const std::set<std::int64_t> kept = KeptScrapeRuns(*connection_);
+    work.stray_files = std::any_of(files.begin(), files.end(),
+                                   [&](std::int64_t run) { return !kept.contains(run); });
+  }
+  return work;
+}
+
+void HistoryStore::TidyInBackground() {
+  TidyWork work;
   try {
-    Statement old_rows(*connection_, "SELECT 1 FROM " + std::string(kOldScrapeRows) + " LIMIT 1");
-    drop = old_rows.Bind(1, std::int64_t{kKeptScrapeRuns}).Step();
-    const std::vector<std::int64_t> files = RowTextsRuns(rows_folder_);
-    if (!files.empty()) {
-      const std::set<std::int64_t> kept = KeptScrapeRuns(*connection_);
-      stray_files = std::any_of(files.begin(), files.end(),
-                                [&](std::int64_t run) { return !kept.contains(run); });
-    }
+    work = PlannedTidying();
   } catch (const std::exception&) {
     return;  // a store that cannot be read now is not tidied now
   }
-  if (!drop && !stray_files && !merge) return;
-  threads::StartDetached([file = file_, folder = rows_folder_, options = options_, drop,
-                          stray_files, merge] {
+  if (!work.drop && !work.stray_files && !work.merge) return;
+  threads::StartDetached([file = file_, folder = rows_folder_, options = options_, work] {
     try {
       // A store removed meanwhile is not made again.
       Connection tidier(file, false);
@@ -240,34 +277,35 @@ void HistoryStore::TidyInBackground() {
       tidier.Check(
           sqlite3_db_config(tidier.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
       tidier.Query("PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit));
-      if (drop || stray_files) {
-        // Under a write transaction: a file whose run is not in the store is
-        // then one a rolled-back or cut-off start left, never that of a run
-        // another program is starting.
-        Transaction transaction(tidier, true);
-        if (drop) DropOldScrapeRows(tidier);
-        RemoveRowTextsExcept(folder, KeptScrapeRuns(tidier));
-        transaction.Commit();
-      }
-      if (merge) {
-        tidier.Query("PRAGMA wal_checkpoint(PASSIVE)");
-        // A passive merge leaves the log as long as it was, and only a
-        // writer of the same session of connections starts it over: once
-        // the last connection closes, the next one to open rebuilds the
-        // log's index by reading and checksumming the whole log and counts
-        // none of it as merged. So the log grew run after run, and each
-        // run's first open read it all. It is now cut to nothing (TRUNCATE)
-        // with the writer's lock taken if no one holds it (busy timeout 0:
-        // no waiting, a run that writes meanwhile leaves it to the next
-        // tidying); after the passive merge this copies only the frames
-        // added since.
-        tidier.Check(sqlite3_busy_timeout(tidier.handle(), 0));
-        tidier.Query("PRAGMA wal_checkpoint(TRUNCATE)");
-      }
+      // As the store's own connections: its commit needs no sync of the log
+      // (SQLite's default, FULL, synced it and the folder at every tidying).
+      tidier.Execute("PRAGMA synchronous = NORMAL");
+      Tidy(tidier, folder, work.drop, work.stray_files, work.merge);
     } catch (const std::exception&) {
       // Left to the next run's tidying: the rows and the log stay whole.
     }
   });
+}
+
+void HistoryStore::TidyNow() {
+  try {
+    const TidyWork work = PlannedTidying();
+    if (work.drop || work.stray_files || work.merge) {
+      Tidy(*connection_, rows_folder_, work.drop, work.stray_files, work.merge);
+    }
+  } catch (const std::exception&) {
+    // Left to the next run's tidying: the rows and the log stay whole.
+  }
+  // The merge went without waiting; this connection's later work waits as before.
+  sqlite3_busy_timeout(connection_->handle(), options_.busy_timeout_ms);
+  // The program's end syncs the log (MergeLargeLog); its writing to the disk
+  // starts now, without waiting, so that it goes on while the run ends (the
+  // run-log file, itself synced) and the end's sync finds it done.
+  const std::string log = file_.string() + "-wal";
+  if (const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+  }
 }
 
 bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options) {
@@ -287,6 +325,25 @@ bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options) {
   } catch (const std::exception&) {
     return false;  // left to the next run's merge; the store stays whole
   }
+}
+
+bool MergeLargeLog(const std::filesystem::path& run_directory, OpenOptions options) {
+  const std::filesystem::path log = (run_directory / kHistoryFileName).string() + "-wal";
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(log, error);
+  if (error || size == 0) return true;  // no log, or nothing in it
+  if (size >= static_cast<std::uintmax_t>(kJournalSizeLimit))
+    return MergeLog(run_directory, options);
+  // Left for the next run to add to. Its commits reach the disk as the merge
+  // would have left them there (SQLite syncs the log before it merges it):
+  // the store's commits do not sync (synchronous = NORMAL), and a run whose
+  // records a power cut took would leave the run before it the newest, to be
+  // posted again by ferrowick-run post.
+  const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool synced = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 int HistoryStore::SchemaVersion() { return ReadVersion(*connection_); }

@@ -180,6 +180,11 @@ class HistoryStore {
   // it itself, cutting it to nothing when no one writes meanwhile. Work cut off by the end of the process, or that fails,
   // is taken up by the next run's; the store stays whole either way.
   void TidyInBackground();
+  // The same work now, on this connection, for a program that ends right
+  // after the run: a detached thread would be cut off by the exit, and the
+  // exit's merge would wait on its locks. Failures are left to the next
+  // run's tidying, as there.
+  void TidyNow();
 
   // The store's own connection (history/internal/sqlite_statement.h), for the
   // module's tests.
@@ -190,6 +195,14 @@ class HistoryStore {
   void Migrate();
   void InsertArticles(const std::vector<ArticleRow>& rows);
   std::int64_t LastPosition(std::int64_t run);
+
+  // What the tidying after a run has to do, read on this connection.
+  struct TidyWork {
+    bool drop = false;         // rows of runs older than the kept ones are left
+    bool stray_files = false;  // row texts' files of runs not kept are left
+    bool merge = false;        // the log holds SQLite's merge point's pages or more
+  };
+  TidyWork PlannedTidying();
 
   // What StageScrape keeps for the next RecordScrape of run `run`.
   struct StagedRow {
@@ -223,6 +236,15 @@ class HistoryStore {
 // is no store); false when a lock or an error kept it, which the next merge
 // takes up.
 bool MergeLog(const std::filesystem::path& run_directory, OpenOptions options = {});
+
+// For the end of a program that leaves the log to grow between its runs:
+// merges it as MergeLog does once it has reached kJournalSizeLimit bytes;
+// a smaller log is left for the next run to add to, synced to the disk as a
+// merge would have synced it, so that the run's commits are kept all the
+// same, without the merge's copying, its second sync and the rebuilding of
+// the log's index that a connection of its own begins with. True when the
+// log is merged or synced (or there is none).
+bool MergeLargeLog(const std::filesystem::path& run_directory, OpenOptions options = {});
 
 // Seconds since 1970, now.
 std::int64_t NowSeconds();

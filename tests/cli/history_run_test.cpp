@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "cli/cli_rig.h"
 #include "cli/post_records.h"
 #include "demo-blog/demo_blog.h"
 #include "history/history_store.h"
+#include "history/internal/sqlite_statement.h"
+#include "history/row_texts.h"
 #include "publish/publish_rig.h"
 
 namespace ferrowick::cli::testing {
@@ -154,6 +158,35 @@ TEST(HistoryRun, TenScrapesLeaveTheWriteAheadLogSmall) {
   std::size_t text = 0;
   for (const history::ScrapeRow& row : last->rows) text += row.content.size();
   EXPECT_GT(text, 40u * 16 * 1024);
+}
+
+// The older runs' rows and files go before the process ends, not on a
+// thread its exit might cut off: right after each of a few scrapes on one
+// run directory, the store keeps exactly the newest runs' rows and files.
+TEST(HistoryRun, EachScrapeHasDroppedTheOlderRunsWhenItEnds) {
+  ScrapeRig rig(Articles(3));
+  const std::filesystem::path folder =
+      history::RowTextsFolderOf(rig.run_directory / history::kHistoryFileName);
+  for (int run = 1; run <= history::kKeptScrapeRuns + 2; ++run) {
+    SCOPED_TRACE(run);
+    const ChildResult result = RunProgram(rig.Args("scrape", {}, 1));
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::int64_t> files = history::RowTextsRuns(folder);
+    std::sort(files.begin(), files.end());
+    std::vector<std::int64_t> kept;
+    for (int newer = std::max(1, run - history::kKeptScrapeRuns + 1); newer <= run; ++newer) {
+      kept.push_back(newer);
+    }
+    EXPECT_EQ(files, kept);
+    history::HistoryStore store(rig.run_directory);
+    EXPECT_EQ(store.connection().Query("SELECT count(DISTINCT run) FROM scrape_rows"),
+              std::to_string(kept.size()));
+    const std::optional<history::LastScrape> last = store.LastScrapeRun();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->run, run);
+    EXPECT_TRUE(last->finished);
+    EXPECT_EQ(last->rows.size(), 3u);
+  }
 }
 
 }  // namespace
