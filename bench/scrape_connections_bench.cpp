@@ -33,7 +33,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <time.h>
+#include <sys/time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -71,11 +71,15 @@ double ThreadPageFaults() {
   return static_cast<double>(usage.ru_minflt);
 }
 
-// The calling thread's processor time so far, in seconds.
+// The calling thread's processor time so far (user and system), in seconds;
+// Linux derives both from the thread's exact run time.
 double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Seconds of one whole run through the job; `complete` turns false when a
