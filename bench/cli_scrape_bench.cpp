@@ -145,6 +145,29 @@ double InProcessSeconds(SampleSite& site, bool& complete) {
   return seconds;
 }
 
+// The arguments of a `ferrowick-run scrape` of `site` into run directory
+// `dir` (its link rule written there), with the rows on standard output as
+// JSON when `json`.
+std::vector<std::string> ScrapeArguments(const std::filesystem::path& dir, SampleSite& site,
+                                         bool json) {
+  const std::filesystem::path rule = dir / "link-rule.txt";
+  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
+  std::vector<std::string> args = {"scrape",   "--dir",     dir.string(),
+                                   "--rule-file", rule.string(), "--target",
+                                   site.Root() + "/news/list.html", "--prefix", site.Root(),
+                                   "--threads", std::to_string(kThreads)};
+  if (json) args.insert(args.end(), {"--json", "-"});
+  return args;
+}
+
+// Removes the history store of run directory `dir` with its log, so that the
+// next run starts a new one (the rows' files a new store does not know are
+// dropped by that run's tidying).
+void RemoveHistoryStore(const std::filesystem::path& dir) {
+  const std::string db(ferrowick::history::kHistoryFileName);
+  for (const std::string& file : {db, db + "-wal", db + "-shm"}) std::filesystem::remove(dir / file);
+}
+
 // state.range(0): milliseconds the site waits before each article answer.
 void BM_RunScrapeProcess(benchmark::State& state) {
   SampleSite site(ferrowick::bench::SampleArticles(kArticles, static_cast<int>(state.range(0))));
@@ -152,12 +175,7 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "ferrowick-cli-scrape-bench-run";
   std::filesystem::create_directories(dir);
-  const std::filesystem::path rule = dir / "link-rule.txt";
-  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
-  const std::vector<std::string> args = {
-      "scrape", "--dir", dir.string(), "--rule-file", rule.string(),
-      "--target", site.Root() + "/news/list.html", "--prefix", site.Root(),
-      "--threads", std::to_string(kThreads), "--json", "-"};
+  const std::vector<std::string> args = ScrapeArguments(dir, site, true);
   bool complete = true;
   // One untimed run of each first, so the site's first answers weigh on neither.
   InProcessSeconds(site, complete);
@@ -166,15 +184,11 @@ void BM_RunScrapeProcess(benchmark::State& state) {
   no_json_args.resize(args.size() - 2);
   double in_process = 0, process = 0, no_json = 0, startup = 0, peak = 0, before_end = 0;
   // Each process run starts from an empty history, as each in-process run does.
-  const auto fresh_history = [&] {
-    const std::string db(ferrowick::history::kHistoryFileName);
-    for (const std::string& file : {db, db + "-wal", db + "-shm"}) std::filesystem::remove(dir / file);
-  };
   for (auto _ : state) {
     const double inside = InProcessSeconds(site, complete);
-    fresh_history();
+    RemoveHistoryStore(dir);
     const ProcessRun run = RunProgram(args);
-    fresh_history();
+    RemoveHistoryStore(dir);
     const ProcessRun plain = RunProgram(no_json_args);
     const ProcessRun help = RunProgram({"--help"});
     complete = complete && run.status == 0 && plain.status == 0;
@@ -223,21 +237,7 @@ void BM_RunScrapeProcessKeptHistory(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   std::filesystem::create_directories(dir);
-  const std::filesystem::path rule = dir / "link-rule.txt";
-  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
-  const std::vector<std::string> args = {"scrape",
-                                         "--dir",
-                                         dir.string(),
-                                         "--rule-file",
-                                         rule.string(),
-                                         "--target",
-                                         site.Root() + "/news/list.html",
-                                         "--prefix",
-                                         site.Root(),
-                                         "--threads",
-                                         std::to_string(kThreads),
-                                         "--json",
-                                         "-"};
+  const std::vector<std::string> args = ScrapeArguments(dir, site, true);
   bool complete = true;
   InProcessSeconds(site, complete);
   // Untimed: the store then keeps as many runs as it ever keeps.
@@ -273,31 +273,14 @@ void BM_LatencyBound(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "ferrowick-cli-latency-bench-run";
   std::filesystem::create_directories(dir);
-  const std::filesystem::path rule = dir / "link-rule.txt";
-  std::ofstream(rule) << ferrowick::sample_site::kLinkRule;
-  const std::vector<std::string> args = {"scrape",
-                                         "--dir",
-                                         dir.string(),
-                                         "--rule-file",
-                                         rule.string(),
-                                         "--target",
-                                         site.Root() + "/news/list.html",
-                                         "--prefix",
-                                         site.Root(),
-                                         "--threads",
-                                         std::to_string(kThreads)};
-  const auto fresh_history = [&] {
-    const std::string db(ferrowick::history::kHistoryFileName);
-    for (const std::string& file : {db, db + "-wal", db + "-shm"})
-      std::filesystem::remove(dir / file);
-  };
-  fresh_history();
+  const std::vector<std::string> args = ScrapeArguments(dir, site, false);
+  RemoveHistoryStore(dir);
   RunProgram(args);  // untimed, so the site's first answers weigh on no figure
   const double bound_per_second = kThreads / (delay_ms / 1000.0);
   double whole = 0, before_end = 0, serving = 0;
   bool complete = true;
   for (auto _ : state) {
-    fresh_history();
+    RemoveHistoryStore(dir);
     site.ResetArticleSpan();
     const ProcessRun run = RunProgram(args);
     complete = complete && run.status == 0;

@@ -17,20 +17,12 @@
 #include "history/row_texts.h"
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
+#include "fetch_records.h"
 
 namespace ferrowick::history {
 namespace {
 
 using testing::TempDir;
-
-scrape::FetchRecord Record(int n, const std::string& content) {
-  return {.row_id = std::to_string(n),
-          .url = "http://a/" + std::to_string(n),
-          .outcome = "200 OK",
-          .has_body = true,
-          .title = "title " + std::to_string(n),
-          .content = content};
-}
 
 void RecordRunTidiedAtTheEnd(const std::filesystem::path& dir,
                              const std::vector<scrape::FetchRecord>& records) {

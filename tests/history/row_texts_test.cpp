@@ -22,6 +22,7 @@
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "fetch_records.h"
 
 namespace ferrowick::history {
 namespace {
@@ -31,15 +32,6 @@ using testing::TempDir;
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-scrape::FetchRecord Record(int n, const std::string& content) {
-  return {.row_id = std::to_string(n),
-          .url = "http://a/" + std::to_string(n),
-          .outcome = "200 OK",
-          .has_body = true,
-          .title = "title " + std::to_string(n),
-          .content = content};
 }
 
 void RecordRun(const std::filesystem::path& dir, const std::vector<scrape::FetchRecord>& records,

@@ -15,6 +15,7 @@
 #include "support/memory_window.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "fetch_records.h"
 
 namespace ferrowick::history {
 namespace {
@@ -55,15 +56,6 @@ INSERT INTO posts (site, source_url, title_hash, title, category, postdate, stat
   VALUES (CAST('http://blog' AS BLOB), CAST('http://a/1' AS BLOB), CAST('title-1' AS BLOB),
           CAST('T1' AS BLOB), CAST('2' AS BLOB), CAST('2026-01-01 00:00:00' AS BLOB), 302, 102);
 )sql";
-
-scrape::FetchRecord Record(int n, const std::string& content) {
-  return {.row_id = std::to_string(n),
-          .url = "http://a/" + std::to_string(n),
-          .outcome = "200 OK",
-          .has_body = true,
-          .title = "title " + std::to_string(n),
-          .content = content};
-}
 
 // One run through the recorder, as the Scrape task records it.
 void RecordRun(const std::filesystem::path& dir, const std::vector<scrape::FetchRecord>& records) {
