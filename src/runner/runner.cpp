@@ -1,6 +1,7 @@
 #include "runner/runner.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -74,17 +75,22 @@ bool Runner::WaitScrape(int32_t milliseconds) { return job_thread_->Wait(millise
 void Runner::WaitForStoppedScrape() {
   // The stopped job leaves its pool as it was: Running when it was stopped
   // before it closed it (the queued task still runs), or Closing until the
-  // task ends. Either way the task is stopped and writes the run log. The
-  // state is read afresh each turn: a job stopped while it was creating its
-  // pool leaves it Running once it is made, and only a Close ends it.
+  // task ends. Either way the task is stopped and writes the run log.
+  // Everything of the stopped run ends first: its job too, which a stop that
+  // fell before it made its pool does not keep from making it (and queueing
+  // its task) after a first look here found the pool Closed. Then a pool it
+  // left Running is closed; the state is read afresh each turn.
+  const std::weak_ptr<const void> run = scrape_context_.run_stop->Alive();
   for (;;) {
     const threads::PoolState state = job_pool_->State();
-    if (state == threads::PoolState::kClosed) return;
-    if (state == threads::PoolState::kRunning) {
-      job_pool_->Close(threads::CloseMode::kRunAndWait);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (run.expired()) {
+      if (state == threads::PoolState::kClosed) return;
+      if (state == threads::PoolState::kRunning) {
+        job_pool_->Close(threads::CloseMode::kRunAndWait);
+        continue;
+      }
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 

@@ -123,9 +123,9 @@ TEST_F(RunnerRuns, AStoppedScrapeWindsDownAndTheNextStartRunsToItsEnd) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / scrape::kRunLogName));
 }
 
-// A stop can come while the job is still making its pool: the wait must
-// close a pool that appears Running only after it first looked, however the
-// stop falls against the job's steps.
+// A stop can come before the job has made its pool, or while it makes it:
+// the wait ends only once nothing of the stopped run goes on, and closes a
+// pool that the job left Running, however the stop falls against its steps.
 TEST_F(RunnerRuns, AStopAtAnyPointOfTheStartIsWaitedOut) {
   Runner runner(window_, dir_.path(), [this] { return rules_; });
   for (int round = 0; round < 60; ++round) {
@@ -133,6 +133,9 @@ TEST_F(RunnerRuns, AStopAtAnyPointOfTheStartIsWaitedOut) {
     std::this_thread::sleep_for(std::chrono::microseconds(round % 12 * 100));
     runner.StopScrape();
     runner.WaitForStoppedScrape();
+    EXPECT_EQ(runner.job_pool().State(), threads::PoolState::kClosed) << "round " << round;
+    // Nothing of the stopped run is left to make its pool afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     EXPECT_EQ(runner.job_pool().State(), threads::PoolState::kClosed) << "round " << round;
   }
   Scrape(runner);
